@@ -1,0 +1,31 @@
+// UU decoding: the line reader and group decoder, the begin line and the
+// naming of output files, and the per-file decode loop.
+#pragma once
+
+#include "run/state.hpp"
+
+namespace zorv {
+
+// Reads the next line of ifp into inline_ (length, endfile).
+void readline(Run& r);
+// Decodes char_length characters of inline_ from count into outline at pos.
+void decode(Run& r);
+
+// Searches the current input file for a begin line and opens its output.
+BOOLEAN begin_found(Run& r);
+// Takes the name from the begin line in inline_, converts, asks, opens ofp.
+void getname(Run& r);
+// Turns outfilename into an 8.3 name.
+void truncation(Run& r);
+void dotfoundprocess(Run& r);
+
+// Opens the input file named in filename and decodes it.
+void processfile(Run& r);
+// The decode loop over the rest of the open input file.
+void process(Run& r);
+
+// Writes out what waits in outline and closes the output file; reports a
+// failed write or close.  Used by the final report and by a stopped run.
+void closeoutput(Run& r);
+
+}  // namespace zorv

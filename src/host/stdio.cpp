@@ -1,0 +1,132 @@
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "host/console.hpp"
+
+namespace zorv::host {
+
+namespace {
+
+// The terminal settings to put back.  A signal handler needs them, so they
+// live here rather than in the keyboard object; they are written only while
+// a key is awaited.
+struct termios g_saved_termios;
+std::atomic<bool> g_raw{false};
+
+void restore_terminal() {
+    if (g_raw.exchange(false)) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+}
+
+extern "C" void on_terminate(int sig) {
+    restore_terminal();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+void write_all(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return;  // a closed or broken console: the run goes on regardless
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+}  // namespace
+
+void prepare_process() {
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) ::signal(sig, on_terminate);
+}
+
+// ---------------------------------------------------------------- console
+
+StdConsole::StdConsole() : tty_(::isatty(STDOUT_FILENO) == 1) {}
+
+StdConsole::~StdConsole() { flush(); }
+
+void StdConsole::write(std::string_view text) {
+    buf_.append(text);
+    if (tty_ || buf_.size() >= 64 * 1024) flush();
+}
+
+void StdConsole::flush() {
+    write_all(STDOUT_FILENO, buf_.data(), buf_.size());
+    buf_.clear();
+}
+
+// ---------------------------------------------------------------- keyboard
+
+StdKeyboard::StdKeyboard() : tty_(::isatty(STDIN_FILENO) == 1) {}
+
+StdKeyboard::~StdKeyboard() { restore_terminal(); }
+
+int StdKeyboard::byte() {
+    if (ended_) return -1;
+    unsigned char c = 0;
+    for (;;) {
+        ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n == 1) return c;
+        if (n < 0 && errno == EINTR) continue;
+        ended_ = true;  // end of input, or an error that no retry mends
+        return -1;
+    }
+}
+
+int StdKeyboard::key() {
+    if (!tty_) return byte();
+
+    struct termios raw {};
+    if (::tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) return byte();
+    raw = g_saved_termios;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    g_raw = true;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    int c = byte();
+    if (c == 27) {
+        // A function or cursor key sends an escape sequence; it is one key
+        // without a character code.  Its bytes follow at once.
+        struct pollfd p {STDIN_FILENO, POLLIN, 0};
+        if (::poll(&p, 1, 30) == 1) {
+            int next = byte();
+            if (next == '[' || next == 'O') {
+                c = 0;
+                for (int k = 0; k < 16 && ::poll(&p, 1, 30) == 1; ++k) {
+                    int b = byte();
+                    if (b < 0 || (b >= 0x40 && b <= 0x7e)) break;
+                }
+            }
+        }
+    }
+    restore_terminal();
+    return c;
+}
+
+std::optional<std::string> StdKeyboard::word() {
+    int c = byte();
+    while (c >= 0 && is_space(c)) c = byte();
+    if (c < 0) return std::nullopt;
+    std::string w;
+    while (c >= 0 && !is_space(c)) {
+        w.push_back(static_cast<char>(c));
+        c = byte();
+    }
+    return w;
+}
+
+}  // namespace zorv::host

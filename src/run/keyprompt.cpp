@@ -1,0 +1,28 @@
+#include <cstring>
+
+#include "run/state.hpp"
+
+namespace zorv {
+
+char keyprompt(Run& r, const char* accepted, char at_end) {
+    r.con.flush();
+    for (;;) {
+        int c = r.kbd.key();
+        if (c < 0) {
+            if (at_end != 0) return at_end;
+            throw InputEnded{};
+        }
+        if (c >= 'A' && c <= 'Z') c += 32;
+        // Refused keys (Ctrl-C as code 3 among them) are passed over silently.
+        if (c != 0 && std::strchr(accepted, c) != nullptr) return static_cast<char>(c);
+    }
+}
+
+std::string readword(Run& r) {
+    r.con.flush();
+    auto w = r.kbd.word();
+    if (!w) throw InputEnded{};
+    return *w;
+}
+
+}  // namespace zorv

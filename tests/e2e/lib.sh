@@ -1,0 +1,51 @@
+# Helpers for the end-to-end cases.  Each case runs in its own scratch
+# directory (the current directory); $ZORV is the binary, $FIX the fixtures.
+
+# z ARGS...: runs zorv with its standard input as given by the caller and
+# prints its exit status right after its last byte (so a missing line end
+# shows).  Standard error is shown too, marked.
+z() {
+  "$ZORV" "$@" 2>"$SCRATCH/zorv.err"
+  local st=$?
+  echo "[exit $st]"
+  if [ -s "$SCRATCH/zorv.err" ]; then echo "[stderr]"; cat "$SCRATCH/zorv.err"; fi
+}
+
+# row NAME: a heading between the rows of a table case.
+row() { printf '\n### %s\n' "$*"; }
+
+# files [DIR]: every entry left, with the size and a short checksum of each
+# regular file (symbolic links and directories shown as such).
+files() {
+  local d=${1:-.}
+  echo "--- files"
+  (cd "$d" && LC_ALL=C find . -mindepth 1 -maxdepth 1 -printf '%P\n' | LC_ALL=C sort | while IFS= read -r f; do
+    if [ -L "$f" ]; then printf 'link %s -> %s\n' "$f" "$(readlink "$f")"
+    elif [ -d "$f" ]; then printf 'dir  %s\n' "$f"
+    else printf 'file %s %s %s\n' "$f" "$(stat -c %s "$f")" "$(md5sum < "$f" | cut -c1-8)"
+    fi
+  done)
+}
+
+# show FILE: the exact bytes of a text file, its end marked.
+show() {
+  echo "--- $1"
+  cat -- "$1"
+  echo "<<end of $1>>"
+}
+
+# fresh: empties the scratch directory between rows of a table.
+fresh() { find . -mindepth 1 -delete; }
+
+# art NAME SUBJECT [DATE] < BODY: writes an article with realistic headers.
+art() {
+  local name=$1 subject=$2 date=${3:-Mon, 3 Apr 95 10:00:00 GMT}
+  {
+    printf 'From: poster@example.org\n'
+    printf 'Newsgroups: alt.binaries.test\n'
+    printf 'Subject: %s\n' "$subject"
+    printf 'Date: %s\n' "$date"
+    printf 'Message-ID: <%s@example.org>\n\n' "$name"
+    cat
+  } > "$name"
+}
