@@ -1,0 +1,21 @@
+#!/bin/bash
+# Makes sure the Debian packages that building and testing zorv need are
+# present: installs the missing ones when run as root, or names them.
+set -u
+need=(cmake g++ make libgtest-dev sharutils uudeview python3 perl)
+[ "${ZORV_FUZZ_DEPS:-0}" = 1 ] && need+=(clang libclang-rt-14-dev)
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" = 0 ]; then
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null || {
+    echo "could not install: ${missing[*]}" >&2; exit 1; }
+else
+  echo "missing Debian packages; install them with:" >&2
+  echo "  sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
