@@ -49,3 +49,19 @@ art() {
     cat
   } > "$name"
 }
+
+# as_nobody CMD...: runs a command as the unprivileged user nobody (root
+# ignores file modes, so permission cases need this).  A case that cannot
+# drop privileges here is skipped.
+as_nobody() {
+  setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
+}
+need_nobody() {
+  if ! command -v setpriv >/dev/null || [ "$(id -u)" != 0 ]; then
+    echo "needs root and setpriv to run as nobody" >&2; exit 77
+  fi
+  chmod 755 "$SCRATCH" .
+  if ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$ZORV"; then
+    echo "nobody cannot run $ZORV here" >&2; exit 77
+  fi
+}

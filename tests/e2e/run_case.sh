@@ -4,6 +4,7 @@
 # free text of the banner masked, must equal the .out file beside it.
 #   run_case.sh ZORV CASE.sh            compare
 #   run_case.sh ZORV CASE.sh --update   write CASE.out (review the diff!)
+# A case that cannot run here exits with 77 and a reason on standard error.
 set -u
 zorv=$(readlink -f "$1")
 case=$(readlink -f "$2")
@@ -25,6 +26,10 @@ perl -0pe 's/Zorv Ver 3\.0a[^\n]*\n    [^\n]*\n/\@BANNER\@\n/g' "$scratch/raw" >
 if [ "${3:-}" = "--update" ]; then
   cp "$actual" "$expected"
   echo "wrote $expected"
+fi
+if [ $status -eq 77 ]; then
+  echo "skipped: $(cat "$scratch/stderr")"
+  exit 77
 fi
 if [ $status -ne 0 ]; then
   echo "case script failed with status $status"
