@@ -78,13 +78,15 @@ struct DirEntry {
     bool regular = false;  // a regular file, after following a symbolic link
 };
 
+// The operations are virtual so that a test can watch what a run does to
+// its directory.
 class Dir {
 public:
     // The current directory.
     Dir();
     // Another directory (tests and fuzzing run in scratch directories).
     explicit Dir(const std::string& path);
-    ~Dir();
+    virtual ~Dir();
     Dir(const Dir&) = delete;
     Dir& operator=(const Dir&) = delete;
 
@@ -93,32 +95,32 @@ public:
     // Opens a file for reading in text mode.  Only regular files open (a
     // directory or a device does not).  A bare name is looked up ignoring
     // letter case.
-    std::unique_ptr<InFile> open_text(std::string_view name);
+    virtual std::unique_ptr<InFile> open_text(std::string_view name);
 
     // Whether an entry of that bare name exists (ignoring letter case), of
     // any kind: a symbolic link counts, a dangling one too.
-    bool exists(std::string_view name);
+    virtual bool exists(std::string_view name);
 
     // Creates a file for writing, emptying an existing one (an existing
     // file that differs only in letter case is the one written).  Writing
     // never follows a symbolic link: a link of that name is replaced by a
     // new regular file and its target is never opened.  Only bare names
     // of this directory can be created; anything else fails (null).
-    std::unique_ptr<OutFile> create(std::string_view name);
+    virtual std::unique_ptr<OutFile> create(std::string_view name);
 
     // Deletes a regular file (or a symbolic link to one: only the link goes)
     // of this directory.  False, and nothing deleted, for a name with a path
     // separator, a name that is not found, or one that is not a regular file.
-    bool remove_regular(std::string_view name);
+    virtual bool remove_regular(std::string_view name);
 
     // Deletes the entry of that bare name, whatever it is but a directory
     // (a symbolic link itself, not its target).
-    bool remove(std::string_view name);
+    virtual bool remove(std::string_view name);
 
     // The entries of this directory ("." and ".." left out), or of a
     // directory below or beside it, given by a path.
-    std::vector<DirEntry> list();
-    std::vector<DirEntry> list(const std::string& path);
+    virtual std::vector<DirEntry> list();
+    virtual std::vector<DirEntry> list(const std::string& path);
 
     // A name that holds no path: not empty, not "." or "..", no "/" and no
     // NUL byte.

@@ -5,9 +5,12 @@
 namespace zorv {
 namespace {
 
+using namespace std::string_literals;
+
 struct PromptCase {
-    const char* keys;
-    const char* accepted;
+    std::string name;
+    std::string keys;
+    std::string accepted;
     char at_end;
     char expect;
     int keys_read;
@@ -18,20 +21,22 @@ class KeyPrompt : public ::testing::TestWithParam<PromptCase> {};
 TEST_P(KeyPrompt, FoldsRefusesAndEnds) {
     const auto& c = GetParam();
     test::TestRun t(c.keys);
-    EXPECT_EQ(keyprompt(t.run, c.accepted, c.at_end), c.expect);
+    EXPECT_EQ(keyprompt(t.run, c.accepted.c_str(), c.at_end), c.expect);
     EXPECT_EQ(t.kbd.asked, c.keys_read);
     EXPECT_EQ(t.con.out, "");  // neither refused nor accepted keys are echoed
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyPrompt,
-    ::testing::Values(PromptCase{"y", "yn", 'n', 'y', 1},
-                      PromptCase{"Y", "yn", 'n', 'y', 1},              // upper case folds
-                      PromptCase{"x\x03\x00" "N", "yn", 'n', 'n', 4},  // Ctrl-C, code 0 refused
-                      PromptCase{"qwe", "ynl", 'l', 'l', 4},           // end of input: the default
-                      PromptCase{"", "ck", 'k', 'k', 1},
-                      PromptCase{"[{", "yn", 'n', 'n', 3},             // '[' is not 'Y'+32 folding of non-letters
-                      PromptCase{"\xd9" "o", "or", 'r', 'o', 2}));     // a byte above 127 is refused
+    ::testing::Values(PromptCase{"lower", "y", "yn", 'n', 'y', 1},
+                      PromptCase{"upper_folds", "Y", "yn", 'n', 'y', 1},
+                      PromptCase{"ctrl_c_and_code_0_refused", "x\x03\x00N"s, "yn", 'n', 'n', 4},
+                      PromptCase{"end_gives_default", "qwe", "ynl", 'l', 'l', 4},
+                      PromptCase{"nothing_typed", "", "ck", 'k', 'k', 1},
+                      // Only A to Z fold: '{' is 'Y' + 34, '[' + 32 would be '{'.
+                      PromptCase{"non_letters_do_not_fold", "[{", "yn", 'n', 'n', 3},
+                      PromptCase{"byte_above_127_refused", "\xd9o", "or", 'r', 'o', 2}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(KeyPromptEnd, NoDefaultStopsTheRun) {
     test::TestRun t("zz");
