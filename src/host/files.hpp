@@ -43,6 +43,12 @@ public:
         }
     }
 
+    // Takes characters as getc() would, storing them in dst, up to and
+    // including the next line feed, or until max are stored, or until the
+    // data ends; returns how many were stored.  The same as a getc() loop,
+    // without its cost per character.
+    int getline(char* dst, int max);
+
 private:
     bool fill();
     int fd_;
