@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fakes.hpp"
+
+namespace zorv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string drain(host::InFile& f) {
+    std::string s;
+    for (int c = f.getc(); c >= 0; c = f.getc()) s.push_back(static_cast<char>(c));
+    return s;
+}
+
+TEST(TextReading, DropsCarriageReturnsAndEndsAtCtrlZ) {
+    test::ScratchDir d;
+    host::Dir dir(d.path.string());
+    d.put("a", std::string("one\r\ntwo\r\r\nthree\x1a" "after\n"));
+    auto f = dir.open_text("a");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(drain(*f), "one\ntwo\nthree");
+    EXPECT_EQ(f->getc(), -1);  // the end stays the end
+}
+
+TEST(TextReading, CrossesItsBufferUnchanged) {
+    test::ScratchDir d;
+    host::Dir dir(d.path.string());
+    std::string big;
+    for (int k = 0; k < 700000; ++k) big.push_back(static_cast<char>('a' + k % 26));
+    d.put("big", big);
+    auto f = dir.open_text("big");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(drain(*f), big);
+}
+
+TEST(TextReading, OnlyRegularFilesOpen) {
+    test::ScratchDir d;
+    host::Dir dir(d.path.string());
+    fs::create_directory(d.path / "sub");
+    EXPECT_FALSE(dir.open_text("sub"));
+    EXPECT_FALSE(dir.open_text("missing"));
+}
+
+TEST(NameLookup, IgnoresCaseAndTheExactNameWins) {
+    test::ScratchDir d;
+    host::Dir dir(d.path.string());
+    d.put("PIC.GIF", "upper");
+    EXPECT_TRUE(dir.exists("pic.gif"));
+    ASSERT_TRUE(dir.open_text("pic.gif"));
+    EXPECT_EQ(drain(*dir.open_text("pic.gif")), "upper");
+    d.put("pic.gif", "exact");
+    EXPECT_EQ(drain(*dir.open_text("pic.gif")), "exact");
+    EXPECT_EQ(drain(*dir.open_text("Pic.Gif")), "upper");  // of two case variants, the lowest name
+}
+
+TEST(NameLookup, SeesFilesMadeAfterAnEarlierMiss) {
+    test::ScratchDir d;
+    host::Dir dir(d.path.string());
+    EXPECT_FALSE(dir.exists("late.txt"));
+    d.put("LATE.TXT", "x");
+    EXPECT_TRUE(dir.exists("late.txt"));
+}
+
+TEST(Creating, WritesIntoAnExistingCaseVariant) {
+    test::ScratchDir d;
+    host::Dir dir(d.path.string());
+    d.put("PIC.GIF", "old contents");
+    auto out = dir.create("pic.gif");
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(out->write("new"));
+    EXPECT_TRUE(out->close());
+    EXPECT_EQ(d.get("PIC.GIF"), "new");
+    EXPECT_FALSE(d.has("pic.gif"));
+}
+
+TEST(Creating, ReplacesASymbolicLinkAndNeverWritesItsTarget) {
+    test::ScratchDir d;
+    test::ScratchDir outside;
+    host::Dir dir(d.path.string());
+    outside.put("target", "precious");
+    fs::create_symlink(outside.path / "target", d.path / "out.bin");
+    fs::create_symlink(outside.path / "nowhere", d.path / "dangling");
+    for (const char* name : {"out.bin", "dangling"}) {
+        EXPECT_TRUE(dir.exists(name));
+        auto out = dir.create(name);
+        ASSERT_TRUE(out) << name;
+        EXPECT_TRUE(out->write("decoded"));
+        EXPECT_TRUE(out->close());
+        EXPECT_FALSE(fs::is_symlink(d.path / name));
+        EXPECT_EQ(d.get(name), "decoded");
+    }
+    EXPECT_EQ(outside.get("target"), "precious");
+    EXPECT_FALSE(outside.has("nowhere"));
+}
+
+TEST(Creating, RefusesPathsAndNonFiles) {
+    test::ScratchDir d;
+    host::Dir dir(d.path.string());
+    fs::create_directory(d.path / "sub");
+    for (const std::string& name : std::vector<std::string>{"", ".", "..", "../x", "/tmp/zorv-x", "sub", "sub/x", std::string("a\0b", 3)})
+        EXPECT_FALSE(dir.create(name)) << name;
+    EXPECT_FALSE(fs::exists(d.path / "sub" / "x"));
+}
+
+TEST(Removing, OnlyBareNamesOfRegularFiles) {
+    test::ScratchDir d;
+    test::ScratchDir outside;
+    host::Dir dir(d.path.string());
+    outside.put("victim", "v");
+    d.put("A.01", "part");
+    fs::create_directory(d.path / "sub");
+    d.put("sub/x", "x");
+    fs::create_symlink(outside.path / "victim", d.path / "link");
+    EXPECT_TRUE(dir.remove_regular("a.01"));
+    EXPECT_FALSE(d.has("A.01"));
+    for (const char* name : {"sub", "sub/x", "sub\\x", "", "missing"}) EXPECT_FALSE(dir.remove_regular(name)) << name;
+    EXPECT_FALSE(dir.remove_regular((outside.path / "victim").string()));
+    EXPECT_TRUE(dir.remove_regular("link"));  // the link goes, its target stays
+    EXPECT_FALSE(d.has("link"));
+    EXPECT_EQ(outside.get("victim"), "v");
+    EXPECT_EQ(d.get("sub/x"), "x");
+}
+
+}  // namespace
+}  // namespace zorv
