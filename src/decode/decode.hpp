@@ -28,12 +28,13 @@ void process(Run& r);
 // failed write or close.  Used by the final report and by a stopped run.
 void closeoutput(Run& r);
 
-// How the decode loop takes the line in inline_ (bytes and char_length
-// computed from it): a full data line ("M" and 60 characters), a terminator
-// line (one backquote, one blank or two backquotes), a full data line with
-// one extra character, or any other line, which becomes the held line.
+// How the decode loop takes the line in inline_: sets bytes and
+// char_length from its length character, then tells a full data line ("M"
+// and 60 characters), a terminator line (one backquote, one blank or two
+// backquotes), a full data line with one extra character, or any other
+// line, which becomes the held line.
 enum class LineClass { full, terminator, fullextra, other };
-LineClass lineclass(const Run& r);
+LineClass lineclass(Run& r);
 
 // The held line is a well-formed short data line that is not yet decoded:
 // its length character lies from "!" to "M" and the characters after it

@@ -12,6 +12,10 @@ namespace zorv {
 
 namespace {
 
+// The encoded characters that a byte count takes: four for three, and a
+// part group for the rest (negative counts come out negative).
+int charlength(int bytes) { return bytes * 4 / 3 + (bytes * 4 % 3 != 0 ? 1 : 0); }
+
 void writefailed(Run& r) {
     say(r, fmt("Could not Write %s!\n", {r.outfilename}));
     r.outputfailed = true;
@@ -84,9 +88,6 @@ void takeline(Run& r) {
         }
     }
 
-    const char* const line = r.inline_.get();
-    r.bytes = static_cast<signed char>(line[0]) - 32;
-    r.char_length = r.bytes * 4 / 3 + (r.bytes * 4 % 3 != 0 ? 1 : 0);
     switch (lineclass(r)) {
     case LineClass::full:
     case LineClass::fullextra:
@@ -112,8 +113,10 @@ void takeline(Run& r) {
 
 }  // namespace
 
-LineClass lineclass(const Run& r) {
+LineClass lineclass(Run& r) {
     const char* const line = r.inline_.get();
+    r.bytes = static_cast<signed char>(line[0]) - 32;
+    r.char_length = charlength(r.bytes);
     if (line[0] == 'M' && r.length == r.char_length + 1) return LineClass::full;
     if ((r.length == 1 && (line[0] == '`' || line[0] == ' ')) || (r.length == 2 && line[0] == '`' && line[1] == '`'))
         return LineClass::terminator;
@@ -126,7 +129,7 @@ BOOLEAN heldshort(const Run& r) {
     if (first < '!' || first > 'M') return false;
     const int bytes = first - 32;
     const int after = r.t_length - 1;
-    return r.temp_char_length <= after && after <= 4 * ((bytes + 2) / 3) + 1;
+    return charlength(bytes) <= after && after <= 4 * ((bytes + 2) / 3) + 1;
 }
 
 void closeoutput(Run& r) {

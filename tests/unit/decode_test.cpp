@@ -1,0 +1,393 @@
+// The line reader, the group decoder, the line classes, the 8.3 names and
+// the joining of parts across input files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "decode/decode.hpp"
+#include "fakes.hpp"
+
+namespace zorv {
+namespace {
+
+// ------------------------------------------------------------ the reader
+
+struct ReadStep {
+    std::string line;  // the characters of the line, its line feed not counted
+    bool endfile;
+};
+
+struct ReadCase {
+    const char* name;
+    std::string input;
+    std::vector<ReadStep> steps;
+};
+
+class Reader : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(Reader, LinesLengthsAndTheEnd) {
+    const auto& c = GetParam();
+    test::TestRun t;
+    t.scratch.put("in", c.input);
+    t.run.ifp = t.run.dir.open_text("in");
+    ASSERT_TRUE(t.run.ifp);
+    std::string before;
+    for (std::size_t k = 0; k < c.steps.size(); ++k) {
+        SCOPED_TRACE("call " + std::to_string(k + 1));
+        const auto& s = c.steps[k];
+        readline(t.run);
+        ASSERT_EQ(t.run.length, static_cast<int>(s.line.size()));
+        EXPECT_EQ(t.run.endfile, s.endfile);
+        EXPECT_EQ(std::string(t.run.inline_.get(), s.line.size()), s.line);
+        if (!s.endfile) {
+            EXPECT_EQ(t.run.inline_[t.run.length], '\n');
+        }
+        // The empty call at the end leaves the previous line in place.
+        if (s.endfile && s.line.empty() && !before.empty()) {
+            EXPECT_EQ(std::string(t.run.inline_.get(), before.size()), before);
+        }
+        before = s.line;
+    }
+}
+
+const std::string kFull = "M" + std::string(60, 'A');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Reader,
+    ::testing::Values(
+        ReadCase{"LastLineWithoutLineFeed", "one\ntwo", {{"one", false}, {"two", true}}},
+        ReadCase{"EndsWithLineFeed", "one\n", {{"one", false}, {"", true}, {"", true}}},
+        ReadCase{"EmptyFile", "", {{"", true}}},
+        ReadCase{"EmptyLines", "\n\nx\n", {{"", false}, {"", false}, {"x", false}, {"", true}}},
+        ReadCase{"CarriageReturnsDropped", kFull + "\r\n" + "a\rb\r\r\n", {{kFull, false}, {"ab", false}, {"", true}}},
+        ReadCase{"CtrlZEndsTheData", "one\ntw\x1ao\nthree\n", {{"one", false}, {"tw", true}, {"", true}}},
+        ReadCase{"CtrlZRightAfterALineFeed", "one\n\x1a" "two\n", {{"one", false}, {"", true}}},
+        ReadCase{"Line489Whole", std::string(489, 'h') + "\nx\n", {{std::string(489, 'h'), false}, {"x", false}}},
+        ReadCase{"Line490Whole", std::string(490, 'h') + "\nx\n", {{std::string(490, 'h'), false}, {"x", false}}},
+        // A long line keeps its first 490 characters; the next line is read
+        // as usual, so a long header cannot end the file.
+        ReadCase{"LongLineCut", std::string(491, 'a') + "\nx\n", {{std::string(490, 'a'), false}, {"x", false}}},
+        ReadCase{"VeryLongLineCut", std::string(300, 'a') + std::string(9000, 'b') + "\r\n" + kFull + "\n",
+                 {{std::string(300, 'a') + std::string(190, 'b'), false}, {kFull, false}, {"", true}}},
+        ReadCase{"LongLastLineWithoutLineFeed", std::string(700, 'c'), {{std::string(490, 'c'), false}, {"", true}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Reader, LinesAcrossTheStreamBuffer) {
+    // Lines that straddle the stream's buffer boundary, with carriage
+    // returns, come out whole.
+    std::string input;
+    std::vector<std::string> lines;
+    for (int k = 0; input.size() < 600 * 1024; ++k) {
+        lines.push_back(std::string(static_cast<std::size_t>(k % 97), static_cast<char>('a' + k % 26)));
+        input += lines.back() + (k % 3 == 0 ? "\r\n" : "\n");
+    }
+    test::TestRun t;
+    t.scratch.put("in", input);
+    t.run.ifp = t.run.dir.open_text("in");
+    for (const auto& l : lines) {
+        readline(t.run);
+        ASSERT_FALSE(t.run.endfile);
+        ASSERT_EQ(std::string(t.run.inline_.get(), static_cast<std::size_t>(t.run.length)), l);
+    }
+    readline(t.run);
+    EXPECT_TRUE(t.run.endfile);
+    EXPECT_EQ(t.run.length, 0);
+}
+
+// ------------------------------------------------------------ the decoder
+
+struct DecodeCase {
+    const char* name;
+    std::string line;
+    int char_length;
+    std::string bytes;
+    int count_after;
+};
+
+class Decoder : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Decoder, GroupsAndTails) {
+    const auto& c = GetParam();
+    test::TestRun t;
+    zorv::Run& r = t.run;
+    std::memcpy(r.inline_.get(), c.line.data(), c.line.size());
+    r.inline_[c.line.size()] = '\n';
+    // Bytes are appended behind those already waiting.
+    std::memcpy(r.outline.get(), "xyz", 3);
+    r.pos = 3;
+    r.count = 1;
+    r.char_length = c.char_length;
+    decode(r);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.outline.get()), static_cast<std::size_t>(r.pos)),
+              "xyz" + c.bytes);
+    EXPECT_EQ(r.count, c.count_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Decoder,
+    ::testing::Values(
+        // Three bytes held as a short line: no whole group and a tail of
+        // three, which reads all four characters.
+        DecodeCase{"ShortLineOfThree", "#86)C", 3, "abc", 5},
+        DecodeCase{"FullLine", "M5&AE(\'%U:6-K(&)R;W=N(&9O>\"!J=6UP<R!O=F5R(\'1H92!L87IY(&1O9R$A", 60,
+                   "The quick brown fox jumps over the lazy dog!!", 61},
+        DecodeCase{"TailOfOneReadsTwo", "!80", 1, "a", 3},
+        DecodeCase{"TailOfTwoReadsThree", "\"86(", 2, "ab", 4},
+        DecodeCase{"GroupThenTail", "%86)C9&4", 6, "abcde", 8},
+        DecodeCase{"ZeroAppendsNothing", "#86)C", 0, "", 1},
+        DecodeCase{"NegativeAppendsNothing", "\n", -41, "", 1},
+        DecodeCase{"BlankAndBackquoteAreZero", "$` `a", 4, std::string("\0\0\1", 3), 5},
+        DecodeCase{"AnyCodeGivesAValue", "$\x7f\xff~a", 4, "}\xf7\x81", 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------ line classes
+
+struct ClassCase {
+    const char* name;
+    std::string line;
+    LineClass cls;
+};
+
+class Classes : public ::testing::TestWithParam<ClassCase> {};
+
+TEST_P(Classes, OfALine) {
+    const auto& c = GetParam();
+    test::TestRun t;
+    zorv::Run& r = t.run;
+    std::memcpy(r.inline_.get(), c.line.data(), c.line.size());
+    r.inline_[c.line.size()] = '\n';
+    r.length = static_cast<int>(c.line.size());
+    EXPECT_EQ(lineclass(r), c.cls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Classes,
+    ::testing::Values(ClassCase{"Full61", "M" + std::string(60, 'x'), LineClass::full},
+                      ClassCase{"Full62", "M" + std::string(61, 'x'), LineClass::fullextra},
+                      ClassCase{"M60", "M" + std::string(59, 'x'), LineClass::other},
+                      ClassCase{"M63", "M" + std::string(62, 'x'), LineClass::other},
+                      ClassCase{"L61", "L" + std::string(60, 'x'), LineClass::other},
+                      ClassCase{"Backquote", "`", LineClass::terminator},
+                      ClassCase{"Blank", " ", LineClass::terminator},
+                      ClassCase{"TwoBackquotes", "``", LineClass::terminator},
+                      ClassCase{"ThreeBackquotes", "```", LineClass::other},
+                      ClassCase{"BackquoteBlank", "` ", LineClass::other},
+                      ClassCase{"TwoBlanks", "  ", LineClass::other},
+                      ClassCase{"Empty", "", LineClass::other},
+                      ClassCase{"ShortData", "#86)C", LineClass::other},
+                      ClassCase{"End", "end", LineClass::other}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct HeldCase {
+    const char* name;
+    std::string line;
+    bool shortline;
+};
+
+class Held : public ::testing::TestWithParam<HeldCase> {};
+
+TEST_P(Held, WellFormedShortLine) {
+    const auto& c = GetParam();
+    test::TestRun t;
+    zorv::Run& r = t.run;
+    std::memcpy(r.templine.get(), c.line.data(), c.line.size());
+    r.t_length = static_cast<int>(c.line.size());
+    EXPECT_EQ(heldshort(r), c.shortline);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Held,
+    ::testing::Values(HeldCase{"Three", "#86)C", true},
+                      HeldCase{"ThreeOneExtra", "#86)Cx", true},
+                      HeldCase{"ThreeTwoExtra", "#86)Cxy", false},
+                      HeldCase{"ThreeTooFew", "#86)", false},
+                      HeldCase{"OneUnpadded", "!80", true},
+                      HeldCase{"OnePadded", "!80``", true},
+                      HeldCase{"OnePaddedOneExtra", "!80```", true},
+                      HeldCase{"OnePaddedTwoExtra", "!80````", false},
+                      HeldCase{"TwentyPadded", "4" + std::string(28, 'x'), true},
+                      HeldCase{"FortyFour", "L" + std::string(60, 'x'), true},
+                      HeldCase{"M60", "M" + std::string(59, 'x'), false},
+                      HeldCase{"Text", "Hello there", false},
+                      HeldCase{"BeginLine", "begin 644 x", false},
+                      HeldCase{"Header", "Subject: pic.gif (1/3)", false},
+                      HeldCase{"Empty", "", false},
+                      HeldCase{"ZeroBytes", "`", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------ 8.3 names
+
+struct NameCase {
+    const char* name;
+    std::string field;  // what follows "begin " on the begin line
+    std::string out;
+    bool prompt;
+};
+
+class Naming : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(Naming, EightDotThree) {
+    const auto& c = GetParam();
+    test::TestRun t("k");
+    zorv::Run& r = t.run;
+    const std::string line = "begin " + c.field + "\n";
+    std::memcpy(r.inline_.get(), line.data(), line.size());
+    r.length = static_cast<int>(line.size()) - 1;
+    r.namelength = 0;
+    getname(r);
+    EXPECT_EQ(r.outfilename, c.out);
+    EXPECT_EQ(r.namelength, static_cast<int>(c.out.size()));
+    const std::string asked = "Not a Standard MS-DOS UUDecoded File Name, ReNamed it to " + c.out +
+                              "\nLike the name?! (C)hange or (K)eep it... Action -> Keep it...\n";
+    EXPECT_EQ(t.con.out, c.prompt ? asked : "");
+    EXPECT_EQ(t.kbd.asked, c.prompt ? 1 : 0);
+    EXPECT_TRUE(r.ofp);
+    EXPECT_TRUE(r.oncebeginfound);
+    r.ofp.reset();
+    EXPECT_TRUE(t.scratch.has(c.out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Naming,
+    ::testing::Values(NameCase{"Plain", "644 pic.gif", "pic.gif", false},
+                      NameCase{"LongBaseAndExtension", "644 verylongname.jpeg", "veryname.jpe", true},
+                      NameCase{"TwoDots", "644 a.b.c", "a_b.c", false},
+                      NameCase{"EndsAtBlank", "644 my file", "my", false},
+                      NameCase{"LongWithoutDot", "644 longfilename", "longname", true},
+                      NameCase{"TarGz", "644 file.tar.gz", "file_tar.gz", false},
+                      NameCase{"PlusSign", "644 file+name.txt", "filename.txt", true},
+                      NameCase{"NineCharacters", "644 abcdefghi.txt", "abcdfghi.txt", true},
+                      NameCase{"LongExtension", "644 abcdefgh.text", "abcdefgh.tex", true},
+                      NameCase{"TrailingDot", "644 name.", "name", true},
+                      NameCase{"DotFirst", "644 .profile", ".pro", true},
+                      NameCase{"KeepsCaseAndDashHash", "644 Ab-c#d.TXT", "Ab-c#d.TXT", false},
+                      NameCase{"EmptyMode", " 644 x", "644", false},
+                      NameCase{"PathCharacters", "644 a/b\\c:d", "a_b_c_d", false},
+                      NameCase{"UpPath", "644 ../../etc/passwd", "____._et", true},
+                      NameCase{"HighBytes", "644 \xe9t\xe9.txt", "_t_.txt", false},
+                      NameCase{"LongName", "644 " + std::string(70, 'n') + ".bin", "nnnnnnnn.bin", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Naming, ChangedNameIsTakenAsTyped) {
+    test::TestRun t("c  ab+cd.long \n");
+    zorv::Run& r = t.run;
+    const std::string line = "begin 644 verylongname.jpeg\n";
+    std::memcpy(r.inline_.get(), line.data(), line.size());
+    r.length = static_cast<int>(line.size()) - 1;
+    getname(r);
+    EXPECT_EQ(r.outfilename, "ab+cd.long");
+    EXPECT_EQ(t.con.out,
+              "Not a Standard MS-DOS UUDecoded File Name, ReNamed it to veryname.jpe\n"
+              "Like the name?! (C)hange or (K)eep it... Action -> Enter File Name: ");
+    r.ofp.reset();
+    EXPECT_TRUE(t.scratch.has("ab+cd.long"));
+    EXPECT_FALSE(t.scratch.has("veryname.jpe"));
+}
+
+TEST(Naming, NoNameFieldCannotBeCreated) {
+    for (const char* line : {"begin 644\n", "begin 644 \n", "begin \n"}) {
+        SCOPED_TRACE(line);
+        test::TestRun t;
+        zorv::Run& r = t.run;
+        std::memcpy(r.inline_.get(), line, std::strlen(line));
+        r.length = static_cast<int>(std::strlen(line)) - 1;
+        getname(r);
+        EXPECT_EQ(r.outfilename, "");
+        EXPECT_FALSE(r.ofp);
+        EXPECT_TRUE(r.skipping);
+        EXPECT_TRUE(r.outputfailed);
+        EXPECT_EQ(t.con.out, "Could not Create !\n");
+    }
+}
+
+// ------------------------------------------------------------ joining
+
+// A plain uuencoder for the test data: 45 bytes a line, backquote for 0.
+std::string uulines(const std::string& data) {
+    std::string out;
+    auto ch = [](unsigned v) { return static_cast<char>(v ? v + 32 : '`'); };
+    for (std::size_t at = 0; at < data.size(); at += 45) {
+        const std::size_t n = std::min<std::size_t>(45, data.size() - at);
+        out.push_back(ch(static_cast<unsigned>(n)));
+        for (std::size_t k = 0; k < n; k += 3) {
+            unsigned b[3] = {0, 0, 0};
+            for (std::size_t m = 0; m < 3 && k + m < n; ++m) b[m] = static_cast<unsigned char>(data[at + k + m]);
+            out.push_back(ch(b[0] >> 2));
+            out.push_back(ch((b[0] & 3) << 4 | b[1] >> 4));
+            out.push_back(ch((b[1] & 15) << 2 | b[2] >> 6));
+            out.push_back(ch(b[2] & 63));
+        }
+        out.push_back('\n');
+    }
+    return out;
+}
+
+std::vector<std::string> split(const std::string& lines) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < lines.size();) {
+        const std::size_t lf = lines.find('\n', at);
+        out.push_back(lines.substr(at, lf + 1 - at));
+        at = lf + 1;
+    }
+    return out;
+}
+
+struct JoinCase {
+    const char* name;
+    std::string tail;  // what follows the short line in the last part
+};
+
+class Joining : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(Joining, ThreePartsGiveTheWholeFile) {
+    std::string data;
+    for (int k = 0; k < 245; ++k) data.push_back(static_cast<char>(k * 37 + 11));
+    const auto lines = split(uulines(data));
+    ASSERT_EQ(lines.size(), 6u);  // five full lines and a short one of 20 bytes
+    const std::string head = "From: poster@example.org\nSubject: pic.gif (%/3)\n\n";
+    auto header = [&](char part) {
+        std::string h = head;
+        h[h.find('%')] = part;
+        return h;
+    };
+
+    test::TestRun t;
+    t.scratch.put("a.01", header('1') + "begin 644 pic.gif\n" + lines[0] + lines[1] + "\n-- \nposter\n");
+    t.scratch.put("a.02", header('2') + lines[2] + lines[3] + "\n");
+    t.scratch.put("a.03", header('3') + lines[4] + lines[5] + GetParam().tail);
+    zorv::Run& r = t.run;
+    r.onefile = false;
+    for (const char* name : {"a.01", "a.02", "a.03"}) {
+        r.filename = name;
+        processfile(r);
+        if (std::string(name) != "a.03") {
+            EXPECT_TRUE(r.found);
+            EXPECT_EQ(t.scratch.get("pic.gif").size(), std::string(name) == "a.01" ? 90u : 180u);
+        }
+    }
+    EXPECT_FALSE(r.found);
+    EXPECT_FALSE(r.uuend);
+    EXPECT_TRUE(r.oncebeginfound);
+    EXPECT_TRUE(r.opened);
+    EXPECT_FALSE(r.ofp);
+    EXPECT_EQ(t.scratch.get("pic.gif"), data);
+    const std::string pad28(28, ' ');
+    EXPECT_EQ(t.con.out, "Reading........ a.01" + pad28 + "\rStart to Write => pic.gif" + std::string(18, ' ') +
+                             "\rReading........ a.02" + pad28 + "\rReading........ a.03" + pad28 +
+                             "\rThe UUDeCoded File is pic.gif\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Joining,
+                         ::testing::Values(JoinCase{"TerminatorEndBlank", "`\nend\n\n"},
+                                           JoinCase{"EndIsTheLastLine", "`\nend\n"},
+                                           JoinCase{"EndWithoutLineFeed", "`\nend"},
+                                           JoinCase{"NoTerminator", "end\n\n"},
+                                           JoinCase{"StrippedTerminator", "\nend\n"},
+                                           JoinCase{"TwoTerminators", "`\n`\nend\n"},
+                                           JoinCase{"CarriageReturns", "`\r\nend\r\n\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zorv
