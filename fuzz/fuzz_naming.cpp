@@ -1,0 +1,65 @@
+// The 8.3 naming: a begin line's name field of the fuzz bytes, converted,
+// and checked against a plain model of the conversion and for safety.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "decode/decode.hpp"
+#include "harness.hpp"
+
+namespace {
+
+bool allowed(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == '#';
+}
+
+// The part before the last dot keeps at most eight characters (its first
+// four and last four when longer), the extension at most three; a dot with
+// nothing after it goes; every other dot and every character outside
+// letters, digits, "-" and "#" becomes "_".
+std::string model(const std::string& name) {
+    std::string t = name;
+    for (char& c : t)
+        if (!allowed(c)) c = '_';
+    const std::size_t dot = t.rfind('.');
+    std::string base = dot == std::string::npos ? t : t.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : t.substr(dot + 1);
+    for (char& c : base)
+        if (c == '.') c = '_';
+    if (base.size() > 8) base = base.substr(0, 4) + base.substr(base.size() - 4);
+    if (ext.empty()) return base;
+    return base + "." + ext.substr(0, 3);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace zorv;
+    // A name field ends at a blank or a line feed; a text line holds no NUL
+    // that the field could keep.
+    std::string name;
+    for (std::size_t k = 0; k < size; ++k) {
+        const char c = static_cast<char>(data[k]);
+        if (c == ' ' || c == '\n' || c == '\0') break;
+        name.push_back(c);
+    }
+
+    fuzz::Console con;
+    fuzz::Keyboard kbd("");
+    host::Dir dir(fuzz::scratch().work());
+    Run r(con, kbd, dir);
+    setup(r);
+    r.outfilename = name;
+    r.namelength = static_cast<int>(name.size());
+    truncation(r);
+
+    const std::string got = r.outfilename.substr(0, r.outfilename.find('\0'));
+    const std::string expect = model(name);
+    if (got != expect || r.namelength != static_cast<int>(expect.size()))
+        fuzz::fail("8.3 name of [" + name + "]: got [" + got + "] length " + std::to_string(r.namelength) +
+                   ", expected [" + expect + "]");
+    // Whatever came in, the result names a file of this directory.
+    if (!got.empty() && !host::Dir::bare(got)) fuzz::fail("unsafe 8.3 name [" + got + "]");
+    return 0;
+}

@@ -1,0 +1,317 @@
+#include "harness.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zorv::fuzz {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSentinelText = "outside the scratch directory: never to be touched\n";
+
+bool own_file(std::string_view name) {
+    std::string l = lowered(name);
+    return l == kLogName || l == kOkName;
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The entries of a directory, without "." and "..", sorted.
+std::vector<std::string> entries(const std::string& path) {
+    std::vector<std::string> out;
+    DIR* d = ::opendir(path.c_str());
+    if (!d) return out;
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") out.push_back(n);
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+Console* g_console = nullptr;  // the console of the run in progress, for fail()
+
+}  // namespace
+
+void fail(const std::string& what) {
+    std::fprintf(stderr, "\n*** zorv fuzz invariant broken: %s\n", what.c_str());
+    if (g_console) std::fprintf(stderr, "--- last console output:\n%s\n---\n", g_console->tail.c_str());
+    std::abort();
+}
+
+std::string lowered(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
+}
+
+// ---------------------------------------------------------------- console
+
+void Console::write(std::string_view text) {
+    constexpr std::size_t kKeep = 4096;
+    tail.append(text);
+    if (tail.size() > 2 * kKeep) tail.erase(0, tail.size() - kKeep);
+}
+
+// ---------------------------------------------------------------- keyboard
+
+int Keyboard::key() {
+    if (at_ >= in_.size()) {
+        overwrite_ = false;
+        return -1;
+    }
+    const unsigned char c = static_cast<unsigned char>(in_[at_++]);
+    overwrite_ = c == 'o' || c == 'O';
+    return c;
+}
+
+std::optional<std::string> Keyboard::word() {
+    overwrite_ = false;
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (at_ < in_.size() && space(in_[at_])) ++at_;
+    if (at_ >= in_.size()) return std::nullopt;
+    std::string w;
+    while (at_ < in_.size() && !space(in_[at_])) w.push_back(in_[at_++]);
+    if (at_ < in_.size()) ++at_;
+    return w;
+}
+
+bool Keyboard::take_overwrite() {
+    const bool yes = overwrite_;
+    overwrite_ = false;
+    return yes;
+}
+
+// ---------------------------------------------------------------- scratch
+
+Scratch::Scratch() {
+    const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string tmpl = std::string(base) + "/zorv-fuzz.XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data())) fail("cannot make a scratch directory");
+    root_ = buf.data();
+    work_ = root_ + "/w";
+    sentinel_ = root_ + "/sentinel";
+    if (::mkdir(work_.c_str(), 0755) != 0) fail("cannot make the work directory");
+    std::ofstream(sentinel_, std::ios::binary) << kSentinelText;
+}
+
+Scratch::~Scratch() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+}
+
+void Scratch::clear() {
+    for (const std::string& n : entries(work_)) {
+        std::error_code ec;
+        fs::remove_all(work_ + "/" + n, ec);
+        if (ec) fail("cannot clear the work directory: " + n);
+    }
+}
+
+void Scratch::put(const std::string& name, std::string_view bytes) {
+    std::ofstream f(work_ + "/" + name, std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!f) fail("cannot write the article " + name);
+}
+
+std::optional<std::string> Scratch::get(const std::string& name) const {
+    struct stat st {};
+    const std::string path = work_ + "/" + name;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return read_all(path);
+}
+
+std::vector<std::string> Scratch::names() const { return entries(work_); }
+
+void Scratch::check_outside() const {
+    const std::vector<std::string> expect{"sentinel", "w"};
+    if (entries(root_) != expect) {
+        std::string got;
+        for (const auto& n : entries(root_)) got += " " + n;
+        fail("the directory above the scratch directory changed:" + got);
+    }
+    struct stat st {};
+    if (::lstat(sentinel_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || read_all(sentinel_) != kSentinelText)
+        fail("the sentinel file outside the scratch directory changed");
+    if (::lstat(work_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) fail("the scratch directory was replaced");
+}
+
+Scratch& scratch() {
+    static Scratch s;
+    return s;
+}
+
+// ---------------------------------------------------------------- watching directory
+
+WatchDir::WatchDir(Scratch& scratch, Keyboard& kbd) : host::Dir(scratch.work()), scratch_(scratch), kbd_(kbd) {
+    if (!ok()) fail("cannot open the work directory");
+}
+
+std::optional<std::string> WatchDir::ondisk(std::string_view name) const {
+    if (!bare(name)) return std::nullopt;
+    std::optional<std::string> best;
+    const std::string want = lowered(name);
+    for (const std::string& n : scratch_.names()) {
+        if (n == name) return n;
+        if (lowered(n) == want && (!best || n < *best)) best = n;
+    }
+    return best;
+}
+
+void WatchDir::check_listed(std::string_view name) const {
+    // The OK list as the run reads it: text mode, whole lines only.
+    std::string list;
+    if (auto real = ondisk(kOkName)) list = scratch_.get(*real).value_or("");
+    if (auto z = list.find('\x1a'); z != std::string::npos) list.erase(z);
+    std::string line;
+    for (char c : list) {
+        if (c == '\r') continue;
+        if (c != '\n') {
+            line.push_back(c);
+            continue;
+        }
+        if (line == name) return;
+        line.clear();
+    }
+    fail("deleted " + std::string(name) + ", which the OK list on disk does not name");
+}
+
+std::unique_ptr<host::OutFile> WatchDir::create(std::string_view name) {
+    const auto real = ondisk(name);
+    if (real && !own_file(name)) {
+        if (!kbd_.take_overwrite())
+            fail("the existing file " + *real + " was opened for writing without an o answer");
+        overwritten.insert(*real);
+    }
+    auto f = host::Dir::create(name);
+    if (f) created.insert(real.value_or(std::string(name)));
+    return f;
+}
+
+bool WatchDir::remove_regular(std::string_view name) {
+    check_listed(name);
+    const auto real = ondisk(name);
+    const bool gone = host::Dir::remove_regular(name);
+    if (gone && real) removed.insert(*real);
+    return gone;
+}
+
+bool WatchDir::remove(std::string_view name) {
+    if (lowered(name) != kOkName) check_listed(name);
+    const auto real = ondisk(name);
+    const bool gone = host::Dir::remove(name);
+    if (gone && real) removed.insert(*real);
+    return gone;
+}
+
+// ---------------------------------------------------------------- after the run
+
+void Articles::put(Scratch& scratch, const std::string& name, std::string_view bytes) {
+    scratch.put(name, bytes);
+    files[name] = std::string(bytes);
+}
+
+void plant(Scratch& scratch, Articles& articles, unsigned bits) {
+    if (bits & 1) articles.put(scratch, "pic.gif", "GIF89a old\n");
+    const std::string work = scratch.work();
+    if ((bits & 2) && ::symlink("../sentinel", (work + "/link.gif").c_str()) == 0) articles.links.insert("link.gif");
+    if ((bits & 4) && ::symlink("../nothing", (work + "/gone.gif").c_str()) == 0) articles.links.insert("gone.gif");
+}
+
+std::size_t Articles::total() const {
+    std::size_t n = 0;
+    for (const auto& [name, bytes] : files) n += bytes.size();
+    return n;
+}
+
+void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& before) {
+    scratch.check_outside();
+
+    bool article_overwritten = false;
+    for (const auto& [name, bytes] : before.files) {
+        const auto now = scratch.get(name);
+        if (dir.overwritten.count(name)) {
+            article_overwritten = true;
+            continue;
+        }
+        if (!now) {
+            if (!dir.removed.count(name)) fail("the article " + name + " disappeared without being deleted");
+            continue;
+        }
+        if (*now != bytes) fail("the article " + name + " changed without an o answer");
+    }
+
+    for (const std::string& name : before.links) {
+        struct stat st {};
+        const std::string path = scratch.work() + "/" + name;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) continue;
+        if (!dir.overwritten.count(name) && !dir.removed.count(name))
+            fail("the symbolic link " + name + " was replaced without an o answer");
+    }
+
+    // Every decoded byte comes from a data line: at most 45 bytes from 61
+    // characters (and its line feed), 3 bytes from 4 characters in a short
+    // line.  So the outputs hold at most three quarters of the input.  An
+    // article written over by an output is read again as input, so the
+    // bound does not hold then.
+    if (article_overwritten) return;
+    std::size_t out = 0;
+    for (const std::string& name : dir.created) {
+        if (own_file(name)) continue;
+        if (auto bytes = scratch.get(name)) out += bytes->size();
+    }
+    const std::size_t in = before.total();
+    if (out * 4 > in * 3 + 3)
+        fail("the outputs hold " + std::to_string(out) + " bytes, more than " + std::to_string(in) +
+             " input bytes can carry");
+}
+
+int run_checked(Scratch& scratch, const Articles& articles, const std::vector<std::string>& argv,
+                std::string keys) {
+    int status = 0;
+    Console con;
+    g_console = &con;
+    {
+        Keyboard kbd(std::move(keys));
+        WatchDir dir(scratch, kbd);
+        {
+            auto run = std::make_unique<Run>(con, kbd, dir);
+            status = zorv::main(*run, argv);
+        }
+        if (status < 0 || status > 3) fail("exit status " + std::to_string(status));
+        if (status == 2) {
+            // Stopped at a question with no safe answer: nothing deleted, and
+            // no OK list left for a later "/r".
+            if (!dir.removed.empty() && !(dir.removed.size() == 1 && own_file(*dir.removed.begin())))
+                fail("a stopped run deleted " + *dir.removed.begin());
+            for (const std::string& n : scratch.names())
+                if (lowered(n) == kOkName) fail("a stopped run left its OK list");
+        }
+        check_after(scratch, dir, articles);
+    }
+    g_console = nullptr;
+    return status;
+}
+
+}  // namespace zorv::fuzz

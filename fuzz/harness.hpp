@@ -1,0 +1,135 @@
+// What every fuzz target shares: a console that swallows the output, a
+// keyboard that replays fuzz-chosen keys, a scratch directory per input, and
+// a watching directory that checks, as the run acts, the promises the run
+// makes about the user's files:
+//   - an existing file is opened for writing only right after an o answer
+//     (the log and the OK list are emptied by design);
+//   - a file is deleted only when the OK list on disk names it at that
+//     moment (the OK list itself excepted);
+//   - nothing outside the scratch directory changes;
+//   - the decoded bytes stay within what the input lines can carry.
+// A broken promise aborts with a message, which libFuzzer reports as a crash.
+//
+// The harness may call the operating system itself: it is not part of the
+// program.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/console.hpp"
+#include "host/files.hpp"
+#include "run/state.hpp"
+
+namespace zorv::fuzz {
+
+[[noreturn]] void fail(const std::string& what);
+
+std::string lowered(std::string_view s);
+
+// The console: keeps the last few KiB only (enough to show in a failure).
+class Console final : public host::Console {
+public:
+    void write(std::string_view text) override;
+    std::string tail;
+};
+
+// Replays the key stream; the key prompt and the word read share it, as
+// they share standard input.  It remembers whether the last key handed out
+// was an o, the only answer that allows writing over an existing file, and
+// one o allows one such write.
+class Keyboard final : public host::Keyboard {
+public:
+    explicit Keyboard(std::string keys) : in_(std::move(keys)) {}
+    int key() override;
+    std::optional<std::string> word() override;
+    bool take_overwrite();
+
+private:
+    std::string in_;
+    std::size_t at_ = 0;
+    bool overwrite_ = false;
+};
+
+// A scratch directory for one input, made under /dev/shm (or /tmp) beside a
+// sentinel file.  Both live in a directory of this process's own.
+class Scratch {
+public:
+    Scratch();
+    ~Scratch();
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    // Empties the work directory (also of what a run left there).
+    void clear();
+    void put(const std::string& name, std::string_view bytes);
+    // The bytes of a file of the work directory; nothing when it is not a
+    // regular file there.
+    std::optional<std::string> get(const std::string& name) const;
+    // The work directory's entries.
+    std::vector<std::string> names() const;
+    // The parent holds the sentinel and the work directory, unchanged.
+    void check_outside() const;
+
+    const std::string& work() const { return work_; }
+
+private:
+    std::string root_, work_, sentinel_;
+};
+
+// The directory that the run works in, watched.
+class WatchDir final : public host::Dir {
+public:
+    WatchDir(Scratch& scratch, Keyboard& kbd);
+
+    std::unique_ptr<host::OutFile> create(std::string_view name) override;
+    bool remove_regular(std::string_view name) override;
+    bool remove(std::string_view name) override;
+
+    // Names (as on disk) written over after an o answer, deleted, and
+    // created by the run.
+    std::set<std::string> overwritten, removed, created;
+
+private:
+    // The real name on disk that a case-blind lookup of `name` finds.
+    std::optional<std::string> ondisk(std::string_view name) const;
+    void check_listed(std::string_view name) const;
+
+    Scratch& scratch_;
+    Keyboard& kbd_;
+};
+
+// The articles of one run, snapshot before it.
+struct Articles {
+    std::map<std::string, std::string> files;  // name -> bytes
+    std::set<std::string> links;               // symbolic links planted
+    std::size_t total() const;
+    // Writes an article into the scratch directory and keeps its bytes.
+    void put(Scratch& scratch, const std::string& name, std::string_view bytes);
+};
+
+// Plants, as `bits` choose, files that output names may meet: an existing
+// file "pic.gif", a symbolic link "link.gif" to the sentinel outside the
+// scratch directory, and a dangling link "gone.gif" that points outside.
+void plant(Scratch& scratch, Articles& articles, unsigned bits);
+
+// After a run: no article lost or changed without leave, the decoded bytes
+// within what the input lines allow, nothing outside touched.
+void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& before);
+
+// Runs zorv::main over the scratch directory with the given arguments and
+// keys, and checks everything.  Returns the exit status.
+int run_checked(Scratch& scratch, const Articles& articles, const std::vector<std::string>& argv,
+                std::string keys);
+
+// The scratch directory of this process, made on first use.
+Scratch& scratch();
+
+}  // namespace zorv::fuzz

@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets (fuzz/corpus/<target>/) from
+real encoders: GNU uuencode (sharutils), uuenview (uudeview) and Python's
+binascii.  The payloads are fixed pseudo-random bytes, so the seeds come
+out the same on every run.  Each corpus stays a few KB.
+
+Seed layouts follow the comments at the top of each fuzz_<target>.cpp."""
+
+import binascii
+import os
+import random
+import shutil
+import subprocess
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+SEP = b"\x01\x02\x03"
+
+
+def payload(n, seed):
+    return random.Random(seed).randbytes(n)
+
+
+def gnu_uuencode(data, name):
+    with tempfile.NamedTemporaryFile() as f:
+        f.write(data)
+        f.flush()
+        return subprocess.run(["uuencode", f.name, name], check=True, capture_output=True).stdout
+
+
+def uuenview(data, name):
+    d = tempfile.mkdtemp()
+    try:
+        with open(os.path.join(d, name), "wb") as f:
+            f.write(data)
+        subprocess.run(["uuenview", "-u", "-od", d, name], cwd=d, check=True, capture_output=True)
+        out = [p for p in sorted(os.listdir(d)) if p != name]
+        return b"".join(open(os.path.join(d, p), "rb").read() for p in out)
+    finally:
+        shutil.rmtree(d)
+
+
+def python_uu(data, name):
+    out = [b"begin 666 " + name.encode() + b"\n"]
+    for at in range(0, len(data), 45):
+        out.append(binascii.b2a_uu(data[at:at + 45]))
+    out.append(binascii.b2a_uu(b""))
+    out.append(b"end\n")
+    return b"".join(out)
+
+
+def headers(subject, name, date="Mon, 3 Apr 95 10:00:00 GMT"):
+    return (b"From: poster@example.org\nNewsgroups: alt.binaries.test\n"
+            b"Subject: " + subject.encode() + b"\nDate: " + date.encode() +
+            b"\nMessage-ID: <" + name.encode() + b"@example.org>\n\n")
+
+
+def split_lines(text, cuts):
+    """The encoded text cut into parts before the given line numbers."""
+    lines = text.splitlines(keepends=True)
+    parts, last = [], 0
+    for c in cuts + [len(lines)]:
+        parts.append(b"".join(lines[last:c]))
+        last = c
+    return parts
+
+
+def write(target, name, data):
+    d = os.path.join(CORPUS, target)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+
+
+def article_seeds():
+    def seed(name, flags, keys, body):
+        write("article", name, bytes([flags, len(keys)]) + keys + body)
+
+    seed("gnu-100", 0, b"", headers("pic.gif (1/1)", "a1") + gnu_uuencode(payload(100, 1), "pic.gif"))
+    seed("gnu-empty-log", 1, b"", headers("empty", "a2") + gnu_uuencode(b"", "empty.dat"))
+    # An existing pic.gif (planted, bit 3) overwritten after o.
+    seed("uuenview-overwrite", 8, b"o", uuenview(payload(300, 2), "pic.gif"))
+    # A shortened name, changed at the C/K prompt; 90 bytes: no short line.
+    seed("python-rename", 0, b"cnew.dat\n", headers("long name", "a3") + python_uu(payload(90, 3), "verylongname.jpeg"))
+    crlf = gnu_uuencode(payload(60, 4), "link.gif").replace(b"\n", b"\r\n")
+    seed("gnu-crlf-link", 2 | 16, b"o", headers("through a link?", "a4").replace(b"\n", b"\r\n") + crlf)
+    seed("two-files", 0, b"", headers("two", "a5") + gnu_uuencode(payload(50, 5), "one.bin") + b"\ntext\n" +
+         python_uu(payload(46, 6), "two.bin"))
+    seed("names-itself", 0, b"rother.bin\n", gnu_uuencode(payload(20, 7), "art"))
+    seed("hostile-names", 1, b"kk", gnu_uuencode(b"x", "../../x") +
+         gnu_uuencode(b"y", "C:\\x") + gnu_uuencode(b"z", "zorv_ok.log"))
+
+
+def listrun_seeds():
+    def seed(name, flags, naming, keys, parts):
+        write("listrun", name, bytes([flags, naming, len(keys)]) + keys + SEP.join(parts))
+
+    text = gnu_uuencode(payload(400, 10), "pic.gif")
+    body = split_lines(text, [4, 8])
+    parts = [headers("pic.gif (%d/3)" % (k + 1), "l%d" % k) + p for k, p in enumerate(body)]
+    seed("gnu-three-parts", 0, 3, b"yy", parts)
+    seed("gnu-missing-part-range-log", 2 | 4, 0, b"yl", [parts[0], parts[2]])
+
+    text = uuenview(payload(300, 11), "data.bin")
+    body = split_lines(text, [8])
+    parts = [headers("[ data.bin ] [%d/2]" % (k + 1), "u%d" % k, "Tue, %d Apr 95 10:00:00 GMT" % (4 + k)) + p
+             for k, p in enumerate(body)]
+    seed("uuenview-doubled-part", 8, 18, b"y", parts + [parts[0]])
+
+    seed("python-and-text", 1, 5, b"nn", [headers("file.dat", "p1") + python_uu(payload(46, 12), "file.dat"),
+                                         headers("Re: a question", "p2") + b"Just a text.\n"])
+
+
+def subject_seeds():
+    subjects = [" pic.gif (2/12)", " [10/12]", " x (1/1000)", " hello world", "   Re: a/b", " part /5",
+                " 1/2 of file (3/4)", " file (1/2) 12/25/95", "pic (1/2)", " x (1/99999)",
+                " [ pic.gif ] (001/003)", " pic.gif (0/3)", "\tx (7/100)"]
+    for k, s in enumerate(subjects):
+        write("subject", "s%02d" % k, s.encode())
+
+
+def naming_seeds():
+    names = ["pic.gif", "verylongname.jpeg", "a.b.c", "file+name.txt", ".profile", "name.", "Ab-c#d.TXT",
+             "../../x", "/etc/x", "C:\\x", "con", "\x01\x7f\xe9t\xe9.gif", "x" * 300 + ".tar.gz"]
+    for k, n in enumerate(names):
+        write("naming", "n%02d" % k, n.encode("latin-1"))
+
+
+def lines_seeds():
+    shapes = [(0, 0, 0, 100), (1 | 2, 0, 1, 44), (4, 2, 2, 46), (6 | 8, 0, 0, 90), (16 | 32, 1, 5, 200),
+              (64 | 128, 4, 6, 1), (96, 0, 9, 45), (2, 0, 0, 0)]
+    for k, (a, b, c, n) in enumerate(shapes):
+        write("lines", "shape%02d" % k, bytes([a, b, c]) + payload(n, 20 + k))
+
+
+def main():
+    if os.path.isdir(CORPUS):
+        shutil.rmtree(CORPUS)
+    article_seeds()
+    listrun_seeds()
+    subject_seeds()
+    naming_seeds()
+    lines_seeds()
+
+
+if __name__ == "__main__":
+    main()
