@@ -2,8 +2,12 @@
 // over it within the bounds of the name range.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "host/files.hpp"
 #include "run/state.hpp"
 
 namespace zorv {
@@ -17,5 +21,52 @@ void newreadallname(Run& r, const std::string& wildcard);
 void getonename(Run& r);
 // Hands on the next name inside the range.
 BOOLEAN getnextname(Run& r);
+
+// ---- the pure pieces of the listing, on plain names
+
+// The name of the scratch listing file.  It exists while the directory is
+// read, so every listing of the current directory that its name matches
+// holds it, and it sorts after every other name.
+inline constexpr const char* kScratchName = "~~~~~~~~.~~~";
+
+// The letters A to Z lower-cased, nothing else changed.
+std::string lowername(std::string_view name);
+
+// DOS-style matching, ignoring ASCII letter case: "*" matches any run of
+// characters (none too), "?" exactly one, anything else itself; a pattern
+// that ends in ".*" also matches a name without a dot by what stands
+// before the ".*".
+bool dosmatch(std::string_view pattern, std::string_view name);
+
+// The listing order: by the name part (before the last dot, the whole name
+// without a dot), then by the extension (after the last dot), each byte by
+// byte on unsigned values; the scratch name after everything.
+bool listorder(std::string_view a, std::string_view b);
+
+// The listing of one directory from its raw entries: regular files whose
+// name neither begins with a dot nor holds a line feed, lower-cased, those
+// that match the pattern (all when there is none), in listing order.  With
+// `withscratch` (a listing of the current directory) the scratch name is
+// there once when the pattern matches it.
+std::vector<std::string> makelisting(const std::vector<host::DirEntry>& entries,
+                                     std::optional<std::string_view> pattern, bool withscratch);
+
+// Where a pattern lists from: a directory path (empty for the current
+// directory) and the pattern of names within it.
+struct PatternPlace {
+    std::string directory;
+    std::string names;
+};
+PatternPlace splitpattern(std::string_view wildcard);
+
+// The name list of the range method: every listed name followed by a line
+// feed, with the OK list's name left as an empty entry and the log's name
+// left out (unless it is the last name, which is then the end marker).
+std::string allnamelist(const std::vector<std::string>& listing);
+
+// The name list of the normal method: every listed name followed by a line
+// feed, and the end marker appended when the listing does not already end
+// in a name that counts as one.
+std::string patternnamelist(const std::vector<std::string>& listing);
 
 }  // namespace zorv

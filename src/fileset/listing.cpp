@@ -1,0 +1,177 @@
+// The directory listing: which entries are input files, how their names are
+// written and in which order they stand, and the name lists built from it.
+#include <algorithm>
+
+#include "fileset/fileset.hpp"
+
+namespace zorv {
+
+namespace {
+
+unsigned char fold(char c) {
+    auto u = static_cast<unsigned char>(c);
+    return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + 32) : u;
+}
+
+// "*" and "?" against one name, ignoring letter case.  The classic
+// single-backtrack walk: on a mismatch the last "*" takes one character
+// more.
+bool glob(std::string_view p, std::string_view s) {
+    std::size_t pi = 0, si = 0;
+    std::size_t star = std::string_view::npos, mark = 0;
+    while (si < s.size()) {
+        if (pi < p.size() && p[pi] == '*') {
+            star = pi++;
+            mark = si;
+        } else if (pi < p.size() && (p[pi] == '?' || fold(p[pi]) == fold(s[si]))) {
+            ++pi;
+            ++si;
+        } else if (star != std::string_view::npos) {
+            pi = star + 1;
+            si = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == '*') ++pi;
+    return pi == p.size();
+}
+
+// The name part and the extension of a listed name.
+std::pair<std::string_view, std::string_view> nameparts(std::string_view n) {
+    auto dot = n.rfind('.');
+    if (dot == std::string_view::npos) return {n, {}};
+    return {n.substr(0, dot), n.substr(dot + 1)};
+}
+
+bool listed(const host::DirEntry& e) {
+    return e.regular && !e.name.empty() && e.name[0] != '.' && e.name.find('\n') == std::string::npos;
+}
+
+}  // namespace
+
+std::string lowername(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
+}
+
+bool dosmatch(std::string_view pattern, std::string_view name) {
+    if (glob(pattern, name)) return true;
+    // "a.*" takes in "a", and "*.*" every name, as DOS does.
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+        name.find('.') == std::string_view::npos)
+        return glob(pattern.substr(0, pattern.size() - 2), name);
+    return false;
+}
+
+bool listorder(std::string_view a, std::string_view b) {
+    const bool ascratch = a == kScratchName, bscratch = b == kScratchName;
+    if (ascratch || bscratch) return bscratch && !ascratch;
+    auto [an, ae] = nameparts(a);
+    auto [bn, be] = nameparts(b);
+    // string_view compares bytes as unsigned values.
+    if (int c = an.compare(bn); c != 0) return c < 0;
+    if (int c = ae.compare(be); c != 0) return c < 0;
+    // Only "abc" and "abc." share both parts: the shorter first.
+    return a < b;
+}
+
+std::vector<std::string> makelisting(const std::vector<host::DirEntry>& entries,
+                                     std::optional<std::string_view> pattern, bool withscratch) {
+    std::vector<std::string> names;
+    names.reserve(entries.size() + 1);
+    for (const auto& e : entries) {
+        if (!listed(e)) continue;
+        std::string n = lowername(e.name);
+        if (n == kScratchName) continue;  // stands once, below
+        if (pattern && !dosmatch(*pattern, n)) continue;
+        names.push_back(std::move(n));
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return listorder(a, b); });
+    if (withscratch && (!pattern || dosmatch(*pattern, kScratchName))) names.emplace_back(kScratchName);
+    return names;
+}
+
+PatternPlace splitpattern(std::string_view wildcard) {
+    auto slash = wildcard.rfind('/');
+    if (slash == std::string_view::npos) return {{}, std::string(wildcard)};
+    PatternPlace place{std::string(wildcard.substr(0, slash + 1)), std::string(wildcard.substr(slash + 1))};
+    if (place.names.empty()) place.names = "*.*";  // "sub/" lists all of sub
+    return place;
+}
+
+std::string allnamelist(const std::vector<std::string>& listing) {
+    std::string list;
+    for (std::size_t k = 0; k < listing.size(); ++k) {
+        const std::string& n = listing[k];
+        if (n == kOkName) {
+            list.push_back('\n');  // its place stays, as an empty entry
+            continue;
+        }
+        // The log's line leaves the list as soon as a further character
+        // comes; as the very last line it would stay.
+        if (n == kLogName && k + 1 < listing.size()) continue;
+        list.append(n);
+        list.push_back('\n');
+    }
+    return list;
+}
+
+std::string patternnamelist(const std::vector<std::string>& listing) {
+    std::string list;
+    for (const std::string& n : listing) {
+        list.append(n);
+        list.push_back('\n');
+    }
+    // The end marker counts as present when the last name ends in "~", or
+    // when it is a name of twelve characters that begins with "~".
+    const std::size_t n = list.size();
+    const bool lastends = n >= 2 && list[n - 2] == '~';
+    const bool twelve = n >= 13 && list[n - 13] == '~' && (n == 13 || list[n - 14] == '\n');
+    if (!lastends && !twelve) {
+        list.append(kScratchName);
+        list.push_back('\n');
+    }
+    return list;
+}
+
+// ---------------------------------------------------------------- the host
+
+void readallname(Run& r) {
+    const auto listing = makelisting(r.dir.list(), std::nullopt, true);
+    r.namelist = allnamelist(listing);
+    r.listlength = static_cast<int>(r.namelist.size());
+}
+
+void newreadallname(Run& r, const std::string& wildcard) {
+    PatternPlace place = splitpattern(wildcard);
+    std::vector<host::DirEntry> entries;
+    bool here = place.directory.empty();
+    if (here) {
+        entries = r.dir.list();
+        // A pattern that is the name of a directory lists all of that
+        // directory.
+        if (wildcard.find_first_of("*?") == std::string::npos) {
+            const std::string want = lowername(wildcard);
+            for (const auto& e : entries) {
+                if (e.regular || lowername(e.name) != want) continue;
+                auto inside = r.dir.list(e.name);
+                if (!inside.empty()) {
+                    entries = std::move(inside);
+                    place.names = "*.*";
+                    here = false;
+                }
+                break;
+            }
+        }
+    } else {
+        entries = r.dir.list(place.directory);
+    }
+    const auto listing = makelisting(entries, std::string_view(place.names), here);
+    r.namelist = patternnamelist(listing);
+    r.listlength = static_cast<int>(r.namelist.size());
+}
+
+}  // namespace zorv

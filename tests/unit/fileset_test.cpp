@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fakes.hpp"
+#include "fileset/fileset.hpp"
+
+namespace zorv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- patterns
+
+struct MatchCase {
+    const char* pattern;
+    const char* name;
+    bool match;
+};
+
+class DosMatch : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(DosMatch, Table) {
+    const auto& c = GetParam();
+    EXPECT_EQ(dosmatch(c.pattern, c.name), c.match) << c.pattern << " against " << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, DosMatch,
+    ::testing::Values(MatchCase{"*.*", "a.01", true}, MatchCase{"*.*", "readme", true},  // ".*" takes in no dot
+                      MatchCase{"*.*", "~~~~~~~~.~~~", true}, MatchCase{"a.*", "a", true},
+                      MatchCase{"a.*", "ab", false}, MatchCase{"a.*", "a.b.c", true},
+                      MatchCase{"a.*", "~~~~~~~~.~~~", false}, MatchCase{"A?.0*", "ab.01", true},
+                      MatchCase{"A?.0*", "a.01", false},   // "?" is exactly one character
+                      MatchCase{"A?.0*", "ab.1", false}, MatchCase{"A?.0*", "ab.0", true},
+                      MatchCase{"*.UUE", "part.uue", true},  // letter case ignored
+                      MatchCase{"*", "x.y", true}, MatchCase{"?", "", false}, MatchCase{"*", "", true},
+                      MatchCase{"*a", "*ba", true},  // a "*" in the name is no wildcard
+                      MatchCase{"a*b*c", "axbyc", true}, MatchCase{"a*b*c", "axby", false},
+                      MatchCase{"*.", "abc", false},  // only ".*" has the no-dot rule
+                      MatchCase{"?.*", "a", true}, MatchCase{"b.01", "b.01", true}, MatchCase{"b.01", "b.011", false},
+                      MatchCase{"x;rm -f *", "x;rm -f y", true},  // nothing in a pattern is a command
+                      MatchCase{"**?*", "ab", true}, MatchCase{"*?*?*?", "ab", false}));
+
+// ---------------------------------------------------------------- the listing
+
+std::vector<host::DirEntry> regular(std::initializer_list<const char*> names) {
+    std::vector<host::DirEntry> out;
+    for (const char* n : names) out.push_back({n, true});
+    return out;
+}
+
+TEST(Listing, OrderIsNamePartThenExtensionByUnsignedBytes) {
+    auto listing = makelisting(regular({"b.01", "abc.d", "a-b.01", "abc", "a.02", "\xe9t.txt", "a.10", "a.1", "z~",
+                                        "abc."}),
+                               std::nullopt, true);
+    EXPECT_EQ(listing, (std::vector<std::string>{"a.02", "a.1", "a.10", "a-b.01", "abc", "abc.", "abc.d", "b.01",
+                                                 "z~", "\xe9t.txt", kScratchName}));
+}
+
+TEST(Listing, KeepsRegularVisibleOneLineNamesLowerCased) {
+    std::vector<host::DirEntry> entries{{"Pic.GIF", true},   {".hidden", true}, {"sub", false},
+                                        {"two\nlines", true}, {"A.01", true},    {"FIFO", false}};
+    EXPECT_EQ(makelisting(entries, std::nullopt, true),
+              (std::vector<std::string>{"a.01", "pic.gif", kScratchName}));
+}
+
+TEST(Listing, ScratchNameOnceAndOnlyWhereItMatches) {
+    auto entries = regular({"a.01", "~~~~~~~~.~~~", "b.uue"});
+    EXPECT_EQ(makelisting(entries, std::nullopt, true), (std::vector<std::string>{"a.01", "b.uue", kScratchName}));
+    EXPECT_EQ(makelisting(entries, "*.*", true), (std::vector<std::string>{"a.01", "b.uue", kScratchName}));
+    EXPECT_EQ(makelisting(entries, "a.*", true), (std::vector<std::string>{"a.01"}));
+    EXPECT_EQ(makelisting(entries, "*.*", false), (std::vector<std::string>{"a.01", "b.uue"}));
+    EXPECT_EQ(makelisting({}, "nothing.*", true), (std::vector<std::string>{}));
+}
+
+TEST(Listing, PatternPlace) {
+    EXPECT_EQ(splitpattern("a.*").directory, "");
+    EXPECT_EQ(splitpattern("a.*").names, "a.*");
+    EXPECT_EQ(splitpattern("sub/x/*.uue").directory, "sub/x/");
+    EXPECT_EQ(splitpattern("sub/x/*.uue").names, "*.uue");
+    EXPECT_EQ(splitpattern("sub/").names, "*.*");
+}
+
+// ---------------------------------------------------------------- name lists
+
+struct ListCase {
+    const char* name;
+    std::vector<std::string> listing;
+    std::string expect;
+};
+
+class AllNameList : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(AllNameList, Table) {
+    const auto& c = GetParam();
+    EXPECT_EQ(allnamelist(c.listing), c.expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RangeMethod, AllNameList,
+    ::testing::Values(
+        ListCase{"log_and_ok_list", {"a.01", "a.02", "zorv.log", "zorv_ok.log", kScratchName},
+                 std::string("a.01\na.02\n\n") + kScratchName + "\n"},  // 24 characters
+        ListCase{"ok_list_between", {"a.01", "zorv_ok.log", "b.01", kScratchName},
+                 std::string("a.01\n\nb.01\n") + kScratchName + "\n"},
+        ListCase{"name_after_log_stays_whole", {"a.01", "zorv.log", "zz.uue", kScratchName},
+                 std::string("a.01\nzz.uue\n") + kScratchName + "\n"},
+        ListCase{"log_before_marker", {"a.01", "zorv.log", kScratchName}, std::string("a.01\n") + kScratchName + "\n"},
+        ListCase{"log_as_last_line_stays", {"a.01", "zorv.log"}, "a.01\nzorv.log\n"},
+        ListCase{"only_exact_names", {"my_zorv_ok.log", "xzorv.log", "zorv_ok.log.bak", "zorv.logs", kScratchName},
+                 std::string("my_zorv_ok.log\nxzorv.log\nzorv_ok.log.bak\nzorv.logs\n") + kScratchName + "\n"},
+        ListCase{"marker_only", {kScratchName}, std::string(kScratchName) + "\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AllNameListLength, IsTheCharactersUpToTheLastLineFeed) {
+    EXPECT_EQ(allnamelist({"a.01", "a.02", "zorv.log", "zorv_ok.log", kScratchName}).size(), 24u);
+}
+
+class PatternNameList : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(PatternNameList, Table) {
+    const auto& c = GetParam();
+    EXPECT_EQ(patternnamelist(c.listing), c.expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NormalMethod, PatternNameList,
+    ::testing::Values(
+        ListCase{"marker_appended", {"a.uue", "b.uue"}, std::string("a.uue\nb.uue\n") + kScratchName + "\n"},
+        ListCase{"no_names", {}, std::string(kScratchName) + "\n"},
+        ListCase{"own_files_stay_marker_not_doubled", {"a.01", "zorv.log", "zorv_ok.log", kScratchName},
+                 std::string("a.01\nzorv.log\nzorv_ok.log\n") + kScratchName + "\n"},
+        ListCase{"last_name_ending_in_tilde_is_the_marker", {"a.txt", "readme.~~~"}, "a.txt\nreadme.~~~\n"},
+        ListCase{"twelve_characters_beginning_with_tilde", {"a.txt", "~backup1.txt"}, "a.txt\n~backup1.txt\n"},
+        // The twelve-character test looks at the last name only, never into
+        // the name before it.
+        ListCase{"tilde_in_the_name_before", {"progra~1.txt", "x.uue"},
+                 std::string("progra~1.txt\nx.uue\n") + kScratchName + "\n"},
+        ListCase{"eleven_characters_beginning_with_tilde", {"~backup.txt"},
+                 std::string("~backup.txt\n") + kScratchName + "\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PatternNameListLength, CountsTheMarker) {
+    EXPECT_EQ(patternnamelist({"a.uue", "b.uue"}).size(), 25u);
+    EXPECT_EQ(patternnamelist({}).size(), 13u);
+}
+
+// ---------------------------------------------------------------- the walk
+
+struct WalkCase {
+    const char* name;
+    std::string list;
+    const char* lower;
+    const char* upper;
+    std::vector<std::string> handed;
+    bool namefound;
+};
+
+// Walks as the decode step does: a name is worked on only while the walk
+// has not ended.
+std::vector<std::string> walk(Run& r) {
+    std::vector<std::string> out;
+    while (!r.allread)
+        if (getnextname(r) && !r.allread) out.push_back(r.filename);
+    return out;
+}
+
+class Walk : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(Walk, Table) {
+    const auto& c = GetParam();
+    test::TestRun t;
+    t.run.namelist = c.list;
+    t.run.listlength = static_cast<int>(c.list.size());
+    t.run.tempname1 = c.lower;
+    t.run.tempname2 = c.upper;
+    t.run.namefound = true;
+    EXPECT_EQ(walk(t.run), c.handed);
+    EXPECT_EQ(t.run.namefound, c.namefound);
+    EXPECT_TRUE(t.run.allread);
+}
+
+const std::string M = std::string(kScratchName) + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, Walk,
+    ::testing::Values(
+        WalkCase{"range_compares_bytes_not_numbers", "a.002\na.01\na.010\na.100\nb.01\n" + M, "a.01", "a.100",
+                 {"a.01", "a.010", "a.100"}, true},
+        WalkCase{"empty_entry_first_is_passed_over", "\nb.01\nc.01\n" + M, "!", kScratchName, {"b.01", "c.01"}, true},
+        WalkCase{"empty_entry_later_is_handed_on", "a.01\n\nb.01\n" + M, "!", kScratchName, {"a.01", "", "b.01"}, true},
+        WalkCase{"first_entry_above_upper_bound", "c.01\nd.01\n" + M, "a.01", "b.01", {}, false},
+        WalkCase{"every_entry_below_lower_bound", "a.01\nb.01\n" + M, "x", "z", {}, false},
+        WalkCase{"upper_bound_ends_the_walk", "a.01\nb.01\nc.01\n" + M, "a", "b.01", {"a.01", "b.01"}, true},
+        WalkCase{"only_the_end_marker", M, "!", kScratchName, {}, true},
+        WalkCase{"name_above_tilde_ends_normal_walk", "a.01\n\xe9t.txt\nb.01\n" + M, "!", kScratchName, {"a.01"}, true},
+        WalkCase{"mixed_range_one_name", "#x\n(y\na.01\npicture\nq\n" + M, "/o", "picture", {"a.01", "picture"}, true},
+        WalkCase{"upper_bound_below_lower", "a.100\nb.01\n" + M, "b.01", "a.100", {}, false},
+        WalkCase{"decode_list_in_its_own_order", "x.01\na.01\nm.01\n\n", "!", kScratchName, {"x.01", "a.01", "m.01"},
+                 true},
+        WalkCase{"decode_list_with_empty_entry_first", "\nb.01\n\n", "!", kScratchName, {"b.01"}, true},
+        WalkCase{"empty_decode_list", "\n", "!", kScratchName, {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WalkFirstCall, YieldsTheLastEntryWithTheEndWhenItIsInRange) {
+    // Passing over names below the lower bound reaches the last entry; it
+    // lies in the range, so it is yielded with allread already set.
+    test::TestRun t;
+    t.run.namelist = "a.01\nb.01\n" + M;
+    t.run.listlength = static_cast<int>(t.run.namelist.size());
+    t.run.tempname1 = "x";
+    t.run.tempname2 = kScratchName;
+    t.run.namefound = true;
+    EXPECT_TRUE(getnextname(t.run));
+    EXPECT_TRUE(t.run.allread);
+    EXPECT_EQ(t.run.filename, kScratchName);
+    EXPECT_TRUE(t.run.namefound);
+}
+
+TEST(GetOneName, ReadsEntriesAndEndsAtTheLength) {
+    test::TestRun t;
+    t.run.namelist = "ab\n\ncd\n";
+    t.run.listlength = 7;
+    getonename(t.run);
+    EXPECT_EQ(t.run.filename, "ab");
+    EXPECT_EQ(t.run.index, 3);
+    getonename(t.run);
+    EXPECT_EQ(t.run.filename, "");
+    EXPECT_FALSE(t.run.allread);
+    getonename(t.run);
+    EXPECT_EQ(t.run.filename, "cd");
+    EXPECT_TRUE(t.run.allread);
+}
+
+// ---------------------------------------------------------------- real directories
+
+class RealListing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& d = t.scratch;
+        for (const char* n : {"a.01", "A.02", "ab.01", "Ab.011", "b.uue", "readme", ".hidden", "zorv.log", "zorv_ok.log"})
+            d.put(n, "x\n");
+        fs::create_directory(d.path / "sub");
+        d.put("sub/inner.uue", "x\n");
+        d.put("sub/Other.TXT", "x\n");
+        d.put("sub/.dot", "x\n");
+        fs::create_directory(d.path / "a.dir");
+        d.put("target", "x\n");
+        fs::create_symlink("target", d.path / "alink.01");
+        fs::create_symlink("sub", d.path / "a.sub");
+        fs::create_symlink("missing", d.path / "a.dangling");
+    }
+    std::string list(const std::string& pattern) {
+        newreadallname(t.run, pattern);
+        EXPECT_EQ(t.run.listlength, static_cast<int>(t.run.namelist.size()));
+        return t.run.namelist;
+    }
+    test::TestRun t;
+};
+
+TEST_F(RealListing, AllFilesLeaveOutOwnFilesAndKeepTheMarker) {
+    readallname(t.run);
+    EXPECT_EQ(t.run.namelist, "a.01\na.02\nab.01\nab.011\nalink.01\nb.uue\nreadme\ntarget\n\n" + M);
+    EXPECT_EQ(t.run.listlength, static_cast<int>(t.run.namelist.size()));
+    EXPECT_FALSE(t.scratch.has(kScratchName));  // nothing is created
+}
+
+TEST_F(RealListing, Patterns) {
+    EXPECT_EQ(list("*.*"),
+              "a.01\na.02\nab.01\nab.011\nalink.01\nb.uue\nreadme\ntarget\nzorv.log\nzorv_ok.log\n" + M);
+    EXPECT_EQ(list("a.*"), "a.01\na.02\n" + M);
+    EXPECT_EQ(list("A?.0*"), "ab.01\nab.011\n" + M);
+    EXPECT_EQ(list("*.none"), M);
+    EXPECT_EQ(list("README"), "readme\n" + M);
+    EXPECT_EQ(list("sub/*.*"), "inner.uue\nother.txt\n" + M);  // bare names, no scratch there
+    EXPECT_EQ(list("sub/*.uue"), "inner.uue\n" + M);
+    EXPECT_EQ(list("sub"), "inner.uue\nother.txt\n" + M);  // a directory's name lists all of it
+    EXPECT_EQ(list("nothere/*.*"), M);
+}
+
+TEST_F(RealListing, ARealScratchFileIsListedOnceAndLeftAlone) {
+    t.scratch.put(kScratchName, "mine\n");
+    readallname(t.run);
+    EXPECT_EQ(t.run.namelist.find(M), t.run.namelist.size() - M.size());
+    const std::string all = list("*.*");
+    EXPECT_EQ(all.find(M), all.size() - M.size());
+    EXPECT_EQ(t.scratch.get(kScratchName), "mine\n");
+}
+
+}  // namespace
+}  // namespace zorv
