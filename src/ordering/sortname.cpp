@@ -1,0 +1,226 @@
+// The ordering step: the header scan makes one node per input file, the
+// nodes are sorted by subject, complete runs of parts are found, the rest
+// get a second chance sorted by their date texts; the complete parts go to
+// the OK list, the suspects are reported and, when the user wants them,
+// decoded after the complete parts.  The name list is left as the decode
+// list, with the walk back at its start.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <span>
+
+#include "fileset/fileset.hpp"
+#include "ordering/exchange.hpp"
+#include "ordering/ordering.hpp"
+#include "report/messages.hpp"
+#include "report/report.hpp"
+
+namespace zorv {
+
+namespace {
+
+constexpr const char* kNoSubject = "~NO SUBJECT - ";
+constexpr const char* kNoDate = "~~NO_DATE_TIME";
+constexpr const char* kEndText = "~~~~~~~~~~";
+constexpr std::size_t kDateField = 40;
+// The classification area holds at least this many entries and one more.
+constexpr int kAreaTop = 500;
+
+const std::string& subjectkey(const node* n) { return n->subject; }
+const std::string& datekey(const node* n) { return n->datetime; }
+
+}  // namespace
+
+void scanheader(Run& r, int node_index, host::InFile* in) {
+    node& nd = *r.subject_node[static_cast<std::size_t>(node_index)];
+    BOOLEAN subjectfound = false, datetimefound = false;
+    if (in) {
+        char* line = r.inline_.get();
+        int line_num = 0;
+        r.i = 0;
+        for (;;) {
+            const int c = in->getc();
+            line[r.i++] = static_cast<char>(c);
+            if (c < 0) break;
+            if (line_num >= kHeaderLines) break;
+            if (r.i > kHeaderLineEnd) break;  // a line of 490 characters or more
+            if (subjectfound && datetimefound) break;
+            if (c != '\n') continue;
+            line[r.i - 1] = '\0';
+            ++line_num;
+            r.i = 0;
+            if (!subjectfound && std::strncmp(line, "Subject:", 8) == 0) {
+                subjectfound = true;
+                get_subject(r, node_index);
+            } else if (!datetimefound && std::strncmp(line, "Date:", 5) == 0) {
+                datetimefound = true;
+                nd.datetime.assign(line + 5, ::strnlen(line + 5, kDateField));
+            }
+            r.i = 0;
+        }
+    }
+    if (!subjectfound) {
+        nd.subject = kNoSubject + nd.filename;
+        nd.left = 0;
+        nd.right = 0;
+    }
+    if (!datetimefound) nd.datetime = kNoDate;
+}
+
+void analyze(Run& r, int& left_ptr, int& right_ptr, int node_total) {
+    auto& from = r.subject_node;
+    auto& area = r.temp_sub_node;
+    auto at = [&](int k) { return from[static_cast<std::size_t>(k)]; };
+    auto front = [&](node* n) { area[static_cast<std::size_t>(left_ptr++)] = n; };
+    auto rear = [&](node* n) { area[static_cast<std::size_t>(right_ptr--)] = n; };
+
+    int p = 0;
+    while (p <= node_total) {
+        const int L = at(p)->left;
+        const int R = at(p)->right;
+        if (!((L == 0 || L == 1) && R >= 1)) {
+            front(at(p));
+            ++p;
+            continue;
+        }
+        // A run must carry the parts L to R, each with the total R.  The end
+        // node (0 of 0) never matches, so the comparison stops at it.
+        const int E = R - L + 1;
+        BOOLEAN validpart = true;
+        int count_part = L;
+        int valid_til = p;
+        for (int k = 0; k < E; ++k) {
+            const node* n = at(p + k);
+            if (n->left != count_part || n->right != R) {
+                validpart = false;
+                break;
+            }
+            ++count_part;
+            ++valid_til;
+        }
+        if (validpart) {
+            for (int k = p; k < p + E; ++k) rear(at(k));
+            p += E;
+        } else {
+            for (int k = p; k < valid_til; ++k) front(at(k));
+            p = valid_til;
+        }
+    }
+}
+
+void sortname(Run& r) {
+    // ---- the header scan: one node per name of the range, then the end node
+    std::vector<std::unique_ptr<node>> nodes;
+    r.subject_node.clear();
+    int node_index = 0;
+    while (!r.allread) {
+        if (!getnextname(r)) break;
+        // A name handed on together with the end of the walk is taken only
+        // when it is the upper bound itself.
+        if (r.allread && r.filename != r.tempname2) break;
+        nodes.push_back(std::make_unique<node>());
+        node* nd = nodes.back().get();
+        r.subject_node.push_back(nd);
+        nd->filename = r.filename;
+        nd->duplicated = 0;
+        r.ifp = r.dir.open_text(r.filename);
+        scanheader(r, node_index, r.ifp.get());
+        ++node_index;
+        r.ifp.reset();
+    }
+    nodes.push_back(std::make_unique<node>());
+    node* endnode = nodes.back().get();
+    endnode->subject = endnode->filename = endnode->datetime = kEndText;
+    r.subject_node.push_back(endnode);
+    const int node_total = node_index - 1;
+    const std::size_t count = static_cast<std::size_t>(node_index);
+
+    // ---- first pass, in subject order
+    exchangesort(std::span<node*>(r.subject_node.data(), count), subjectkey);
+    const int top = std::max(node_index, kAreaTop);
+    r.temp_sub_node.assign(static_cast<std::size_t>(top) + 1, nullptr);
+    int left_ptr = 0;
+    int right_ptr = top;
+    analyze(r, left_ptr, right_ptr, node_total);
+
+    // ---- second pass: the suspects in date-text order
+    const int k = left_ptr;
+    exchangesort(std::span<node*>(r.temp_sub_node.data(), static_cast<std::size_t>(k)), datekey);
+    std::copy_n(r.temp_sub_node.begin(), k, r.subject_node.begin());
+    r.subject_node[static_cast<std::size_t>(k)] = endnode;
+    left_ptr = 0;
+    analyze(r, left_ptr, right_ptr, k - 1);
+
+    // ---- final order: complete nodes in the order found, then the suspects;
+    // the complete ones make the OK list
+    std::size_t w = 0;
+    for (int e = top; e > right_ptr; --e) {
+        node* n = r.temp_sub_node[static_cast<std::size_t>(e)];
+        r.subject_node[w++] = n;
+        okwrite(r, n->filename);
+    }
+    closeoklist(r);
+    const std::size_t complete = w;
+    for (int e = 0; e < left_ptr; ++e) r.subject_node[w++] = r.temp_sub_node[static_cast<std::size_t>(e)];
+    r.subject_node[count] = endnode;
+    const std::span<node*> suspects(r.subject_node.data() + complete, count - complete);
+
+    // ---- console report of the suspects
+    std::string text;
+    if (left_ptr != 0) {
+        text += "NOTICE: The following files suspected have some errors.\n";
+        text += "        i.e. Missing Parts/Duplicated/Without or Incorrect Subject Line\n";
+    }
+    for (const node* n : suspects) text += fmt("FILE => %s || SUBJECT => %s\n", {n->filename, n->subject});
+    tell(r, text);
+
+    // ---- log report
+    if (r.logfile && r.namefound) {
+        std::string log;
+        if (left_ptr != 0) {
+            log += "The following files suspected have some errors.\n";
+            log += "i.e. Missing Parts/Duplicated/Without or Incorrect Subject Line.\n\n";
+        }
+        for (const node* n : suspects) log += fmt("FILE => %s || SUBJECT => %s\n", {n->filename, n->subject});
+        log += "\n\nAll Files Sorted List\n\n";
+        for (std::size_t e = 0; e < count; ++e) {
+            const node* n = r.subject_node[e];
+            log += fmt("Filename => %s || SUBJECT => %s\n", {n->filename, n->subject});
+        }
+        log += "\nNOTE: Subject line shown was not the same as the one in its original file.\n";
+        log += "      This modifications were made for the sorting procedure only.\n";
+        log += "      The original file will not be modified.\n\n";
+        note(r, log);
+    }
+
+    // ---- the question, asked in every run
+    tell(r, "\nDecoded those Suspected Error Parts (Y/N) ?\n");
+    const char input = keyprompt(r, "yn", 'n');
+
+    // ---- the decode list, ended by an empty entry
+    r.index = 0;
+    std::string list;
+    for (std::size_t e = 0; e < complete; ++e) {
+        list += r.subject_node[e]->filename;
+        list += '\n';
+    }
+    if (input == 'y') {
+        for (const node* n : suspects) {
+            list += n->filename;
+            list += '\n';
+        }
+    }
+    list += '\n';
+    r.namelist = std::move(list);
+    r.listlength = static_cast<int>(r.namelist.size());
+
+    // ---- the nodes are released; the walk starts again
+    r.subject_node.clear();
+    r.temp_sub_node.clear();
+    nodes.clear();
+    r.firstname = true;
+    r.allread = false;
+    r.index = 0;
+}
+
+}  // namespace zorv
