@@ -1,0 +1,45 @@
+# Output files that cannot be created or written: each is reported once,
+# its data is passed over, nothing says it was decoded, the run goes on with
+# the next file, and the run ends with status 3.
+source "$FIX/decode/uu.sh"
+second() { printf 'begin 644 b90.bin\n'; data b90; printf '`\nend\n'; }
+
+row "an existing directory of the output name, overwritten: it cannot be created"
+mkdir pic.gif
+{ printf 'begin 644 pic.gif\n'; data pic; printf '`\nend\n\n'; second; } > x
+printf 'o' | z /l /o x x
+files; show zorv.log; same b90.bin b90
+
+row "a begin line without a name"
+fresh
+{ printf 'begin 644\n'; data pic; printf '`\nend\n'; second; } > x
+z /o x x </dev/null
+files; same b90.bin b90
+
+row "an output that cannot be created, given up at the next begin line"
+fresh
+mkdir pic.gif
+{ printf 'begin 644 pic.gif\n'; data pic; second; } > x
+printf 'o' | z /o x x
+files; same b90.bin b90
+
+row "an output that cannot be created and whose end line never comes"
+fresh
+mkdir pic.gif
+{ printf 'begin 644 pic.gif\n'; data pic; } > x
+printf 'o' | z /o x x
+files
+
+# A file-size limit of 40 KiB with SIGXFSZ ignored: the writes past it fail.
+full=$(line pic 1)
+row "a write that fails: the file is reported once, the next one is decoded"
+fresh
+{ printf 'begin 644 big.bin\n'; yes "$full" | head -n 2000; printf '`\nend\n'; second; } > x
+( trap '' XFSZ; ulimit -f 40; z /l /o x x </dev/null )
+files; show zorv.log; same b90.bin b90
+
+row "a write that fails in a file whose end line never comes"
+fresh
+{ printf 'begin 644 big.bin\n'; yes "$full" | head -n 2000; } > x
+( trap '' XFSZ; ulimit -f 40; z /o x x </dev/null )
+files
