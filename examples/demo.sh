@@ -15,4 +15,8 @@ printf 'nn' | "$root/build/default/zorv" /l '*.*'
 echo
 echo "== what was decoded"
 ls -l "$work"
+echo
+echo "== zorv.log"
+cat "$work/zorv.log"
+echo
 md5sum -c "$root/examples/sunset.png.md5"
