@@ -391,3 +391,63 @@ INSTANTIATE_TEST_SUITE_P(Table, Joining,
 
 }  // namespace
 }  // namespace zorv
+
+namespace zorv {
+namespace {
+
+std::string piclines() {
+    std::string data;
+    for (int k = 0; k < 245; ++k) data.push_back(static_cast<char>(k * 37 + 11));
+    return uulines(data);
+}
+
+TEST(Joining, TheHeldShortLineWaitsForTheNextFile) {
+    // The part ends right after the short line; its terminator and end line
+    // come at the start of the next input file.
+    const auto lines = split(piclines());
+    std::string first = "begin 644 pic.gif\n";
+    for (const auto& l : lines) first += l;
+    test::TestRun t;
+    t.scratch.put("a.01", first);
+    t.scratch.put("a.02", "`\nend\n");
+    for (const char* name : {"a.01", "a.02"}) {
+        t.run.filename = name;
+        processfile(t.run);
+    }
+    EXPECT_FALSE(t.run.found);
+    EXPECT_EQ(t.scratch.get("pic.gif").size(), 245u);
+}
+
+TEST(Joining, AFileThatCannotBeOpenedLeavesTheOutputOpen) {
+    const auto lines = split(piclines());
+    test::TestRun t;
+    t.scratch.put("a.01", "begin 644 pic.gif\n" + lines[0]);
+    t.scratch.put("a.03", lines[1] + "end\n");
+    for (const char* name : {"a.01", "a.02", "a.03"}) {
+        t.run.filename = name;
+        processfile(t.run);
+    }
+    EXPECT_EQ(t.scratch.get("pic.gif").size(), 90u);
+    EXPECT_NE(t.con.out.find("\rCould not Open a.02\rReading........ a.03"), std::string::npos) << t.con.out;
+}
+
+TEST(Joining, AGivenUpFileTellsWhichInputGoesOn) {
+    // Outside the one-file run the give-up names the input file read on.
+    const auto lines = split(piclines());
+    test::TestRun t;
+    t.run.onefile = false;
+    t.scratch.put("a.01", "begin 644 one.bin\n" + lines[0] + "begin 644 two.bin\n" + lines[1] + "`\nend\n");
+    t.run.filename = "a.01";
+    processfile(t.run);
+    EXPECT_EQ(t.con.out, "Reading........ a.01" + std::string(28, ' ') + "\rStart to Write => one.bin" +
+                             std::string(18, ' ') +
+                             "\rThe UUDeCoded File is one.bin\n"
+                             "END Line not Found, UUdeCoded File may Exist Errors!\n"
+                             "Go On Reading.. a.01" +
+                             std::string(18, ' ') + "\rThe UUDeCoded File is two.bin\n");
+    EXPECT_EQ(t.scratch.get("one.bin").size(), 45u);
+    EXPECT_EQ(t.scratch.get("two.bin").size(), 45u);
+}
+
+}  // namespace
+}  // namespace zorv
