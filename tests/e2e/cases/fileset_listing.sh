@@ -1,0 +1,45 @@
+# Which files a normal run takes, and in which order.  Every article here
+# has the same subject and date, so the sort leaves them in the order of
+# the listing, and the report of suspects shows that order.  "n" leaves
+# them undecoded.
+same() { for f in "$@"; do art "$f" "same" </dev/null; done; }
+setup() {
+  same a.01 A.02 a-b.01 abc abc.d README b.uue ab.01 Ab.011 a notes~ "$(printf '\xe9t.txt')"
+  same .hidden "$(printf 'two\nlines')"
+  mkdir sub; (cd sub && same inner.01 a.01 Other.TXT .dot)
+  ln -s abc.d alink.01; ln -s sub dlink; ln -s missing dangling
+}
+setup
+
+row "*.*: regular files after following links, not hidden, one line, lower case, by name then extension"
+# The name above "~" ends the walk; nothing is created or left behind.
+z '*.*' <<<n; rm "$(printf 'two\nlines')"; files
+
+row "a.*: also the name without a dot"
+z 'a.*' <<<n
+
+row "A?.0*: letter case ignored, ? is one character"
+z 'A?.0*' <<<n
+
+row "a pattern that matches nothing: only the question"
+z '*.none' <<<n
+
+row "a pattern in another directory: its bare names, opened here"
+# inner.01 is not here, so it cannot be read; a.01 is the one of this directory.
+z 'sub/*.*' <<<y
+
+row "the name of a directory lists all of it"
+z sub <<<n
+
+row "nothing in a pattern is a command, a redirection or an option"
+fresh; same ';x' '-l'
+z ';*' <<<n; z '-*' <<<n; z '$(touch y)*' <<<n; z '*;touch y;*' <<<n; z '*>y' <<<n
+ls -A
+
+row "a real file of the scratch listing's name is the end marker, never read or changed"
+fresh; same a.01 b.01; echo mine > '~~~~~~~~.~~~'
+z '*.*' <<<n; show '~~~~~~~~.~~~'
+
+row "a last name that ends in ~ counts as the end marker and is not walked"
+fresh; same readme rz.~~~ report.txt
+z 'r*' <<<n
