@@ -27,11 +27,12 @@ void finalreport(Run& r) {
         say(r, "No UUDeCoded File Created!\n", "No UUDeCoded File Created!             \n");
     }
     if (r.found) {
-        // An output that could not be created was never decoded: it is not
-        // reported as a decoded file.
+        // The file is closed first, so that a failed close is known: an
+        // output that could not be created or written is not reported as a
+        // decoded file.
+        closeoutput(r);
         if (!r.skipping) say(r, fmt("The UUDeCoded File is %s        \n", {r.outfilename}));
         if (!r.uuend) say(r, "END Line not Found, UUDeCoded File may Exist Errors!\n");
-        closeoutput(r);
     }
     if (r.opened && !r.found && r.allread && !r.uuend) say(r, std::string(41, ' '));
     if (r.logfile) closelogfile(r);

@@ -1,0 +1,22 @@
+# A list run in which an output could not be made keeps every part: no
+# deletion with "/d" or at the closing question, and the OK list goes, so
+# that a later "/r" cannot delete them either.  Exit status 3.
+source "$FIX/decode/uu.sh"
+post() {
+  fresh
+  { printf 'begin 644 pic.gif\n'; line pic 1; line pic 2; line pic 3; } | art p1 'pic.gif (1/2)'
+  { line pic 4; line pic 5; line pic 6; printf '`\nend\n'; } | art p2 'pic.gif (2/2)'
+}
+
+row "the output name is held by a directory, overwrite answered"
+post; mkdir pic.gif; printf 'no' | z /l '*'; files; show zorv.log
+
+row "the same with /d"
+post; mkdir pic.gif; printf 'no' | z /d '*'; files
+
+row "a write that fails (file-size limit)"
+fresh
+seq 100000 | head -c 3000 > big.bin
+uuencode big.bin big.bin > big.uue; rm big.bin
+head -n 30 big.uue | art p1 'big.bin (1/2)'; tail -n +31 big.uue | art p2 'big.bin (2/2)'; rm big.uue
+(ulimit -f 1; printf 'n' | z /d '*') | cat; files | sed 's/big.bin 1024 .*/big.bin 1024 (cut at the limit)/'
