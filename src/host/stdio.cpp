@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstring>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -46,6 +47,19 @@ bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 }  // namespace
 
 void prepare_process() {
+    // A program started with standard input, output or error closed would
+    // hand those numbers to the first files it opens: the console text would
+    // land in the log or the OK list, and keys would be read from a file.
+    // Each closed one is opened on the null device instead, so standard
+    // input then simply ends.
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int null = ::open("/dev/null", O_RDWR | O_NOCTTY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
     for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) ::signal(sig, on_terminate);
