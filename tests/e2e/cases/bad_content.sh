@@ -67,3 +67,7 @@ fresh; good
 mkdir sub; echo victim > "$SCRATCH/victim"; echo inside > sub/x
 printf '%s\n' ../victim "$SCRATCH/victim" sub sub/x > zorv_ok.log
 printf 'ny' | z /o a zz; files; files sub; files "$SCRATCH" | grep victim
+
+row "an article that is a directory: not listed, and cannot be opened by name"
+fresh; good; mkdir q.3 sub
+printf 'yy' | z '*'; z /o sub sub </dev/null; files

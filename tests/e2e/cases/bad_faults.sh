@@ -1,0 +1,43 @@
+# Faults while a list run with /d writes: a file-size limit (SIGXFSZ
+# ignored, so writes past it fail) hit by an output, by the log and by the
+# OK list; an output name held by a directory; a link of the output name.
+# Each is reported, the run goes on, the exit status is 3 where something
+# could not be written, and no article is deleted unless every output was
+# written whole.
+source "$FIX/decode/uu.sh"
+full=$(line pic 1)
+# small NAME PREFIX COUNT: COUNT one-part postings of 45 bytes each.
+small() { for k in $(seq -w 1 "$3"); do
+  { printf 'begin 644 %s%s.bin\n' "$2" "$k"; data b45; printf '`\nend\n'; } | art "$1$k" "$2$k.bin (1/1)"; done; }
+# quiet: the console without the progress lines of every article.
+quiet() { tr '\r' '\n' | grep -v '^Reading\|^Start to Write\|^The UUDeCoded File is\|^ *$'; }
+
+row "an output passes the file-size limit: reported once, the other posting decoded, every part kept"
+{ printf 'begin 644 big.bin\n'; yes "$full" | head -n 1000; } | art a.1 'big.bin (1/2)'
+{ yes "$full" | head -n 1000; printf '`\nend\n'; } | art a.2 'big.bin (2/2)'
+{ printf 'begin 644 pic.gif\n'; data pic; printf '`\nend\n'; } | art b.1 'pic.gif (1/1)'
+( trap '' XFSZ; ulimit -f 40; printf 'n' | z /l /d '*' )
+files; show zorv.log; same pic.gif pic
+
+row "the log passes the limit: reported once, the run goes on, the parts deleted as the outputs are whole"
+fresh; small p s 120
+( trap '' XFSZ; ulimit -f 4; printf 'n' | z /l /d '*' ) | quiet
+files | grep -v '^file s[0-9]*\.bin 45 3c643e9f$'; ls | grep -c '^s[0-9]*\.bin$'
+
+row "the OK list passes the limit: reported, the list removed, no part deleted"
+fresh; small part.long.name. t 120
+( trap '' XFSZ; ulimit -f 1; printf 'n' | z /d '*' ) | quiet
+echo "parts left: $(ls | grep -c '^part')"; ls | grep -c '^t[0-9]*\.bin$'; ls | grep -v '^part\|^t[0-9]*\.bin$'
+
+row "an output name held by a directory: it cannot be created, the other posting decoded, every part kept"
+fresh; mkdir pic.gif
+{ printf 'begin 644 pic.gif\n'; data pic; printf '`\nend\n'; } | art a.1 'pic.gif (1/1)'
+{ printf 'begin 644 b90.bin\n'; data b90; printf '`\nend\n'; } | art b.1 'b90.bin (1/1)'
+printf 'no' | z /d '*'
+files; same b90.bin b90
+
+row "a link of the output name to a file outside, overwritten: the link replaced, the parts deleted"
+fresh; echo "outside, keep me" > ../outside; ln -s "$SCRATCH/outside" pic.gif
+{ printf 'begin 644 pic.gif\n'; data pic; printf '`\nend\n'; } | art a.1 'pic.gif (1/1)'
+printf 'no' | z /d 'a.*'
+files; same pic.gif pic; show ../outside
