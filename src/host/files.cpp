@@ -197,6 +197,30 @@ std::optional<std::string> Dir::resolve(std::string_view name) {
     return it->second;
 }
 
+bool Dir::insync() {
+    struct stat dst {};
+    return cache_valid_ && ::fstat(fd_, &dst) == 0 && dst.st_mtim.tv_sec == cache_sec_ &&
+           dst.st_mtim.tv_nsec == cache_nsec_;
+}
+
+void Dir::keep(bool wassynced, const std::string& name, bool added) {
+    struct stat dst {};
+    if (!wassynced || ::fstat(fd_, &dst) != 0) return;
+    std::string key = lowered(name);
+    auto it = cache_.find(key);
+    if (added) {
+        if (it == cache_.end())
+            cache_.emplace(std::move(key), name);
+        else if (name < it->second)
+            it->second = name;
+    } else if (it != cache_.end() && it->second == name) {
+        return;  // another case variant may stand in its place: read again
+    }
+    cache_valid_ = true;
+    cache_sec_ = dst.st_mtim.tv_sec;
+    cache_nsec_ = dst.st_mtim.tv_nsec;
+}
+
 std::unique_ptr<InFile> Dir::open_text(std::string_view name) {
     if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
     std::string path = resolve(name).value_or(std::string(name));
@@ -219,6 +243,7 @@ bool Dir::exists(std::string_view name) { return resolve(name).has_value(); }
 std::unique_ptr<OutFile> Dir::create(std::string_view name) {
     if (!bare(name)) return nullptr;
     std::string path = resolve(name).value_or(std::string(name));
+    const bool synced = insync();
     forget();
     constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     int fd = ::openat(fd_, path.c_str(), kFlags, 0666);
@@ -236,6 +261,7 @@ std::unique_ptr<OutFile> Dir::create(std::string_view name) {
     }
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    keep(synced, path, true);
     return std::make_unique<OutFile>(fd);
 }
 
@@ -245,16 +271,20 @@ bool Dir::remove_regular(std::string_view name) {
     if (!path) return false;
     struct stat st {};
     if (::fstatat(fd_, path->c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
+    const bool synced = insync();
     forget();
-    ::unlinkat(fd_, path->c_str(), 0);
+    if (::unlinkat(fd_, path->c_str(), 0) == 0) keep(synced, *path, false);
     return true;
 }
 
 bool Dir::remove(std::string_view name) {
     auto path = resolve(name);
     if (!path) return false;
+    const bool synced = insync();
     forget();
-    return ::unlinkat(fd_, path->c_str(), 0) == 0;
+    if (::unlinkat(fd_, path->c_str(), 0) != 0) return false;
+    keep(synced, *path, false);
+    return true;
 }
 
 std::vector<DirEntry> Dir::list() { return read_entries(fd_); }

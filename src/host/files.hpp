@@ -135,6 +135,12 @@ public:
 private:
     std::optional<std::string> resolve(std::string_view name);
     void forget() { cache_valid_ = false; }
+    // Whether the map is in step with the directory as it is now.
+    bool insync();
+    // After this Dir changed one entry itself: the map is kept, with that
+    // entry, when it was in step just before, so that a run making many
+    // files does not read the whole directory again for every name.
+    void keep(bool wassynced, const std::string& name, bool added);
 
     int fd_ = -1;
     // Lower-cased name -> the real entry, to find names whatever their case.
