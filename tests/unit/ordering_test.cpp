@@ -398,6 +398,16 @@ TEST_F(SortName, EqualSubjectsKeepTheExchangeSortsChoice) {
     EXPECT_EQ(t.run.namelist, "c.01\nb.01\n\n");
 }
 
+TEST_F(SortName, NumbersNotSubjectsMakeARun) {
+    // Adjacent after the sort, 1/2 and 2/2 form a run whatever they are
+    // called; the date texts of suspects compare as text ("Mon" < "Sat").
+    put({{"a.01", "a.gif (1/2)", " Mon, 3 Apr 95"}, {"b.01", "b.gif (2/2)", " Mon, 3 Apr 95"},
+         {"c.01", "c.txt", " Sat, 1 Apr 95"}, {"d.01", "d.txt", " Mon, 3 Apr 95"}});
+    order("y");
+    EXPECT_EQ(t.scratch.get("zorv_ok.log"), "a.01\nb.01\n");
+    EXPECT_EQ(t.run.namelist, "a.01\nb.01\nd.01\nc.01\n\n");
+}
+
 TEST_F(SortName, NoNameInTheRange) {
     order("y");
     EXPECT_EQ(t.con.out, "\nDecoded those Suspected Error Parts (Y/N) ?\n");
