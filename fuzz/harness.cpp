@@ -198,6 +198,8 @@ void WatchDir::check_listed(std::string_view name) const {
 }
 
 std::unique_ptr<host::OutFile> WatchDir::create(std::string_view name) {
+    if (own_file(name) && ++owncreated[lowered(name)] > 1)
+        fail("the run's own " + std::string(name) + " was created a second time: an output took its place");
     const auto real = ondisk(name);
     if (real && !own_file(name)) {
         if (!kbd_.take_overwrite())

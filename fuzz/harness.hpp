@@ -96,6 +96,9 @@ public:
     // Names (as on disk) written over after an o answer, deleted, and
     // created by the run.
     std::set<std::string> overwritten, removed, created;
+    // How often the run created its log and its OK list: once each at
+    // most, as an output must never take their place.
+    std::map<std::string, int> owncreated;
 
 private:
     // The real name on disk that a case-blind lookup of `name` finds.

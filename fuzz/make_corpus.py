@@ -88,6 +88,10 @@ def article_seeds():
     seed("two-files", 0, b"", headers("two", "a5") + gnu_uuencode(payload(50, 5), "one.bin") + b"\ntext\n" +
          python_uu(payload(46, 6), "two.bin"))
     seed("names-itself", 0, b"rother.bin\n", gnu_uuencode(payload(20, 7), "art"))
+    # An output named as the run's own OK list, overwritten: it must not
+    # take the list's place (the clean-up would delete what it names).
+    seed("own-ok-list", 2, b"ooo", headers("mine", "a6") + gnu_uuencode(b"victim\n", "zorv_ok.log") +
+         gnu_uuencode(b"x", "ZORV.LOG"))
     seed("hostile-names", 1, b"kk", gnu_uuencode(b"x", "../../x") +
          gnu_uuencode(b"y", "C:\\x") + gnu_uuencode(b"z", "zorv_ok.log"))
 

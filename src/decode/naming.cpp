@@ -10,6 +10,16 @@ namespace zorv {
 
 namespace {
 
+// The run's own files, which an output must not replace: the OK list, and
+// the log while it is kept.  Decoded data in the OK list would make the
+// clean-up delete whatever names it happened to hold.
+bool ownfile(const Run& r, const std::string& name) {
+    std::string l = name;
+    for (char& c : l)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return l == kOkName || (r.logfile && l == kLogName);
+}
+
 bool allowed(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
            c == '#';
@@ -93,7 +103,7 @@ void getname(Run& r) {
         }
     }
 
-    r.ofp = r.dir.create(r.outfilename);
+    r.ofp = ownfile(r, r.outfilename) ? nullptr : r.dir.create(r.outfilename);
     r.skipping = !r.ofp;
     if (r.skipping) {
         // Its data is passed over up to its end line.

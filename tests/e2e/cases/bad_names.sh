@@ -26,3 +26,19 @@ fresh
 { printf 'begin 644 \n'; data b45; printf '`\nend\n'; enc short.bin; printf 'begin 644'; } > x
 z /o x x </dev/null
 files; same short.bin b45
+
+# Decoded data in the OK list would make the clean-up delete whatever names
+# it held; decoded data in the log would garble it.  Neither can be an
+# output, in any letter case, overwritten or typed.
+row "begin lines naming the OK list and the log, overwritten, in a list run with /l and /d"
+fresh; echo "precious, never decoded" > victim
+{ printf 'begin 644 ZORV_OK.LOG\n'; printf 'victim\n' | uuencode x | sed '1d;$d'; printf 'end\n\n'
+  printf 'begin 644 zorv.log\n'; data b45; printf '`\nend\n'; } | art a.01 'mine (1/1)'
+printf 'noo' | z /l /d 'a.*'
+files; show zorv.log
+
+row "the OK list's name typed at the shortened-name question, in a one-file run"
+fresh; echo "precious, never decoded" > victim
+{ printf 'begin 644 verylongname.jpeg\n'; printf 'victim\n' | uuencode x | sed '1d;$d'; printf 'end\n'; } > a.01
+printf 'czorv_ok.log\no' | z /o a.01 a.01
+files
