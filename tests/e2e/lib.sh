@@ -22,7 +22,7 @@ files() {
   (cd "$d" && LC_ALL=C find . -mindepth 1 -maxdepth 1 -printf '%P\n' | LC_ALL=C sort | while IFS= read -r f; do
     if [ -L "$f" ]; then printf 'link %s -> %s\n' "$f" "$(readlink "$f")"
     elif [ -d "$f" ]; then printf 'dir  %s\n' "$f"
-    else printf 'file %s %s %s\n' "$f" "$(stat -c %s "$f")" "$(md5sum < "$f" | cut -c1-8)"
+    else printf 'file %s %s %s\n' "$f" "$(stat -c %s -- "$f")" "$(md5sum < "$f" | cut -c1-8)"
     fi
   done)
 }
