@@ -73,6 +73,13 @@ public:
     std::filesystem::path path;
 };
 
+// Everything a text-mode reader still yields.
+inline std::string drain(host::InFile& f) {
+    std::string s;
+    for (int c = f.getc(); c >= 0; c = f.getc()) s.push_back(static_cast<char>(c));
+    return s;
+}
+
 // A run over a scratch directory with a fake console and keyboard.
 struct TestRun {
     explicit TestRun(std::string keys = {}) : kbd(std::move(keys)), dir(scratch.path.string()), run(con, kbd, dir) {

@@ -10,11 +10,7 @@
 namespace zorv {
 namespace {
 
-std::string drain(host::InFile& f) {
-    std::string s;
-    for (int c = f.getc(); c >= 0; c = f.getc()) s.push_back(static_cast<char>(c));
-    return s;
-}
+using test::drain;
 
 TEST(DirLookupKept, FindsWhatItCreatedInAnyCase) {
     test::ScratchDir d;

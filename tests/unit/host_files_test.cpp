@@ -7,13 +7,9 @@
 namespace zorv {
 namespace {
 
-namespace fs = std::filesystem;
+using test::drain;
 
-std::string drain(host::InFile& f) {
-    std::string s;
-    for (int c = f.getc(); c >= 0; c = f.getc()) s.push_back(static_cast<char>(c));
-    return s;
-}
+namespace fs = std::filesystem;
 
 TEST(TextReading, DropsCarriageReturnsAndEndsAtCtrlZ) {
     test::ScratchDir d;
