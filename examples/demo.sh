@@ -5,13 +5,14 @@
 # leaves the suspect follow-up out, the second "n" keeps the articles.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cmake --preset default -S "$root" >/dev/null
-cmake --build "$root/build/default" -j"$(nproc)" --target zorv >/dev/null
+# The program alone: a build directory of its own, without the tests.
+cmake --preset default -S "$root" -B "$root/build/demo" -DZORV_TESTS=OFF >/dev/null
+cmake --build "$root/build/demo" -j"$(nproc)" --target zorv >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-demo.XXXXXX")
 cp "$root"/examples/articles/* "$work"
 cd "$work"
 echo "== zorv /l *.* in $work"
-printf 'nn' | "$root/build/default/zorv" /l '*.*'
+printf 'nn' | "$root/build/demo/zorv" /l '*.*'
 echo
 echo "== what was decoded"
 ls -l "$work"
