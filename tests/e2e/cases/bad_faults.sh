@@ -41,3 +41,10 @@ fresh; echo "outside, keep me" > ../outside; ln -s "$SCRATCH/outside" pic.gif
 { printf 'begin 644 pic.gif\n'; data pic; printf '`\nend\n'; } | art a.1 'pic.gif (1/1)'
 printf 'no' | z /d 'a.*'
 files; same pic.gif pic; show ../outside
+
+row "named pipes as an article and as the output name: nothing waits on them, the output cannot be created"
+fresh; mkfifo pipe pic.gif
+{ printf 'begin 644 pic.gif\n'; data pic; printf '`\nend\n'; } | art a.1 'pic.gif (1/1)'
+z /o pipe pipe </dev/null
+printf 'no' | z /d '*'
+find . -mindepth 1 -printf '%y %s %P\n' | LC_ALL=C sort
