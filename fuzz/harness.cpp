@@ -164,7 +164,8 @@ Scratch& scratch() {
 
 // ---------------------------------------------------------------- watching directory
 
-WatchDir::WatchDir(Scratch& scratch, Keyboard& kbd) : host::Dir(scratch.work()), scratch_(scratch), kbd_(kbd) {
+WatchDir::WatchDir(Scratch& scratch, Keyboard& kbd, bool logon)
+    : host::Dir(scratch.work()), scratch_(scratch), kbd_(kbd), logon_(logon) {
     if (!ok()) fail("cannot open the work directory");
 }
 
@@ -198,7 +199,8 @@ void WatchDir::check_listed(std::string_view name) const {
 }
 
 std::unique_ptr<host::OutFile> WatchDir::create(std::string_view name) {
-    if (own_file(name) && ++owncreated[lowered(name)] > 1)
+    const std::string l = lowered(name);
+    if ((l == kOkName || (logon_ && l == kLogName)) && ++owncreated[l] > 1)
         fail("the run's own " + std::string(name) + " was created a second time: an output took its place");
     const auto real = ondisk(name);
     if (real && !own_file(name)) {
@@ -296,7 +298,9 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
     g_console = &con;
     {
         Keyboard kbd(std::move(keys));
-        WatchDir dir(scratch, kbd);
+        bool logon = false;
+        for (const std::string& a : argv) logon = logon || a == "/l";
+        WatchDir dir(scratch, kbd, logon);
         {
             auto run = std::make_unique<Run>(con, kbd, dir);
             status = zorv::main(*run, argv);

@@ -87,7 +87,8 @@ private:
 // The directory that the run works in, watched.
 class WatchDir final : public host::Dir {
 public:
-    WatchDir(Scratch& scratch, Keyboard& kbd);
+    // `logon`: the run keeps its log ("/l"), so zorv.log is the run's own.
+    WatchDir(Scratch& scratch, Keyboard& kbd, bool logon);
 
     std::unique_ptr<host::OutFile> create(std::string_view name) override;
     bool remove_regular(std::string_view name) override;
@@ -96,8 +97,8 @@ public:
     // Names (as on disk) written over after an o answer, deleted, and
     // created by the run.
     std::set<std::string> overwritten, removed, created;
-    // How often the run created its log and its OK list: once each at
-    // most, as an output must never take their place.
+    // How often the OK list (and the log, while kept) was created: once at
+    // most, as an output must never take its place.
     std::map<std::string, int> owncreated;
 
 private:
@@ -107,6 +108,7 @@ private:
 
     Scratch& scratch_;
     Keyboard& kbd_;
+    bool logon_;
 };
 
 // The articles of one run, snapshot before it.
