@@ -14,9 +14,7 @@ namespace {
 // the log while it is kept.  Decoded data in the OK list would make the
 // clean-up delete whatever names it happened to hold.
 bool ownfile(const Run& r, const std::string& name) {
-    std::string l = name;
-    for (char& c : l)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    const std::string l = host::lowered(name);
     return l == kOkName || (r.logfile && l == kLogName);
 }
 

@@ -29,9 +29,6 @@ BOOLEAN getnextname(Run& r);
 // holds it, and it sorts after every other name.
 inline constexpr const char* kScratchName = "~~~~~~~~.~~~";
 
-// The letters A to Z lower-cased, nothing else changed.
-std::string lowername(std::string_view name);
-
 // DOS-style matching, ignoring ASCII letter case: "*" matches any run of
 // characters (none too), "?" exactly one, anything else itself; a pattern
 // that ends in ".*" also matches a name without a dot by what stands

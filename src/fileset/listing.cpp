@@ -50,13 +50,6 @@ bool listed(const host::DirEntry& e) {
 
 }  // namespace
 
-std::string lowername(std::string_view name) {
-    std::string out(name);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return out;
-}
-
 bool dosmatch(std::string_view pattern, std::string_view name) {
     if (glob(pattern, name)) return true;
     // "a.*" takes in "a", and "*.*" every name, as DOS does.
@@ -84,7 +77,7 @@ std::vector<std::string> makelisting(const std::vector<host::DirEntry>& entries,
     names.reserve(entries.size() + 1);
     for (const auto& e : entries) {
         if (!listed(e)) continue;
-        std::string n = lowername(e.name);
+        std::string n = host::lowered(e.name);
         if (n == kScratchName) continue;  // stands once, below
         if (pattern && !dosmatch(*pattern, n)) continue;
         names.push_back(std::move(n));
@@ -154,9 +147,9 @@ void newreadallname(Run& r, const std::string& wildcard) {
         // A pattern that is the name of a directory lists all of that
         // directory.
         if (wildcard.find_first_of("*?") == std::string::npos) {
-            const std::string want = lowername(wildcard);
+            const std::string want = host::lowered(wildcard);
             for (const auto& e : entries) {
-                if (e.regular || lowername(e.name) != want) continue;
+                if (e.regular || host::lowered(e.name) != want) continue;
                 auto inside = r.dir.list(e.name);
                 if (!inside.empty()) {
                     entries = std::move(inside);

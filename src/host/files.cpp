@@ -15,13 +15,6 @@ namespace {
 
 constexpr std::size_t kReadBlock = 256 * 1024;
 
-std::string lowered(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return out;
-}
-
 int open_dir(int at, const char* path) {
     return ::openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
@@ -66,6 +59,13 @@ int copy_text(char* dst, const unsigned char* src, std::size_t len) {
 }
 
 }  // namespace
+
+std::string lowered(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
+}
 
 // ---------------------------------------------------------------- InFile
 

@@ -17,6 +17,10 @@
 
 namespace zorv::host {
 
+// The letters A to Z lower-cased, nothing else changed: how names are
+// folded when they are compared ignoring case.
+std::string lowered(std::string_view s);
+
 // A file opened for reading in text mode: every carriage return is dropped
 // and a Ctrl-Z (code 26) ends the data.  The stream is our own large buffer
 // over plain reads, so taking one character costs no call and no lock.

@@ -34,37 +34,35 @@ void closelogfile(Run& r) {
 
 void openoklist(Run& r) {
     r.deletefp = r.dir.create(kOkName);
-    r.okcreated = r.deletefp != nullptr;
     if (!r.deletefp) {
         tell(r, fmt("Could not Create %s!\n", {kOkName}));
         r.filefailed = true;
     }
 }
 
+namespace {
+
+// A list that lost names must not be acted on later: it goes.
+void oklistfailed(Run& r) {
+    tell(r, fmt("Could not Write %s!\n", {kOkName}));
+    r.filefailed = true;
+    r.deletefp.reset();
+    r.dir.remove(kOkName);
+}
+
+}  // namespace
+
 void okwrite(Run& r, std::string_view name) {
     if (!r.deletefp) return;
     std::string line(name);
     line.push_back('\n');
-    if (!r.deletefp->write(line)) {
-        tell(r, fmt("Could not Write %s!\n", {kOkName}));
-        r.filefailed = true;
-        r.deletefp.reset();
-        // A list that lost names must not be acted on later.
-        r.dir.remove(kOkName);
-        r.okcreated = false;
-    }
+    if (!r.deletefp->write(line)) oklistfailed(r);
 }
 
 void closeoklist(Run& r) {
     if (!r.deletefp) return;
-    bool ok = r.deletefp->close();
+    if (!r.deletefp->close()) oklistfailed(r);
     r.deletefp.reset();
-    if (!ok) {
-        tell(r, fmt("Could not Write %s!\n", {kOkName}));
-        r.filefailed = true;
-        r.dir.remove(kOkName);
-        r.okcreated = false;
-    }
 }
 
 void deleteokfile(Run& r) {

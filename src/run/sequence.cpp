@@ -11,12 +11,6 @@ namespace zorv {
 
 namespace {
 
-std::string lowercase(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
-}
-
 // Steps 24 to 32: what the decode step left, reported.
 void finalreport(Run& r) {
     if (!r.oncebeginfound) {
@@ -46,9 +40,9 @@ void onefilerun(Run& r) {
 }
 
 void listrun(Run& r, std::string last, std::string secondlast) {
-    last = lowercase(std::move(last));
+    last = host::lowered(last);
     if (r.setoldmethod) {
-        r.tempname1 = lowercase(std::move(secondlast));
+        r.tempname1 = host::lowered(secondlast);
         r.tempname2 = last;
     } else {
         r.tempname1 = "!";
@@ -141,7 +135,7 @@ int main(Run& r, const std::vector<std::string>& argv) {
         return 1;
     }
     if (secondlast == last) r.onefile = true;
-    r.filename = lowercase(secondlast);
+    r.filename = host::lowered(secondlast);
 
     try {
         if (r.onefile && r.setoldmethod)

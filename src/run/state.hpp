@@ -112,7 +112,6 @@ struct Run {
     // ---- faults the run met (for the exit status and the clean-up)
     BOOLEAN outputfailed = false;  // an output file could not be created or written
     BOOLEAN filefailed = false;    // the log or the OK list could not be created or written
-    BOOLEAN okcreated = false;     // the OK list was created in this run
     BOOLEAN skipping = false;      // the open output failed: data is skipped to its end line
     int exitstatus = 0;
 };
