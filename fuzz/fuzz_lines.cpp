@@ -140,16 +140,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         fuzz::Console con;
         fuzz::Keyboard kbd("");
-        host::Dir dir(sc.work());
+        auto dirp = host::open_directory(sc.work());
+        host::Dir& dir = *dirp;
         Run r(con, kbd, dir);
-        setup(r);
-        r.onefile = files == 1;
+        r.opt.onefile = files == 1;
         for (int k = 0; k < files; ++k) {
-            r.filename = "p" + std::to_string(k + 1);
+            r.walk.filename = "p" + std::to_string(k + 1);
             processfile(r);
         }
-        if (r.found) fuzz::fail("the output was not closed as complete:\n" + con.tail);
-        r.ifp.reset();
+        if (r.out.found) fuzz::fail("the output was not closed as complete:\n" + con.tail);
+        r.dec.ifp.reset();
         const auto out = sc.get("out.bin");
         if (!out) fuzz::fail("no output file:\n" + con.tail);
         if (*out != payload)

@@ -47,19 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::Console con;
     fuzz::Keyboard kbd("");
-    host::Dir dir(fuzz::scratch().work());
+    auto dirp = host::open_directory(fuzz::scratch().work());
+    host::Dir& dir = *dirp;
     Run r(con, kbd, dir);
-    setup(r);
-    r.outfilename = name;
-    r.namelength = static_cast<int>(name.size());
+    r.out.outfilename = name;
     truncation(r);
 
-    const std::string got = r.outfilename.substr(0, r.outfilename.find('\0'));
+    const std::string& got = r.out.outfilename;
     const std::string expect = model(name);
-    if (got != expect || r.namelength != static_cast<int>(expect.size()))
-        fuzz::fail("8.3 name of [" + name + "]: got [" + got + "] length " + std::to_string(r.namelength) +
+    const ShortName core = shortname(name);
+    if (got != expect || core.name != expect || core.shortened != (expect.size() != name.size()))
+        fuzz::fail("8.3 name of [" + name + "]: got [" + got + "] shortened " + std::to_string(core.shortened) +
                    ", expected [" + expect + "]");
     // Whatever came in, the result names a file of this directory.
-    if (!got.empty() && !host::Dir::bare(got)) fuzz::fail("unsafe 8.3 name [" + got + "]");
+    if (!got.empty() && !host::bare(got)) fuzz::fail("unsafe 8.3 name [" + got + "]");
     return 0;
 }

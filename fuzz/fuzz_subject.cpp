@@ -82,18 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::Console con;
     fuzz::Keyboard kbd("");
-    host::Dir dir(fuzz::scratch().work());
+    auto dirp = host::open_directory(fuzz::scratch().work());
+    host::Dir& dir = *dirp;
     Run r(con, kbd, dir);
-    setup(r);
-    std::memset(r.inline_.get(), 'x', kLineSize);
-    std::memcpy(r.inline_.get(), line.c_str(), line.size() + 1);
+    std::memset(r.dec.inline_.get(), 'x', kLineSize);
+    std::memcpy(r.dec.inline_.get(), line.c_str(), line.size() + 1);
     node n;
     n.filename = "a.01";
     n.subject = "stale";
     n.left = n.right = -1;
-    r.subject_node.push_back(&n);
-    get_subject(r, 0);
-    r.subject_node.clear();
+    Ordering ord;
+    ord.subject_node.push_back(&n);
+    get_subject(r, ord, 0);
 
     if (n.filename != "a.01") fuzz::fail("the parser changed the file name");
     if (n.left < 0 || n.left > 32767 || n.right < 0 || n.right > 32767)
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Parsed p = model(line);
     if (p.line.size() >= static_cast<std::size_t>(kLineSize)) return 0;  // the widening does not fit
-    const std::string widened(r.inline_.get(), strnlen(r.inline_.get(), kLineSize));
+    const std::string widened(r.dec.inline_.get(), strnlen(r.dec.inline_.get(), kLineSize));
     if (n.subject != p.subject || n.left != p.left || n.right != p.right || widened != p.line)
         fuzz::fail("subject of [" + line + "]: got [" + n.subject + "] " + std::to_string(n.left) + "/" +
                    std::to_string(n.right) + " line [" + widened + "], expected [" + p.subject + "] " +

@@ -165,12 +165,12 @@ Scratch& scratch() {
 // ---------------------------------------------------------------- watching directory
 
 WatchDir::WatchDir(Scratch& scratch, Keyboard& kbd, bool logon)
-    : host::Dir(scratch.work()), scratch_(scratch), kbd_(kbd), logon_(logon) {
-    if (!ok()) fail("cannot open the work directory");
+    : real_(host::open_directory(scratch.work())), scratch_(scratch), kbd_(kbd), logon_(logon) {
+    if (!real_) fail("cannot open the work directory");
 }
 
 std::optional<std::string> WatchDir::ondisk(std::string_view name) const {
-    if (!bare(name)) return std::nullopt;
+    if (!host::bare(name)) return std::nullopt;
     std::optional<std::string> best;
     const std::string want = lowered(name);
     for (const std::string& n : scratch_.names()) {
@@ -198,7 +198,7 @@ void WatchDir::check_listed(std::string_view name) const {
     fail("deleted " + std::string(name) + ", which the OK list on disk does not name");
 }
 
-std::unique_ptr<host::OutFile> WatchDir::create(std::string_view name) {
+std::unique_ptr<host::OutFile> WatchDir::create(std::string_view name, host::FileKind kind) {
     const std::string l = lowered(name);
     if ((l == kOkName || (logon_ && l == kLogName)) && ++owncreated[l] > 1)
         fail("the run's own " + std::string(name) + " was created a second time: an output took its place");
@@ -208,7 +208,7 @@ std::unique_ptr<host::OutFile> WatchDir::create(std::string_view name) {
             fail("the existing file " + *real + " was opened for writing without an o answer");
         overwritten.insert(*real);
     }
-    auto f = host::Dir::create(name);
+    auto f = real_->create(name, kind);
     if (f) created.insert(real.value_or(std::string(name)));
     return f;
 }
@@ -216,7 +216,7 @@ std::unique_ptr<host::OutFile> WatchDir::create(std::string_view name) {
 bool WatchDir::remove_regular(std::string_view name) {
     check_listed(name);
     const auto real = ondisk(name);
-    const bool gone = host::Dir::remove_regular(name);
+    const bool gone = real_->remove_regular(name);
     if (gone && real) removed.insert(*real);
     return gone;
 }
@@ -224,7 +224,7 @@ bool WatchDir::remove_regular(std::string_view name) {
 bool WatchDir::remove(std::string_view name) {
     if (lowered(name) != kOkName) check_listed(name);
     const auto real = ondisk(name);
-    const bool gone = host::Dir::remove(name);
+    const bool gone = real_->remove(name);
     if (gone && real) removed.insert(*real);
     return gone;
 }
@@ -303,7 +303,7 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
         WatchDir dir(scratch, kbd, logon);
         {
             auto run = std::make_unique<Run>(con, kbd, dir);
-            status = zorv::main(*run, argv);
+            status = zorv::run_program(*run, argv);
         }
         if (status < 0 || status > 3) fail("exit status " + std::to_string(status));
         if (status == 2) {

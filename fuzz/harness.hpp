@@ -84,15 +84,20 @@ private:
     std::string root_, work_, sentinel_;
 };
 
-// The directory that the run works in, watched.
+// The directory that the run works in, watched: the host's own directory
+// does the work, and every change passes the checks first.
 class WatchDir final : public host::Dir {
 public:
     // `logon`: the run keeps its log ("/l"), so zorv.log is the run's own.
     WatchDir(Scratch& scratch, Keyboard& kbd, bool logon);
 
-    std::unique_ptr<host::OutFile> create(std::string_view name) override;
+    std::unique_ptr<host::InFile> open_text(std::string_view name) override { return real_->open_text(name); }
+    bool exists(std::string_view name) override { return real_->exists(name); }
+    std::unique_ptr<host::OutFile> create(std::string_view name, host::FileKind kind) override;
     bool remove_regular(std::string_view name) override;
     bool remove(std::string_view name) override;
+    std::vector<host::DirEntry> list() override { return real_->list(); }
+    std::vector<host::DirEntry> list(const std::string& path) override { return real_->list(path); }
 
     // Names (as on disk) written over after an o answer, deleted, and
     // created by the run.
@@ -106,6 +111,7 @@ private:
     std::optional<std::string> ondisk(std::string_view name) const;
     void check_listed(std::string_view name) const;
 
+    std::unique_ptr<host::Dir> real_;
     Scratch& scratch_;
     Keyboard& kbd_;
     bool logon_;

@@ -2,6 +2,9 @@
 // naming of output files, and the per-file decode loop.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "run/state.hpp"
 
 namespace zorv {
@@ -11,13 +14,34 @@ void readline(Run& r);
 // Decodes char_length characters of inline_ from count into outline at pos.
 void decode(Run& r);
 
+// ---- the pure cores
+
+// What decoding a run of encoded characters took and gave.
+struct Decoded {
+    int chars;  // characters read
+    int bytes;  // bytes written
+};
+// Decodes char_length encoded characters: whole groups of four give three
+// bytes each; a tail of one to three characters gives as many bytes and
+// reads one character more.  Nothing for a count of 0 or less.
+Decoded uudecode(const char* in, int char_length, unsigned char* out);
+
+// The 8.3 form of an output name: the part before the last dot keeps at
+// most eight characters (its first and last four when longer), the
+// extension at most three, a dot with nothing after it goes, and any
+// character but letters, digits, ".", "-" and "#" becomes "_".
+struct ShortName {
+    std::string name;
+    bool shortened = false;  // its length changed (the user is asked then)
+};
+ShortName shortname(std::string_view name);
+
 // Searches the current input file for a begin line and opens its output.
 BOOLEAN begin_found(Run& r);
 // Takes the name from the begin line in inline_, converts, asks, opens ofp.
 void getname(Run& r);
-// Turns outfilename into an 8.3 name.
+// Turns outfilename into its 8.3 form.
 void truncation(Run& r);
-void dotfoundprocess(Run& r);
 
 // Opens the input file named in filename and decodes it.
 void processfile(Run& r);
@@ -25,8 +49,12 @@ void processfile(Run& r);
 void process(Run& r);
 
 // Writes out what waits in outline and closes the output file; reports a
-// failed write or close.  Used by the final report and by a stopped run.
+// failed write or close.
 void closeoutput(Run& r);
+
+// Finishes the open output: closes it, reports how it ended (as the place
+// that finishes it reports it) and records that in its record.
+void finishoutput(Run& r, OutputEnd how);
 
 // How the decode loop takes the line in inline_: sets bytes and
 // char_length from its length character, then tells a full data line ("M"

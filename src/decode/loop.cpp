@@ -17,73 +17,64 @@ namespace {
 int charlength(int bytes) { return bytes * 4 / 3 + (bytes * 4 % 3 != 0 ? 1 : 0); }
 
 void writefailed(Run& r) {
-    say(r, fmt("Could not Write %s!\n", {r.outfilename}));
-    r.outputfailed = true;
+    couldnot(r, "Write", r.out.outfilename, FileOf::output);
     // Nothing more of it is written, and nothing says that it was decoded.
-    r.skipping = true;
+    r.out.skipping = true;
 }
 
 // Hands what waits in outline to the output file.  Once a write has failed
 // the rest of that file is dropped (and reported only the once); while the
 // output could not be created there is nothing to write to.
 void writeout(Run& r) {
-    if (r.pos > 0 && r.ofp && !r.ofp->failed() && !r.ofp->write(r.outline.get(), static_cast<std::size_t>(r.pos)))
+    if (r.dec.pos > 0 && r.out.ofp && !r.out.ofp->failed() &&
+        !r.out.ofp->write(r.dec.outline.get(), static_cast<std::size_t>(r.dec.pos)))
         writefailed(r);
-    r.pos = 0;
+    r.dec.pos = 0;
 }
 
 void emptyheld(Run& r) {
-    r.templine[0] = '\0';
-    r.t_length = 0;
-    r.temp_char_length = 0;
+    r.dec.templine[0] = '\0';
+    r.dec.t_length = 0;
+    r.dec.temp_char_length = 0;
 }
 
 // The current line becomes the held line.
 void hold(Run& r) {
-    std::strncpy(r.templine.get(), r.inline_.get(), static_cast<std::size_t>(r.length));
-    r.t_length = r.length;
-    r.temp_char_length = r.char_length;
+    std::strncpy(r.dec.templine.get(), r.dec.inline_.get(), static_cast<std::size_t>(r.dec.length));
+    r.dec.t_length = r.dec.length;
+    r.dec.temp_char_length = r.dec.char_length;
+}
+
+// A data line of the current input file went into the open output.
+void dataline(Run& r) {
+    if (r.out.current && !r.out.current->inputs.empty()) ++r.out.current->inputs.back().datalines;
+}
+
+// Decodes the current line.
+void decodeline(Run& r) {
+    decode(r);
+    dataline(r);
 }
 
 // Decodes the held short line (it is used up then).
 void decodeheld(Run& r) {
-    std::swap(r.inline_, r.templine);
-    r.count = 1;
-    r.char_length = r.temp_char_length - 1;
-    decode(r);
-    std::swap(r.inline_, r.templine);
+    r.dec.char_length = r.dec.temp_char_length - 1;
+    const Decoded d = uudecode(r.dec.templine.get() + 1, r.dec.char_length, r.dec.outline.get() + r.dec.pos);
+    r.dec.count = 1 + d.chars;
+    r.dec.pos += d.bytes;
+    dataline(r);
     emptyheld(r);
-}
-
-// The end line of the open output file has been registered.
-void endoutput(Run& r) {
-    closeoutput(r);
-    if (!r.skipping) say(r, fmt("The UUDeCoded File is %s\n", {r.outfilename}));
-    r.uuend = false;
-    r.found = false;
-    emptyheld(r);
-}
-
-// A begin line came while an output file is open and no end line was seen:
-// that file is given up as it stands.
-void giveup(Run& r) {
-    closeoutput(r);
-    if (!r.skipping) say(r, fmt("The UUDeCoded File is %s\n", {r.outfilename}));
-    say(r, "END Line not Found, UUdeCoded File may Exist Errors!\n");
-    if (!r.onefile)
-        say(r, fmt("Go On Reading.. %s                  \r", {r.filename}), fmt("Go On Reading.. %s\n", {r.filename}));
 }
 
 // One line of the decode loop (not the reader's empty last call).
 void takeline(Run& r) {
-    if (isbegin(r) && !r.uuend) {
-        r.namelength = 0;
+    if (isbegin(r) && !r.out.uuend) {
         if (heldisend(r)) {
             // The end line just before it closes the open file as complete.
-            endoutput(r);
+            finishoutput(r, OutputEnd::endline);
             startoutput(r);
         } else {
-            giveup(r);
+            finishoutput(r, OutputEnd::givenup);
             getname(r);
         }
     }
@@ -91,7 +82,7 @@ void takeline(Run& r) {
     switch (lineclass(r)) {
     case LineClass::full:
     case LineClass::fullextra:
-        decode(r);
+        decodeline(r);
         break;
     case LineClass::terminator:
         // Only a short data line waiting for it is decoded, and only once.
@@ -102,10 +93,10 @@ void takeline(Run& r) {
             // A terminator of one blank that lost its blank on the way
             // leaves the short line waiting; an end line without any
             // terminator before it still takes the short line in.
-            if (r.length == 0) break;
+            if (r.dec.length == 0) break;
             if (isend(r)) decodeheld(r);
         }
-        if (heldisend(r)) r.uuend = true;
+        if (heldisend(r)) r.out.uuend = true;
         hold(r);
         break;
     }
@@ -114,58 +105,101 @@ void takeline(Run& r) {
 }  // namespace
 
 LineClass lineclass(Run& r) {
-    const char* const line = r.inline_.get();
-    r.bytes = static_cast<signed char>(line[0]) - 32;
-    r.char_length = charlength(r.bytes);
-    if (line[0] == 'M' && r.length == r.char_length + 1) return LineClass::full;
-    if ((r.length == 1 && (line[0] == '`' || line[0] == ' ')) || (r.length == 2 && line[0] == '`' && line[1] == '`'))
+    const char* const line = r.dec.inline_.get();
+    const int bytes = static_cast<signed char>(line[0]) - 32;
+    r.dec.char_length = charlength(bytes);
+    if (line[0] == 'M' && r.dec.length == r.dec.char_length + 1) return LineClass::full;
+    if ((r.dec.length == 1 && (line[0] == '`' || line[0] == ' ')) || (r.dec.length == 2 && line[0] == '`' && line[1] == '`'))
         return LineClass::terminator;
-    if (line[0] == 'M' && r.length == r.char_length + 2) return LineClass::fullextra;
+    if (line[0] == 'M' && r.dec.length == r.dec.char_length + 2) return LineClass::fullextra;
     return LineClass::other;
 }
 
 BOOLEAN heldshort(const Run& r) {
-    const int first = static_cast<unsigned char>(r.templine[0]);
+    const int first = static_cast<unsigned char>(r.dec.templine[0]);
     if (first < '!' || first > 'M') return false;
     const int bytes = first - 32;
-    const int after = r.t_length - 1;
+    const int after = r.dec.t_length - 1;
     return charlength(bytes) <= after && after <= 4 * ((bytes + 2) / 3) + 1;
+}
+
+void startrecord(Run& r) {
+    OutputRecord rec;
+    rec.name = r.out.outfilename;
+    rec.failed = r.out.skipping;
+    rec.inputs.push_back({r.walk.filename, 0});
+    r.out.current = std::move(rec);
+}
+
+void finishoutput(Run& r, OutputEnd how) {
+    closeoutput(r);
+    switch (how) {
+    case OutputEnd::endline:
+        if (!r.out.skipping) say(r, fmt("The UUDeCoded File is %s\n", {r.out.outfilename}));
+        r.out.uuend = false;
+        r.out.found = false;
+        emptyheld(r);
+        break;
+    case OutputEnd::givenup:
+        if (!r.out.skipping) say(r, fmt("The UUDeCoded File is %s\n", {r.out.outfilename}));
+        say(r, "END Line not Found, UUdeCoded File may Exist Errors!\n");
+        if (!r.opt.onefile)
+            say(r, fmt("Go On Reading.. %s                  \r", {r.walk.filename}),
+                fmt("Go On Reading.. %s\n", {r.walk.filename}));
+        break;
+    case OutputEnd::open:
+        // Still open at the final report: the file is closed first, so that
+        // a failed close is known and such a file is not reported as decoded.
+        if (!r.out.skipping) say(r, fmt("The UUDeCoded File is %s        \n", {r.out.outfilename}));
+        if (!r.out.uuend) say(r, "END Line not Found, UUDeCoded File may Exist Errors!\n");
+        break;
+    case OutputEnd::stopped:
+        break;
+    }
+    if (r.out.current) {
+        r.out.current->failed = r.out.current->failed || r.out.skipping;
+        r.out.current->how = how;
+        r.out.finished.push_back(std::move(*r.out.current));
+        r.out.current.reset();
+    }
 }
 
 void closeoutput(Run& r) {
     writeout(r);
-    if (!r.ofp) return;
-    const bool reported = r.ofp->failed();
-    const bool ok = r.ofp->close();
-    r.ofp.reset();
+    if (!r.out.ofp) return;
+    const bool reported = r.out.ofp->failed();
+    const bool ok = r.out.ofp->close();
+    r.out.ofp.reset();
     if (!ok && !reported) writefailed(r);
 }
 
 void processfile(Run& r) {
-    r.ifp.reset();
-    r.ifp = r.dir.open_text(r.filename);
-    if (!r.ifp) {
-        say(r, fmt("Could not Open %s\r", {r.filename}), fmt("Could not Open %s\n", {r.filename}));
+    r.dec.ifp.reset();
+    r.dec.ifp = r.dir.open_text(r.walk.filename);
+    if (!r.dec.ifp) {
+        say(r, fmt("Could not Open %s\r", {r.walk.filename}), fmt("Could not Open %s\n", {r.walk.filename}));
         return;
     }
-    r.opened = true;
-    say(r, fmt("Reading........ %s                            \r", {r.filename}),
-        fmt("Reading........ %s\n", {r.filename}));
-    if (begin_found(r) || r.found) process(r);
+    r.out.opened = true;
+    say(r, fmt("Reading........ %s                            \r", {r.walk.filename}),
+        fmt("Reading........ %s\n", {r.walk.filename}));
+    // An output carried on from the files before reads this one too.
+    if (r.out.found && r.out.current) r.out.current->inputs.push_back({r.walk.filename, 0});
+    if (begin_found(r) || r.out.found) process(r);
 }
 
 void process(Run& r) {
-    r.pos = 0;
-    while (!r.endfile) {
-        r.count = 1;
+    r.dec.pos = 0;
+    while (!r.dec.endfile) {
+        r.dec.count = 1;
         readline(r);
         // The reader's empty last call brings no line: it only lets an end
         // line that ended the file be registered.
-        if (!r.endfile || r.length > 0) takeline(r);
-        if (r.endfile && heldisend(r)) r.uuend = true;
-        if (r.pos > kOutlineFlush) writeout(r);
-        if (r.found && r.uuend) {
-            endoutput(r);
+        if (!r.dec.endfile || r.dec.length > 0) takeline(r);
+        if (r.dec.endfile && heldisend(r)) r.out.uuend = true;
+        if (r.dec.pos > kOutlineFlush) writeout(r);
+        if (r.out.found && r.out.uuend) {
+            finishoutput(r, OutputEnd::endline);
             if (!begin_found(r)) return;
         }
     }

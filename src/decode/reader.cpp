@@ -13,20 +13,20 @@ namespace zorv {
 // reading goes on with the next line: a long header line must not end the
 // file.
 void readline(Run& r) {
-    char* const line = r.inline_.get();
-    const int n = r.ifp->getline(line, kLineLimit + 1);
+    char* const line = r.dec.inline_.get();
+    const int n = r.dec.ifp->getline(line, kLineLimit + 1);
     if (n > 0 && line[n - 1] == '\n') {
-        r.length = n - 1;
-        r.endfile = false;
+        r.dec.length = n - 1;
+        r.dec.endfile = false;
     } else if (n <= kLineLimit) {
-        r.length = n;
-        r.endfile = true;
+        r.dec.length = n;
+        r.dec.endfile = true;
     } else {
         // A long line: the rest of it goes, through its line feed.
-        for (int c = r.ifp->getc(); c >= 0 && c != '\n';) c = r.ifp->getc();
+        for (int c = r.dec.ifp->getc(); c >= 0 && c != '\n';) c = r.dec.ifp->getc();
         line[kLineLimit] = '\n';
-        r.length = kLineLimit;
-        r.endfile = false;
+        r.dec.length = kLineLimit;
+        r.dec.endfile = false;
     }
 }
 
@@ -37,44 +37,39 @@ inline unsigned value(char c) { return (static_cast<unsigned char>(c) - 32u) & 6
 
 }  // namespace
 
-// Decodes char_length characters of inline_ from count on: whole groups of
-// four give three bytes each; a tail of one to three characters left over
-// gives as many bytes and reads one character more.
+Decoded uudecode(const char* in, int char_length, unsigned char* out) {
+    const char* p = in;
+    unsigned char* o = out;
+    const int groups = char_length > 0 ? char_length / 4 : 0;
+    for (int g = 0; g < groups; ++g, p += 4, o += 3) {
+        const unsigned w = value(p[0]), x = value(p[1]), y = value(p[2]), z = value(p[3]);
+        o[0] = static_cast<unsigned char>(w << 2 | x >> 4);
+        o[1] = static_cast<unsigned char>((x & 15u) << 4 | y >> 2);
+        o[2] = static_cast<unsigned char>((y & 3u) << 6 | z);
+    }
+    const int rest = char_length > 0 ? char_length % 4 : 0;
+    if (rest > 0) {
+        const unsigned w = value(p[0]), x = value(p[1]);
+        p += 2;
+        *o++ = static_cast<unsigned char>(w << 2 | x >> 4);
+        if (rest >= 2) {
+            const unsigned y = value(*p++);
+            *o++ = static_cast<unsigned char>((x & 15u) << 4 | y >> 2);
+            if (rest == 3) {
+                const unsigned z = value(*p++);
+                *o++ = static_cast<unsigned char>((y & 3u) << 6 | z);
+            }
+        }
+    }
+    return {static_cast<int>(p - in), static_cast<int>(o - out)};
+}
+
+// Decodes char_length characters of inline_ from count on into outline at
+// pos, moving both on.
 void decode(Run& r) {
-    const char* const line = r.inline_.get();
-    unsigned char* out = r.outline.get() + r.pos;
-    const unsigned char* const start = out;
-    int count = r.count;
-    r.temp_length = r.char_length - r.char_length % 4;
-    unsigned w = 0, x = 0, y = 0, z = 0;
-    for (const int last = r.temp_length; count <= last; count += 4) {
-        w = value(line[count]);
-        x = value(line[count + 1]);
-        y = value(line[count + 2]);
-        z = value(line[count + 3]);
-        out[0] = static_cast<unsigned char>(w << 2 | x >> 4);
-        out[1] = static_cast<unsigned char>((x & 15u) << 4 | y >> 2);
-        out[2] = static_cast<unsigned char>((y & 3u) << 6 | z);
-        out += 3;
-    }
-    r.i = r.char_length - r.temp_length;
-    if (r.i > 0) {
-        w = value(line[count]);
-        x = value(line[count + 1]);
-        count += 2;
-        *out++ = static_cast<unsigned char>(w << 2 | x >> 4);
-        if (r.i >= 2) {
-            y = value(line[count++]);
-            *out++ = static_cast<unsigned char>((x & 15u) << 4 | y >> 2);
-        }
-        if (r.i == 3) {
-            z = value(line[count++]);
-            *out++ = static_cast<unsigned char>((y & 3u) << 6 | z);
-        }
-    }
-    r.word = {0, static_cast<int>(w), static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)};
-    r.count = count;
-    r.pos += static_cast<int>(out - start);
+    const Decoded d = uudecode(r.dec.inline_.get() + r.dec.count, r.dec.char_length, r.dec.outline.get() + r.dec.pos);
+    r.dec.count += d.chars;
+    r.dec.pos += d.bytes;
 }
 
 }  // namespace zorv

@@ -24,9 +24,10 @@ BOOLEAN getnextname(Run& r);
 
 // ---- the pure pieces of the listing, on plain names
 
-// The name of the scratch listing file.  It exists while the directory is
-// read, so every listing of the current directory that its name matches
-// holds it, and it sorts after every other name.
+// The end marker of a name list.  The listing of the current directory
+// holds it once wherever the pattern matches it (as if a file of that name
+// stood there), after every other name; the walk reads it but never hands
+// it on.
 inline constexpr const char* kScratchName = "~~~~~~~~.~~~";
 
 // DOS-style matching, ignoring ASCII letter case: "*" matches any run of
@@ -55,6 +56,9 @@ struct PatternPlace {
     std::string names;
 };
 PatternPlace splitpattern(std::string_view wildcard);
+
+// A name list: every name followed by a line feed.
+std::string namelistof(const std::vector<std::string>& names);
 
 // The name list of the range method: every listed name followed by a line
 // feed, with the OK list's name left as an empty entry and the log's name

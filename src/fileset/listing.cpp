@@ -8,11 +8,6 @@ namespace zorv {
 
 namespace {
 
-unsigned char fold(char c) {
-    auto u = static_cast<unsigned char>(c);
-    return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + 32) : u;
-}
-
 // "*" and "?" against one name, ignoring letter case.  The classic
 // single-backtrack walk: on a mismatch the last "*" takes one character
 // more.
@@ -23,7 +18,7 @@ bool glob(std::string_view p, std::string_view s) {
         if (pi < p.size() && p[pi] == '*') {
             star = pi++;
             mark = si;
-        } else if (pi < p.size() && (p[pi] == '?' || fold(p[pi]) == fold(s[si]))) {
+        } else if (pi < p.size() && (p[pi] == '?' || host::lower(p[pi]) == host::lower(s[si]))) {
             ++pi;
             ++si;
         } else if (star != std::string_view::npos) {
@@ -95,29 +90,37 @@ PatternPlace splitpattern(std::string_view wildcard) {
     return place;
 }
 
-std::string allnamelist(const std::vector<std::string>& listing) {
+std::string namelistof(const std::vector<std::string>& names) {
+    std::size_t size = 0;
+    for (const std::string& n : names) size += n.size() + 1;
     std::string list;
-    for (std::size_t k = 0; k < listing.size(); ++k) {
-        const std::string& n = listing[k];
-        if (n == kOkName) {
-            list.push_back('\n');  // its place stays, as an empty entry
-            continue;
-        }
-        // The log's line leaves the list as soon as a further character
-        // comes; as the very last line it would stay.
-        if (n == kLogName && k + 1 < listing.size()) continue;
+    list.reserve(size + 1);
+    for (const std::string& n : names) {
         list.append(n);
         list.push_back('\n');
     }
     return list;
 }
 
-std::string patternnamelist(const std::vector<std::string>& listing) {
-    std::string list;
-    for (const std::string& n : listing) {
-        list.append(n);
-        list.push_back('\n');
+std::string allnamelist(const std::vector<std::string>& listing) {
+    std::vector<std::string> names;
+    names.reserve(listing.size());
+    for (std::size_t k = 0; k < listing.size(); ++k) {
+        const std::string& n = listing[k];
+        if (n == kOkName) {
+            names.emplace_back();  // its place stays, as an empty entry
+            continue;
+        }
+        // The log's line leaves the list as soon as a further character
+        // comes; as the very last line it would stay.
+        if (n == kLogName && k + 1 < listing.size()) continue;
+        names.push_back(n);
     }
+    return namelistof(names);
+}
+
+std::string patternnamelist(const std::vector<std::string>& listing) {
+    std::string list = namelistof(listing);
     // The end marker counts as present when the last name ends in "~", or
     // when it is a name of twelve characters that begins with "~".
     const std::size_t n = list.size();
@@ -134,8 +137,7 @@ std::string patternnamelist(const std::vector<std::string>& listing) {
 
 void readallname(Run& r) {
     const auto listing = makelisting(r.dir.list(), std::nullopt, true);
-    r.namelist = allnamelist(listing);
-    r.listlength = static_cast<int>(r.namelist.size());
+    r.walk.namelist = allnamelist(listing);
 }
 
 void newreadallname(Run& r, const std::string& wildcard) {
@@ -163,8 +165,7 @@ void newreadallname(Run& r, const std::string& wildcard) {
         entries = r.dir.list(place.directory);
     }
     const auto listing = makelisting(entries, std::string_view(place.names), here);
-    r.namelist = patternnamelist(listing);
-    r.listlength = static_cast<int>(r.namelist.size());
+    r.walk.namelist = patternnamelist(listing);
 }
 
 }  // namespace zorv

@@ -8,44 +8,43 @@
 namespace zorv {
 
 void getonename(Run& r) {
-    const std::size_t length = static_cast<std::size_t>(std::max(r.listlength, 0));
-    const std::size_t start = static_cast<std::size_t>(std::max(r.index, 0));
-    if (start >= length || start >= r.namelist.size()) {
+    const std::size_t length = r.walk.namelist.size();
+    const std::size_t start = static_cast<std::size_t>(std::max(r.walk.index, 0));
+    if (start >= length) {
         // Past the end: nothing more to read.
-        r.filename.clear();
-        r.allread = true;
+        r.walk.filename.clear();
+        r.walk.allread = true;
         return;
     }
-    const std::size_t limit = std::min(length, r.namelist.size());
-    std::size_t end = r.namelist.find('\n', start);
-    if (end == std::string::npos || end > limit) end = limit;
-    r.filename.assign(r.namelist, start, end - start);
-    r.index = static_cast<int>(end + 1);
-    if (static_cast<std::size_t>(r.index) >= length) r.allread = true;
+    std::size_t end = r.walk.namelist.find('\n', start);
+    if (end == std::string::npos) end = length;
+    r.walk.filename.assign(r.walk.namelist, start, end - start);
+    r.walk.index = static_cast<int>(end + 1);
+    if (static_cast<std::size_t>(r.walk.index) >= length) r.walk.allread = true;
 }
 
 BOOLEAN getnextname(Run& r) {
     getonename(r);
-    if (r.allread) return false;
-    if (r.firstname) {
-        if (r.filename > r.tempname2) {
-            r.allread = true;
-            r.namefound = false;
+    if (r.walk.allread) return false;
+    if (r.walk.firstname) {
+        if (r.walk.filename > r.walk.tempname2) {
+            r.walk.allread = true;
+            r.walk.namefound = false;
             return false;
         }
         // Names below the lower bound at the start of the list are passed
         // over, at most up to the last entry.
-        while (r.tempname1 > r.filename && !r.allread) getonename(r);
-        if (r.filename > r.tempname2) {
-            r.allread = true;
-            r.namefound = false;
+        while (r.walk.tempname1 > r.walk.filename && !r.walk.allread) getonename(r);
+        if (r.walk.filename > r.walk.tempname2) {
+            r.walk.allread = true;
+            r.walk.namefound = false;
             return false;
         }
-        r.firstname = false;
+        r.walk.firstname = false;
         return true;
     }
-    if (!(r.filename > r.tempname2)) return true;
-    r.allread = true;
+    if (!(r.walk.filename > r.walk.tempname2)) return true;
+    r.walk.allread = true;
     return false;
 }
 

@@ -1,33 +1,31 @@
-// Files of the run: text-mode reading, binary and text writing, existence
-// tests, deletion and the directory listing, all relative to one directory.
+// Files of the run, as every host provides them: text-mode reading, binary
+// and text writing, existence tests, deletion and the directory listing,
+// all relative to one directory.
 //
 // Names are looked up the way the old DOS file system did it: ignoring ASCII
-// letter case (the listing yields lower-case names, while this host's names
-// are case-sensitive).  The exact name wins when it exists.
+// letter case (the listing yields lower-case names, while a POSIX host's
+// names are case-sensitive).  The exact name wins when it exists.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
-#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "host/names.hpp"
 
 namespace zorv::host {
 
-// The letters A to Z lower-cased, nothing else changed: how names are
-// folded when they are compared ignoring case.
-std::string lowered(std::string_view s);
-
 // A file opened for reading in text mode: every carriage return is dropped
-// and a Ctrl-Z (code 26) ends the data.  The stream is our own large buffer
-// over plain reads, so taking one character costs no call and no lock.
+// and a Ctrl-Z (code 26) ends the data.  Those rules live here, above the
+// raw bytes that each host hands on in blocks, so every host keeps them
+// alike; taking one character costs no call.
 class InFile {
 public:
-    explicit InFile(int fd);
-    ~InFile();
+    InFile() = default;
+    virtual ~InFile() = default;
     InFile(const InFile&) = delete;
     InFile& operator=(const InFile&) = delete;
 
@@ -53,13 +51,16 @@ public:
     // without its cost per character.
     int getline(char* dst, int max);
 
+protected:
+    // The next block of the file's raw bytes; empty at the end of the file
+    // or on a read error.  The block stays valid until the next call.
+    virtual std::span<const unsigned char> rawblock() = 0;
+
 private:
     bool fill();
-    int fd_;
     bool ended_ = false;
-    std::unique_ptr<unsigned char[]> buf_;
-    unsigned char* p_ = nullptr;
-    unsigned char* end_ = nullptr;
+    const unsigned char* p_ = nullptr;
+    const unsigned char* end_ = nullptr;
 };
 
 // A file opened for writing.  Writes go straight to the file (nothing is
@@ -67,90 +68,75 @@ private:
 // themselves where speed matters.
 class OutFile {
 public:
-    explicit OutFile(int fd);
-    ~OutFile();
+    OutFile() = default;
+    virtual ~OutFile() = default;
     OutFile(const OutFile&) = delete;
     OutFile& operator=(const OutFile&) = delete;
 
-    bool write(const void* data, std::size_t n);
+    virtual bool write(const void* data, std::size_t n) = 0;
     bool write(std::string_view text) { return write(text.data(), text.size()); }
     // Closes the file; false when the close (or an earlier write) failed.
-    bool close();
-    bool failed() const { return failed_; }
-
-private:
-    int fd_;
-    bool failed_ = false;
+    virtual bool close() = 0;
+    virtual bool failed() const = 0;
 };
+
+// How a created file is written: the bytes as given, or as a text file of
+// the host (line feeds as that host ends its lines).
+enum class FileKind { binary, text };
 
 struct DirEntry {
     std::string name;
     bool regular = false;  // a regular file, after following a symbolic link
 };
 
-// The operations are virtual so that a test can watch what a run does to
-// its directory.
+// One directory of the host.  Tests and fuzzing wrap a real one to watch
+// what a run does to it.
+//
+// The lookup ignoring case may keep a map of the directory's names while
+// the directory's modification time stays the same.  Its blind spot: an
+// entry that another program adds or removes within the same tick of that
+// time (file systems keep it in nanoseconds, but many step it only at the
+// kernel's clock tick) goes unseen until the directory changes again.
 class Dir {
 public:
-    // The current directory.
-    Dir();
-    // Another directory (tests and fuzzing run in scratch directories).
-    explicit Dir(const std::string& path);
-    virtual ~Dir();
+    Dir() = default;
+    virtual ~Dir() = default;
     Dir(const Dir&) = delete;
     Dir& operator=(const Dir&) = delete;
 
-    bool ok() const { return fd_ >= 0; }
-
     // Opens a file for reading in text mode.  Only regular files open (a
-    // directory or a device does not).  A bare name is looked up ignoring
-    // letter case.
-    virtual std::unique_ptr<InFile> open_text(std::string_view name);
+    // directory or a device does not, and nothing blocks).  A bare name is
+    // looked up ignoring letter case.
+    virtual std::unique_ptr<InFile> open_text(std::string_view name) = 0;
 
     // Whether an entry of that bare name exists (ignoring letter case), of
     // any kind: a symbolic link counts, a dangling one too.
-    virtual bool exists(std::string_view name);
+    virtual bool exists(std::string_view name) = 0;
 
     // Creates a file for writing, emptying an existing one (an existing
     // file that differs only in letter case is the one written).  Writing
     // never follows a symbolic link: a link of that name is replaced by a
     // new regular file and its target is never opened.  Only bare names
-    // of this directory can be created; anything else fails (null).
-    virtual std::unique_ptr<OutFile> create(std::string_view name);
+    // can be created; anything else fails (null).
+    virtual std::unique_ptr<OutFile> create(std::string_view name, FileKind kind = FileKind::binary) = 0;
 
     // Deletes a regular file (or a symbolic link to one: only the link goes)
-    // of this directory.  False, and nothing deleted, for a name with a path
-    // separator, a name that is not found, or one that is not a regular file.
-    virtual bool remove_regular(std::string_view name);
+    // of this directory.  False, and nothing deleted, for a name that is not
+    // bare, a name that is not found, or one that is not a regular file.
+    virtual bool remove_regular(std::string_view name) = 0;
 
     // Deletes the entry of that bare name, whatever it is but a directory
     // (a symbolic link itself, not its target).
-    virtual bool remove(std::string_view name);
+    virtual bool remove(std::string_view name) = 0;
 
     // The entries of this directory ("." and ".." left out), or of a
     // directory below or beside it, given by a path.
-    virtual std::vector<DirEntry> list();
-    virtual std::vector<DirEntry> list(const std::string& path);
-
-    // A name that holds no path: not empty, not "." or "..", no "/" and no
-    // NUL byte.
-    static bool bare(std::string_view name);
-
-private:
-    std::optional<std::string> resolve(std::string_view name);
-    void forget() { cache_valid_ = false; }
-    // Whether the map is in step with the directory as it is now.
-    bool insync();
-    // After this Dir changed one entry itself: the map is kept, with that
-    // entry, when it was in step just before, so that a run making many
-    // files does not read the whole directory again for every name.
-    void keep(bool wassynced, const std::string& name, bool added);
-
-    int fd_ = -1;
-    // Lower-cased name -> the real entry, to find names whatever their case.
-    std::unordered_map<std::string, std::string> cache_;
-    bool cache_valid_ = false;
-    std::int64_t cache_sec_ = 0, cache_nsec_ = 0;
+    virtual std::vector<DirEntry> list() = 0;
+    virtual std::vector<DirEntry> list(const std::string& path) = 0;
 };
+
+// A directory of the host by its path (tests and fuzzing run in scratch
+// directories); null when it cannot be opened.
+std::unique_ptr<Dir> open_directory(const std::string& path);
 
 }  // namespace zorv::host

@@ -11,9 +11,10 @@ namespace zorv {
 
 // Reads and widens the part number of the Subject line in inline_ into the
 // node subject_node[node_index].
-void get_subject(Run& r, int node_index);
-// Places the nodes subject_node[0..node_total] into temp_sub_node.
-void analyze(Run& r, int& left_ptr, int& right_ptr, int node_total);
+void get_subject(Run& r, Ordering& ord, int node_index);
+// Places the nodes subject_node[0..node_total] into temp_sub_node: suspects
+// from left_ptr up, nodes of complete runs from right_ptr down.
+void analyze(Ordering& ord, int& left_ptr, int& right_ptr, int node_total);
 // The header scan, the ordering, the OK list, the report, the question and
 // the decode list.
 void sortname(Run& r);
@@ -44,6 +45,6 @@ inline constexpr int kHeaderLineEnd = 490;
 // (the node exists): its first Subject line through get_subject, its first
 // Date line, or the defaults.  A file that is null (it could not be
 // opened) gets both defaults.
-void scanheader(Run& r, int node_index, host::InFile* in);
+void scanheader(Run& r, Ordering& ord, int node_index, host::InFile* in);
 
 }  // namespace zorv

@@ -31,32 +31,31 @@ const std::string& datekey(const node* n) { return n->datetime; }
 
 }  // namespace
 
-void scanheader(Run& r, int node_index, host::InFile* in) {
-    node& nd = *r.subject_node[static_cast<std::size_t>(node_index)];
+void scanheader(Run& r, Ordering& ord, int node_index, host::InFile* in) {
+    node& nd = *ord.subject_node[static_cast<std::size_t>(node_index)];
     BOOLEAN subjectfound = false, datetimefound = false;
     if (in) {
-        char* line = r.inline_.get();
+        char* line = r.dec.inline_.get();
         int line_num = 0;
-        r.i = 0;
+        int fill = 0;  // fill position of the header line being read
         for (;;) {
             const int c = in->getc();
-            line[r.i++] = static_cast<char>(c);
+            line[fill++] = static_cast<char>(c);
             if (c < 0) break;
             if (line_num >= kHeaderLines) break;
-            if (r.i > kHeaderLineEnd) break;  // a line of 490 characters or more
+            if (fill > kHeaderLineEnd) break;  // a line of 490 characters or more
             if (subjectfound && datetimefound) break;
             if (c != '\n') continue;
-            line[r.i - 1] = '\0';
+            line[fill - 1] = '\0';
             ++line_num;
-            r.i = 0;
+            fill = 0;
             if (!subjectfound && std::strncmp(line, "Subject:", 8) == 0) {
                 subjectfound = true;
-                get_subject(r, node_index);
+                get_subject(r, ord, node_index);
             } else if (!datetimefound && std::strncmp(line, "Date:", 5) == 0) {
                 datetimefound = true;
                 nd.datetime.assign(line + 5, ::strnlen(line + 5, kDateField));
             }
-            r.i = 0;
         }
     }
     if (!subjectfound) {
@@ -67,9 +66,9 @@ void scanheader(Run& r, int node_index, host::InFile* in) {
     if (!datetimefound) nd.datetime = kNoDate;
 }
 
-void analyze(Run& r, int& left_ptr, int& right_ptr, int node_total) {
-    auto& from = r.subject_node;
-    auto& area = r.temp_sub_node;
+void analyze(Ordering& ord, int& left_ptr, int& right_ptr, int node_total) {
+    auto& from = ord.subject_node;
+    auto& area = ord.temp_sub_node;
     auto at = [&](int k) { return from[static_cast<std::size_t>(k)]; };
     auto front = [&](node* n) { area[static_cast<std::size_t>(left_ptr++)] = n; };
     auto rear = [&](node* n) { area[static_cast<std::size_t>(right_ptr--)] = n; };
@@ -111,59 +110,58 @@ void analyze(Run& r, int& left_ptr, int& right_ptr, int node_total) {
 void sortname(Run& r) {
     // ---- the header scan: one node per name of the range, then the end node
     std::vector<std::unique_ptr<node>> nodes;
-    r.subject_node.clear();
+    Ordering ord;
     int node_index = 0;
-    while (!r.allread) {
+    while (!r.walk.allread) {
         if (!getnextname(r)) break;
         // A name handed on together with the end of the walk is taken only
         // when it is the upper bound itself.
-        if (r.allread && r.filename != r.tempname2) break;
+        if (r.walk.allread && r.walk.filename != r.walk.tempname2) break;
         nodes.push_back(std::make_unique<node>());
         node* nd = nodes.back().get();
-        r.subject_node.push_back(nd);
-        nd->filename = r.filename;
-        nd->duplicated = 0;
-        r.ifp = r.dir.open_text(r.filename);
-        scanheader(r, node_index, r.ifp.get());
+        ord.subject_node.push_back(nd);
+        nd->filename = r.walk.filename;
+        r.dec.ifp = r.dir.open_text(r.walk.filename);
+        scanheader(r, ord, node_index, r.dec.ifp.get());
         ++node_index;
-        r.ifp.reset();
+        r.dec.ifp.reset();
     }
     nodes.push_back(std::make_unique<node>());
     node* endnode = nodes.back().get();
     endnode->subject = endnode->filename = endnode->datetime = kEndText;
-    r.subject_node.push_back(endnode);
+    ord.subject_node.push_back(endnode);
     const int node_total = node_index - 1;
     const std::size_t count = static_cast<std::size_t>(node_index);
 
     // ---- first pass, in subject order
-    exchangesort(std::span<node*>(r.subject_node.data(), count), subjectkey);
+    exchangesort(std::span<node*>(ord.subject_node.data(), count), subjectkey);
     const int top = std::max(node_index, kAreaTop);
-    r.temp_sub_node.assign(static_cast<std::size_t>(top) + 1, nullptr);
+    ord.temp_sub_node.assign(static_cast<std::size_t>(top) + 1, nullptr);
     int left_ptr = 0;
     int right_ptr = top;
-    analyze(r, left_ptr, right_ptr, node_total);
+    analyze(ord, left_ptr, right_ptr, node_total);
 
     // ---- second pass: the suspects in date-text order
     const int k = left_ptr;
-    exchangesort(std::span<node*>(r.temp_sub_node.data(), static_cast<std::size_t>(k)), datekey);
-    std::copy_n(r.temp_sub_node.begin(), k, r.subject_node.begin());
-    r.subject_node[static_cast<std::size_t>(k)] = endnode;
+    exchangesort(std::span<node*>(ord.temp_sub_node.data(), static_cast<std::size_t>(k)), datekey);
+    std::copy_n(ord.temp_sub_node.begin(), k, ord.subject_node.begin());
+    ord.subject_node[static_cast<std::size_t>(k)] = endnode;
     left_ptr = 0;
-    analyze(r, left_ptr, right_ptr, k - 1);
+    analyze(ord, left_ptr, right_ptr, k - 1);
 
     // ---- final order: complete nodes in the order found, then the suspects;
     // the complete ones make the OK list
     std::size_t w = 0;
     for (int e = top; e > right_ptr; --e) {
-        node* n = r.temp_sub_node[static_cast<std::size_t>(e)];
-        r.subject_node[w++] = n;
+        node* n = ord.temp_sub_node[static_cast<std::size_t>(e)];
+        ord.subject_node[w++] = n;
         okwrite(r, n->filename);
     }
     closeoklist(r);
     const std::size_t complete = w;
-    for (int e = 0; e < left_ptr; ++e) r.subject_node[w++] = r.temp_sub_node[static_cast<std::size_t>(e)];
-    r.subject_node[count] = endnode;
-    const std::span<node*> suspects(r.subject_node.data() + complete, count - complete);
+    for (int e = 0; e < left_ptr; ++e) ord.subject_node[w++] = ord.temp_sub_node[static_cast<std::size_t>(e)];
+    ord.subject_node[count] = endnode;
+    const std::span<node*> suspects(ord.subject_node.data() + complete, count - complete);
 
     // ---- console report of the suspects
     std::string text;
@@ -175,7 +173,7 @@ void sortname(Run& r) {
     tell(r, text);
 
     // ---- log report
-    if (r.logfile && r.namefound) {
+    if (r.opt.logfile && r.walk.namefound) {
         std::string log;
         if (left_ptr != 0) {
             log += "The following files suspected have some errors.\n";
@@ -184,7 +182,7 @@ void sortname(Run& r) {
         for (const node* n : suspects) log += fmt("FILE => %s || SUBJECT => %s\n", {n->filename, n->subject});
         log += "\n\nAll Files Sorted List\n\n";
         for (std::size_t e = 0; e < count; ++e) {
-            const node* n = r.subject_node[e];
+            const node* n = ord.subject_node[e];
             log += fmt("Filename => %s || SUBJECT => %s\n", {n->filename, n->subject});
         }
         log += "\nNOTE: Subject line shown was not the same as the one in its original file.\n";
@@ -198,29 +196,20 @@ void sortname(Run& r) {
     const char input = keyprompt(r, "yn", 'n');
 
     // ---- the decode list, ended by an empty entry
-    r.index = 0;
-    std::string list;
-    for (std::size_t e = 0; e < complete; ++e) {
-        list += r.subject_node[e]->filename;
-        list += '\n';
-    }
-    if (input == 'y') {
-        for (const node* n : suspects) {
-            list += n->filename;
-            list += '\n';
-        }
-    }
-    list += '\n';
-    r.namelist = std::move(list);
-    r.listlength = static_cast<int>(r.namelist.size());
+    r.walk.index = 0;
+    std::vector<std::string> decodelist;
+    const std::size_t listed = input == 'y' ? count : complete;
+    decodelist.reserve(listed + 1);
+    for (std::size_t e = 0; e < listed; ++e) decodelist.push_back(ord.subject_node[e]->filename);
+    decodelist.emplace_back();
+    r.walk.namelist = namelistof(decodelist);
 
     // ---- the nodes are released; the walk starts again
-    r.subject_node.clear();
-    r.temp_sub_node.clear();
+    ord = {};
     nodes.clear();
-    r.firstname = true;
-    r.allread = false;
-    r.index = 0;
+    r.walk.firstname = true;
+    r.walk.allread = false;
+    r.walk.index = 0;
 }
 
 }  // namespace zorv

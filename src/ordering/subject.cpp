@@ -70,10 +70,10 @@ SubjectParts parsesubject(std::string line) {
     return out;
 }
 
-void get_subject(Run& r, int node_index) {
-    char* buf = r.inline_.get();
+void get_subject(Run& r, Ordering& ord, int node_index) {
+    char* buf = r.dec.inline_.get();
     SubjectParts parts = parsesubject(std::string(buf, ::strnlen(buf, kLineSize - 1)));
-    node& nd = *r.subject_node[static_cast<std::size_t>(node_index)];
+    node& nd = *ord.subject_node[static_cast<std::size_t>(node_index)];
     nd.subject = std::move(parts.subject);
     nd.left = parts.left;
     nd.right = parts.right;

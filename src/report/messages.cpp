@@ -21,12 +21,22 @@ std::string fmt(std::string_view pattern, std::initializer_list<std::string_view
 void tell(Run& r, std::string_view console) { r.con.write(console); }
 
 void note(Run& r, std::string_view log) {
-    if (!r.logfile || !r.logfp) return;
-    if (!r.logfp->write(log)) {
+    if (!r.opt.logfile || !r.files.logfp) return;
+    if (!r.files.logfp->write(log)) {
         // A log that cannot take its copies is given up once, with a word.
-        r.logfp.reset();
-        r.filefailed = true;
-        r.con.write(fmt("Could not Write %s!\n", {kLogName}));
+        r.files.logfp.reset();
+        couldnot(r, "Write", kLogName, FileOf::run);
+    }
+}
+
+void couldnot(Run& r, std::string_view verb, std::string_view name, FileOf whose) {
+    const std::string text = fmt("Could not %s %s!\n", {verb, name});
+    if (whose == FileOf::output) {
+        say(r, text);
+        r.out.outputfailed = true;
+    } else {
+        tell(r, text);
+        r.files.filefailed = true;
     }
 }
 

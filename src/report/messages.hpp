@@ -23,4 +23,13 @@ void tell(Run& r, std::string_view console);
 // Log only (heading, end line, the sorted list).
 void note(Run& r, std::string_view log);
 
+// Whose file could not be created or written.
+enum class FileOf {
+    output,  // an output: said as a pair; some output failed
+    run,     // the log or the OK list: said on the console; a run file failed
+};
+// "Could not Create %s!" or "Could not Write %s!" (verb "Create" or
+// "Write"), and the fault remembered for the clean-up and the exit status.
+void couldnot(Run& r, std::string_view verb, std::string_view name, FileOf whose);
+
 }  // namespace zorv

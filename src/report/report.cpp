@@ -11,10 +11,9 @@ constexpr const char* kNotFound = "To be Deleted File not Found! Re-Run It to ha
 }  // namespace
 
 void openlogfile(Run& r) {
-    r.logfp = r.dir.create(kLogName);
-    if (!r.logfp) {
-        tell(r, fmt("Could not Create %s!\n", {kLogName}));
-        r.filefailed = true;
+    r.files.logfp = r.dir.create(kLogName, host::FileKind::text);
+    if (!r.files.logfp) {
+        couldnot(r, "Create", kLogName, FileOf::run);
         return;
     }
     note(r, "LOG File for UUDeCoded File(s):\n\n");
@@ -22,47 +21,40 @@ void openlogfile(Run& r) {
 
 void closelogfile(Run& r) {
     note(r, "\n----- End of Report -----\n");
-    if (r.logfp) {
-        bool ok = r.logfp->close();
-        r.logfp.reset();
-        if (!ok) {
-            tell(r, fmt("Could not Write %s!\n", {kLogName}));
-            r.filefailed = true;
-        }
+    if (r.files.logfp) {
+        bool ok = r.files.logfp->close();
+        r.files.logfp.reset();
+        if (!ok) couldnot(r, "Write", kLogName, FileOf::run);
     }
 }
 
 void openoklist(Run& r) {
-    r.deletefp = r.dir.create(kOkName);
-    if (!r.deletefp) {
-        tell(r, fmt("Could not Create %s!\n", {kOkName}));
-        r.filefailed = true;
-    }
+    r.files.deletefp = r.dir.create(kOkName, host::FileKind::text);
+    if (!r.files.deletefp) couldnot(r, "Create", kOkName, FileOf::run);
 }
 
 namespace {
 
 // A list that lost names must not be acted on later: it goes.
 void oklistfailed(Run& r) {
-    tell(r, fmt("Could not Write %s!\n", {kOkName}));
-    r.filefailed = true;
-    r.deletefp.reset();
+    couldnot(r, "Write", kOkName, FileOf::run);
+    r.files.deletefp.reset();
     r.dir.remove(kOkName);
 }
 
 }  // namespace
 
 void okwrite(Run& r, std::string_view name) {
-    if (!r.deletefp) return;
+    if (!r.files.deletefp) return;
     std::string line(name);
     line.push_back('\n');
-    if (!r.deletefp->write(line)) oklistfailed(r);
+    if (!r.files.deletefp->write(line)) oklistfailed(r);
 }
 
 void closeoklist(Run& r) {
-    if (!r.deletefp) return;
-    if (!r.deletefp->close()) oklistfailed(r);
-    r.deletefp.reset();
+    if (!r.files.deletefp) return;
+    if (!r.files.deletefp->close()) oklistfailed(r);
+    r.files.deletefp.reset();
 }
 
 void deleteokfile(Run& r) {
@@ -102,14 +94,14 @@ void cleanup(Run& r) {
         r.dir.remove(kOkName);
         return;
     }
-    if (r.outputfailed) {
+    if (r.out.outputfailed) {
         // Some output was not written: no part is deleted, now or by a later
         // "/r".
         tell(r, "Parts Kept: Some Output Failed!\n");
         r.dir.remove(kOkName);
         return;
     }
-    if (r.setdelete) {
+    if (r.opt.setdelete) {
         deleteokfile(r);
         return;
     }

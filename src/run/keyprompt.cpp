@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "host/names.hpp"
 #include "run/state.hpp"
 
 namespace zorv {
@@ -12,7 +13,7 @@ char keyprompt(Run& r, const char* accepted, char at_end) {
             if (at_end != 0) return at_end;
             throw InputEnded{};
         }
-        if (c >= 'A' && c <= 'Z') c += 32;
+        if (c > 0) c = static_cast<unsigned char>(host::lower(static_cast<char>(c)));
         // Refused keys (Ctrl-C as code 3 among them) are passed over silently.
         if (c != 0 && std::strchr(accepted, c) != nullptr) return static_cast<char>(c);
     }

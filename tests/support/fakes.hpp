@@ -82,13 +82,13 @@ inline std::string drain(host::InFile& f) {
 
 // A run over a scratch directory with a fake console and keyboard.
 struct TestRun {
-    explicit TestRun(std::string keys = {}) : kbd(std::move(keys)), dir(scratch.path.string()), run(con, kbd, dir) {
-        setup(run);
-    }
+    explicit TestRun(std::string keys = {})
+        : kbd(std::move(keys)), dirp(host::open_directory(scratch.path.string())), dir(*dirp), run(con, kbd, dir) {}
     ScratchDir scratch;
     FakeConsole con;
     FakeKeyboard kbd;
-    host::Dir dir;
+    std::unique_ptr<host::Dir> dirp;
+    host::Dir& dir;
     Run run;
 };
 

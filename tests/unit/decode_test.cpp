@@ -31,22 +31,22 @@ TEST_P(Reader, LinesLengthsAndTheEnd) {
     const auto& c = GetParam();
     test::TestRun t;
     t.scratch.put("in", c.input);
-    t.run.ifp = t.run.dir.open_text("in");
-    ASSERT_TRUE(t.run.ifp);
+    t.run.dec.ifp = t.run.dir.open_text("in");
+    ASSERT_TRUE(t.run.dec.ifp);
     std::string before;
     for (std::size_t k = 0; k < c.steps.size(); ++k) {
         SCOPED_TRACE("call " + std::to_string(k + 1));
         const auto& s = c.steps[k];
         readline(t.run);
-        ASSERT_EQ(t.run.length, static_cast<int>(s.line.size()));
-        EXPECT_EQ(t.run.endfile, s.endfile);
-        EXPECT_EQ(std::string(t.run.inline_.get(), s.line.size()), s.line);
+        ASSERT_EQ(t.run.dec.length, static_cast<int>(s.line.size()));
+        EXPECT_EQ(t.run.dec.endfile, s.endfile);
+        EXPECT_EQ(std::string(t.run.dec.inline_.get(), s.line.size()), s.line);
         if (!s.endfile) {
-            EXPECT_EQ(t.run.inline_[t.run.length], '\n');
+            EXPECT_EQ(t.run.dec.inline_[t.run.dec.length], '\n');
         }
         // The empty call at the end leaves the previous line in place.
         if (s.endfile && s.line.empty() && !before.empty()) {
-            EXPECT_EQ(std::string(t.run.inline_.get(), before.size()), before);
+            EXPECT_EQ(std::string(t.run.dec.inline_.get(), before.size()), before);
         }
         before = s.line;
     }
@@ -85,15 +85,15 @@ TEST(Reader, LinesAcrossTheStreamBuffer) {
     }
     test::TestRun t;
     t.scratch.put("in", input);
-    t.run.ifp = t.run.dir.open_text("in");
+    t.run.dec.ifp = t.run.dir.open_text("in");
     for (const auto& l : lines) {
         readline(t.run);
-        ASSERT_FALSE(t.run.endfile);
-        ASSERT_EQ(std::string(t.run.inline_.get(), static_cast<std::size_t>(t.run.length)), l);
+        ASSERT_FALSE(t.run.dec.endfile);
+        ASSERT_EQ(std::string(t.run.dec.inline_.get(), static_cast<std::size_t>(t.run.dec.length)), l);
     }
     readline(t.run);
-    EXPECT_TRUE(t.run.endfile);
-    EXPECT_EQ(t.run.length, 0);
+    EXPECT_TRUE(t.run.dec.endfile);
+    EXPECT_EQ(t.run.dec.length, 0);
 }
 
 // ------------------------------------------------------------ the decoder
@@ -112,17 +112,17 @@ TEST_P(Decoder, GroupsAndTails) {
     const auto& c = GetParam();
     test::TestRun t;
     zorv::Run& r = t.run;
-    std::memcpy(r.inline_.get(), c.line.data(), c.line.size());
-    r.inline_[c.line.size()] = '\n';
+    std::memcpy(r.dec.inline_.get(), c.line.data(), c.line.size());
+    r.dec.inline_[c.line.size()] = '\n';
     // Bytes are appended behind those already waiting.
-    std::memcpy(r.outline.get(), "xyz", 3);
-    r.pos = 3;
-    r.count = 1;
-    r.char_length = c.char_length;
+    std::memcpy(r.dec.outline.get(), "xyz", 3);
+    r.dec.pos = 3;
+    r.dec.count = 1;
+    r.dec.char_length = c.char_length;
     decode(r);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.outline.get()), static_cast<std::size_t>(r.pos)),
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.dec.outline.get()), static_cast<std::size_t>(r.dec.pos)),
               "xyz" + c.bytes);
-    EXPECT_EQ(r.count, c.count_after);
+    EXPECT_EQ(r.dec.count, c.count_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,9 +156,9 @@ TEST_P(Classes, OfALine) {
     const auto& c = GetParam();
     test::TestRun t;
     zorv::Run& r = t.run;
-    std::memcpy(r.inline_.get(), c.line.data(), c.line.size());
-    r.inline_[c.line.size()] = '\n';
-    r.length = static_cast<int>(c.line.size());
+    std::memcpy(r.dec.inline_.get(), c.line.data(), c.line.size());
+    r.dec.inline_[c.line.size()] = '\n';
+    r.dec.length = static_cast<int>(c.line.size());
     EXPECT_EQ(lineclass(r), c.cls);
 }
 
@@ -192,8 +192,8 @@ TEST_P(Held, WellFormedShortLine) {
     const auto& c = GetParam();
     test::TestRun t;
     zorv::Run& r = t.run;
-    std::memcpy(r.templine.get(), c.line.data(), c.line.size());
-    r.t_length = static_cast<int>(c.line.size());
+    std::memcpy(r.dec.templine.get(), c.line.data(), c.line.size());
+    r.dec.t_length = static_cast<int>(c.line.size());
     EXPECT_EQ(heldshort(r), c.shortline);
 }
 
@@ -233,19 +233,17 @@ TEST_P(Naming, EightDotThree) {
     test::TestRun t("k");
     zorv::Run& r = t.run;
     const std::string line = "begin " + c.field + "\n";
-    std::memcpy(r.inline_.get(), line.data(), line.size());
-    r.length = static_cast<int>(line.size()) - 1;
-    r.namelength = 0;
+    std::memcpy(r.dec.inline_.get(), line.data(), line.size());
+    r.dec.length = static_cast<int>(line.size()) - 1;
     getname(r);
-    EXPECT_EQ(r.outfilename, c.out);
-    EXPECT_EQ(r.namelength, static_cast<int>(c.out.size()));
+    EXPECT_EQ(r.out.outfilename, c.out);
     const std::string asked = "Not a Standard MS-DOS UUDecoded File Name, ReNamed it to " + c.out +
                               "\nLike the name?! (C)hange or (K)eep it... Action -> Keep it...\n";
     EXPECT_EQ(t.con.out, c.prompt ? asked : "");
     EXPECT_EQ(t.kbd.asked, c.prompt ? 1 : 0);
-    EXPECT_TRUE(r.ofp);
-    EXPECT_TRUE(r.oncebeginfound);
-    r.ofp.reset();
+    EXPECT_TRUE(r.out.ofp);
+    EXPECT_TRUE(r.out.oncebeginfound);
+    r.out.ofp.reset();
     EXPECT_TRUE(t.scratch.has(c.out));
 }
 
@@ -274,14 +272,14 @@ TEST(Naming, ChangedNameIsTakenAsTyped) {
     test::TestRun t("c  ab+cd.long \n");
     zorv::Run& r = t.run;
     const std::string line = "begin 644 verylongname.jpeg\n";
-    std::memcpy(r.inline_.get(), line.data(), line.size());
-    r.length = static_cast<int>(line.size()) - 1;
+    std::memcpy(r.dec.inline_.get(), line.data(), line.size());
+    r.dec.length = static_cast<int>(line.size()) - 1;
     getname(r);
-    EXPECT_EQ(r.outfilename, "ab+cd.long");
+    EXPECT_EQ(r.out.outfilename, "ab+cd.long");
     EXPECT_EQ(t.con.out,
               "Not a Standard MS-DOS UUDecoded File Name, ReNamed it to veryname.jpe\n"
               "Like the name?! (C)hange or (K)eep it... Action -> Enter File Name: ");
-    r.ofp.reset();
+    r.out.ofp.reset();
     EXPECT_TRUE(t.scratch.has("ab+cd.long"));
     EXPECT_FALSE(t.scratch.has("veryname.jpe"));
 }
@@ -291,13 +289,13 @@ TEST(Naming, NoNameFieldCannotBeCreated) {
         SCOPED_TRACE(line);
         test::TestRun t;
         zorv::Run& r = t.run;
-        std::memcpy(r.inline_.get(), line, std::strlen(line));
-        r.length = static_cast<int>(std::strlen(line)) - 1;
+        std::memcpy(r.dec.inline_.get(), line, std::strlen(line));
+        r.dec.length = static_cast<int>(std::strlen(line)) - 1;
         getname(r);
-        EXPECT_EQ(r.outfilename, "");
-        EXPECT_FALSE(r.ofp);
-        EXPECT_TRUE(r.skipping);
-        EXPECT_TRUE(r.outputfailed);
+        EXPECT_EQ(r.out.outfilename, "");
+        EXPECT_FALSE(r.out.ofp);
+        EXPECT_TRUE(r.out.skipping);
+        EXPECT_TRUE(r.out.outputfailed);
         EXPECT_EQ(t.con.out, "Could not Create !\n");
     }
 }
@@ -358,20 +356,20 @@ TEST_P(Joining, ThreePartsGiveTheWholeFile) {
     t.scratch.put("a.02", header('2') + lines[2] + lines[3] + "\n");
     t.scratch.put("a.03", header('3') + lines[4] + lines[5] + GetParam().tail);
     zorv::Run& r = t.run;
-    r.onefile = false;
+    r.opt.onefile = false;
     for (const char* name : {"a.01", "a.02", "a.03"}) {
-        r.filename = name;
+        r.walk.filename = name;
         processfile(r);
         if (std::string(name) != "a.03") {
-            EXPECT_TRUE(r.found);
+            EXPECT_TRUE(r.out.found);
             EXPECT_EQ(t.scratch.get("pic.gif").size(), std::string(name) == "a.01" ? 90u : 180u);
         }
     }
-    EXPECT_FALSE(r.found);
-    EXPECT_FALSE(r.uuend);
-    EXPECT_TRUE(r.oncebeginfound);
-    EXPECT_TRUE(r.opened);
-    EXPECT_FALSE(r.ofp);
+    EXPECT_FALSE(r.out.found);
+    EXPECT_FALSE(r.out.uuend);
+    EXPECT_TRUE(r.out.oncebeginfound);
+    EXPECT_TRUE(r.out.opened);
+    EXPECT_FALSE(r.out.ofp);
     EXPECT_EQ(t.scratch.get("pic.gif"), data);
     const std::string pad28(28, ' ');
     EXPECT_EQ(t.con.out, "Reading........ a.01" + pad28 + "\rStart to Write => pic.gif" + std::string(18, ' ') +
@@ -411,10 +409,10 @@ TEST(Joining, TheHeldShortLineWaitsForTheNextFile) {
     t.scratch.put("a.01", first);
     t.scratch.put("a.02", "`\nend\n");
     for (const char* name : {"a.01", "a.02"}) {
-        t.run.filename = name;
+        t.run.walk.filename = name;
         processfile(t.run);
     }
-    EXPECT_FALSE(t.run.found);
+    EXPECT_FALSE(t.run.out.found);
     EXPECT_EQ(t.scratch.get("pic.gif").size(), 245u);
 }
 
@@ -424,7 +422,7 @@ TEST(Joining, AFileThatCannotBeOpenedLeavesTheOutputOpen) {
     t.scratch.put("a.01", "begin 644 pic.gif\n" + lines[0]);
     t.scratch.put("a.03", lines[1] + "end\n");
     for (const char* name : {"a.01", "a.02", "a.03"}) {
-        t.run.filename = name;
+        t.run.walk.filename = name;
         processfile(t.run);
     }
     EXPECT_EQ(t.scratch.get("pic.gif").size(), 90u);
@@ -435,9 +433,9 @@ TEST(Joining, AGivenUpFileTellsWhichInputGoesOn) {
     // Outside the one-file run the give-up names the input file read on.
     const auto lines = split(piclines());
     test::TestRun t;
-    t.run.onefile = false;
+    t.run.opt.onefile = false;
     t.scratch.put("a.01", "begin 644 one.bin\n" + lines[0] + "begin 644 two.bin\n" + lines[1] + "`\nend\n");
-    t.run.filename = "a.01";
+    t.run.walk.filename = "a.01";
     processfile(t.run);
     EXPECT_EQ(t.con.out, "Reading........ a.01" + std::string(28, ' ') + "\rStart to Write => one.bin" +
                              std::string(18, ' ') +

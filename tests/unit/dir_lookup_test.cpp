@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
+#include <filesystem>
 
 #include "fakes.hpp"
 
@@ -14,7 +14,8 @@ using test::drain;
 
 TEST(DirLookupKept, FindsWhatItCreatedInAnyCase) {
     test::ScratchDir d;
-    host::Dir dir(d.path.string());
+    auto dirp = host::open_directory(d.path.string());
+    host::Dir& dir = *dirp;
     d.put("A.01", "a");
     EXPECT_FALSE(dir.exists("x.bin"));  // reads the map
     for (const char* n : {"New.Bin", "other.dat", "THIRD"}) {
@@ -31,7 +32,8 @@ TEST(DirLookupKept, FindsWhatItCreatedInAnyCase) {
 
 TEST(DirLookupKept, ARemovedNameLeavesTheOtherCaseVariant) {
     test::ScratchDir d;
-    host::Dir dir(d.path.string());
+    auto dirp = host::open_directory(d.path.string());
+    host::Dir& dir = *dirp;
     d.put("PIC.GIF", "upper");
     d.put("Pic.gif", "mixed");
     EXPECT_EQ(drain(*dir.open_text("pic.gif")), "upper");  // the lowest name wins
@@ -47,12 +49,14 @@ TEST(DirLookupKept, ARemovedNameLeavesTheOtherCaseVariant) {
 
 TEST(DirLookupKept, SeesFilesOthersMakeAfterItsOwn) {
     test::ScratchDir d;
-    host::Dir dir(d.path.string());
+    auto dirp = host::open_directory(d.path.string());
+    host::Dir& dir = *dirp;
     EXPECT_FALSE(dir.exists("late.txt"));
     ASSERT_TRUE(dir.create("mine.txt"));
-    // File times may be coarse: let the directory's time move on.
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     d.put("LATE.TXT", "x");
+    // A change made within the same tick of the directory's time is not
+    // seen (see host/files.hpp); the time of a later tick is.
+    std::filesystem::last_write_time(d.path, std::filesystem::last_write_time(d.path) + std::chrono::seconds(1));
     EXPECT_TRUE(dir.exists("late.txt"));
     EXPECT_TRUE(dir.exists("MINE.TXT"));
 }

@@ -161,8 +161,8 @@ struct WalkCase {
 // has not ended.
 std::vector<std::string> walk(Run& r) {
     std::vector<std::string> out;
-    while (!r.allread)
-        if (getnextname(r) && !r.allread) out.push_back(r.filename);
+    while (!r.walk.allread)
+        if (getnextname(r) && !r.walk.allread) out.push_back(r.walk.filename);
     return out;
 }
 
@@ -171,14 +171,13 @@ class Walk : public ::testing::TestWithParam<WalkCase> {};
 TEST_P(Walk, Table) {
     const auto& c = GetParam();
     test::TestRun t;
-    t.run.namelist = c.list;
-    t.run.listlength = static_cast<int>(c.list.size());
-    t.run.tempname1 = c.lower;
-    t.run.tempname2 = c.upper;
-    t.run.namefound = true;
+    t.run.walk.namelist = c.list;
+    t.run.walk.tempname1 = c.lower;
+    t.run.walk.tempname2 = c.upper;
+    t.run.walk.namefound = true;
     EXPECT_EQ(walk(t.run), c.handed);
-    EXPECT_EQ(t.run.namefound, c.namefound);
-    EXPECT_TRUE(t.run.allread);
+    EXPECT_EQ(t.run.walk.namefound, c.namefound);
+    EXPECT_TRUE(t.run.walk.allread);
 }
 
 const std::string M = std::string(kScratchName) + "\n";
@@ -207,30 +206,28 @@ TEST(WalkFirstCall, YieldsTheLastEntryWithTheEndWhenItIsInRange) {
     // Passing over names below the lower bound reaches the last entry; it
     // lies in the range, so it is yielded with allread already set.
     test::TestRun t;
-    t.run.namelist = "a.01\nb.01\n" + M;
-    t.run.listlength = static_cast<int>(t.run.namelist.size());
-    t.run.tempname1 = "x";
-    t.run.tempname2 = kScratchName;
-    t.run.namefound = true;
+    t.run.walk.namelist = "a.01\nb.01\n" + M;
+    t.run.walk.tempname1 = "x";
+    t.run.walk.tempname2 = kScratchName;
+    t.run.walk.namefound = true;
     EXPECT_TRUE(getnextname(t.run));
-    EXPECT_TRUE(t.run.allread);
-    EXPECT_EQ(t.run.filename, kScratchName);
-    EXPECT_TRUE(t.run.namefound);
+    EXPECT_TRUE(t.run.walk.allread);
+    EXPECT_EQ(t.run.walk.filename, kScratchName);
+    EXPECT_TRUE(t.run.walk.namefound);
 }
 
 TEST(GetOneName, ReadsEntriesAndEndsAtTheLength) {
     test::TestRun t;
-    t.run.namelist = "ab\n\ncd\n";
-    t.run.listlength = 7;
+    t.run.walk.namelist = "ab\n\ncd\n";
     getonename(t.run);
-    EXPECT_EQ(t.run.filename, "ab");
-    EXPECT_EQ(t.run.index, 3);
+    EXPECT_EQ(t.run.walk.filename, "ab");
+    EXPECT_EQ(t.run.walk.index, 3);
     getonename(t.run);
-    EXPECT_EQ(t.run.filename, "");
-    EXPECT_FALSE(t.run.allread);
+    EXPECT_EQ(t.run.walk.filename, "");
+    EXPECT_FALSE(t.run.walk.allread);
     getonename(t.run);
-    EXPECT_EQ(t.run.filename, "cd");
-    EXPECT_TRUE(t.run.allread);
+    EXPECT_EQ(t.run.walk.filename, "cd");
+    EXPECT_TRUE(t.run.walk.allread);
 }
 
 // ---------------------------------------------------------------- real directories
@@ -253,16 +250,14 @@ protected:
     }
     std::string list(const std::string& pattern) {
         newreadallname(t.run, pattern);
-        EXPECT_EQ(t.run.listlength, static_cast<int>(t.run.namelist.size()));
-        return t.run.namelist;
+        return t.run.walk.namelist;
     }
     test::TestRun t;
 };
 
 TEST_F(RealListing, AllFilesLeaveOutOwnFilesAndKeepTheMarker) {
     readallname(t.run);
-    EXPECT_EQ(t.run.namelist, "a.01\na.02\nab.01\nab.011\nalink.01\nb.uue\nreadme\ntarget\n\n" + M);
-    EXPECT_EQ(t.run.listlength, static_cast<int>(t.run.namelist.size()));
+    EXPECT_EQ(t.run.walk.namelist, "a.01\na.02\nab.01\nab.011\nalink.01\nb.uue\nreadme\ntarget\n\n" + M);
     EXPECT_FALSE(t.scratch.has(kScratchName));  // nothing is created
 }
 
@@ -282,7 +277,7 @@ TEST_F(RealListing, Patterns) {
 TEST_F(RealListing, ARealScratchFileIsListedOnceAndLeftAlone) {
     t.scratch.put(kScratchName, "mine\n");
     readallname(t.run);
-    EXPECT_EQ(t.run.namelist.find(M), t.run.namelist.size() - M.size());
+    EXPECT_EQ(t.run.walk.namelist.find(M), t.run.walk.namelist.size() - M.size());
     const std::string all = list("*.*");
     EXPECT_EQ(all.find(M), all.size() - M.size());
     EXPECT_EQ(t.scratch.get(kScratchName), "mine\n");

@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 TEST(TextReading, DropsCarriageReturnsAndEndsAtCtrlZ) {
     test::ScratchDir d;
-    host::Dir dir(d.path.string());
+    auto dirp = host::open_directory(d.path.string());
+    host::Dir& dir = *dirp;
     d.put("a", std::string("one\r\ntwo\r\r\nthree\x1a" "after\n"));
     auto f = dir.open_text("a");
     ASSERT_TRUE(f);
@@ -23,7 +24,8 @@ TEST(TextReading, DropsCarriageReturnsAndEndsAtCtrlZ) {
 
 TEST(TextReading, CrossesItsBufferUnchanged) {
     test::ScratchDir d;
-    host::Dir dir(d.path.string());
+    auto dirp = host::open_directory(d.path.string());
+    host::Dir& dir = *dirp;
     std::string big;
     for (int k = 0; k < 700000; ++k) big.push_back(static_cast<char>('a' + k % 26));
     d.put("big", big);
@@ -34,7 +36,8 @@ TEST(TextReading, CrossesItsBufferUnchanged) {
 
 TEST(TextReading, OnlyRegularFilesOpen) {
     test::ScratchDir d;
-    host::Dir dir(d.path.string());
+    auto dirp = host::open_directory(d.path.string());
+    host::Dir& dir = *dirp;
     fs::create_directory(d.path / "sub");
     EXPECT_FALSE(dir.open_text("sub"));
     EXPECT_FALSE(dir.open_text("missing"));
@@ -42,7 +45,8 @@ TEST(TextReading, OnlyRegularFilesOpen) {
 
 TEST(NameLookup, IgnoresCaseAndTheExactNameWins) {
     test::ScratchDir d;
-    host::Dir dir(d.path.string());
+    auto dirp = host::open_directory(d.path.string());
+    host::Dir& dir = *dirp;
     d.put("PIC.GIF", "upper");
     EXPECT_TRUE(dir.exists("pic.gif"));
     ASSERT_TRUE(dir.open_text("pic.gif"));
@@ -54,7 +58,8 @@ TEST(NameLookup, IgnoresCaseAndTheExactNameWins) {
 
 TEST(NameLookup, SeesFilesMadeAfterAnEarlierMiss) {
     test::ScratchDir d;
-    host::Dir dir(d.path.string());
+    auto dirp = host::open_directory(d.path.string());
+    host::Dir& dir = *dirp;
     EXPECT_FALSE(dir.exists("late.txt"));
     d.put("LATE.TXT", "x");
     EXPECT_TRUE(dir.exists("late.txt"));
@@ -62,7 +67,8 @@ TEST(NameLookup, SeesFilesMadeAfterAnEarlierMiss) {
 
 TEST(Creating, WritesIntoAnExistingCaseVariant) {
     test::ScratchDir d;
-    host::Dir dir(d.path.string());
+    auto dirp = host::open_directory(d.path.string());
+    host::Dir& dir = *dirp;
     d.put("PIC.GIF", "old contents");
     auto out = dir.create("pic.gif");
     ASSERT_TRUE(out);
@@ -75,7 +81,8 @@ TEST(Creating, WritesIntoAnExistingCaseVariant) {
 TEST(Creating, ReplacesASymbolicLinkAndNeverWritesItsTarget) {
     test::ScratchDir d;
     test::ScratchDir outside;
-    host::Dir dir(d.path.string());
+    auto dirp = host::open_directory(d.path.string());
+    host::Dir& dir = *dirp;
     outside.put("target", "precious");
     fs::create_symlink(outside.path / "target", d.path / "out.bin");
     fs::create_symlink(outside.path / "nowhere", d.path / "dangling");
@@ -94,7 +101,8 @@ TEST(Creating, ReplacesASymbolicLinkAndNeverWritesItsTarget) {
 
 TEST(Creating, RefusesPathsAndNonFiles) {
     test::ScratchDir d;
-    host::Dir dir(d.path.string());
+    auto dirp = host::open_directory(d.path.string());
+    host::Dir& dir = *dirp;
     fs::create_directory(d.path / "sub");
     for (const std::string& name : std::vector<std::string>{"", ".", "..", "../x", "/tmp/zorv-x", "sub", "sub/x", std::string("a\0b", 3)})
         EXPECT_FALSE(dir.create(name)) << name;
@@ -104,7 +112,8 @@ TEST(Creating, RefusesPathsAndNonFiles) {
 TEST(Removing, OnlyBareNamesOfRegularFiles) {
     test::ScratchDir d;
     test::ScratchDir outside;
-    host::Dir dir(d.path.string());
+    auto dirp = host::open_directory(d.path.string());
+    host::Dir& dir = *dirp;
     outside.put("victim", "v");
     d.put("A.01", "part");
     fs::create_directory(d.path / "sub");

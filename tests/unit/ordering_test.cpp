@@ -68,13 +68,14 @@ TEST(GetSubject, FillsTheNodeAndLeavesTheWidenedLine) {
     node n;
     n.filename = "a.01";
     n.datetime = "kept";
-    t.run.subject_node = {&n};
-    std::strcpy(t.run.inline_.get(), "Subject: pic.gif (2/12)");
-    get_subject(t.run, 0);
+    Ordering ord;
+    ord.subject_node = {&n};
+    std::strcpy(t.run.dec.inline_.get(), "Subject: pic.gif (2/12)");
+    get_subject(t.run, ord, 0);
     EXPECT_EQ(n.subject, "pic.gif (02/12)");
     EXPECT_EQ(n.left, 2);
     EXPECT_EQ(n.right, 12);
-    EXPECT_STREQ(t.run.inline_.get(), "Subject: pic.gif (02/12)");
+    EXPECT_STREQ(t.run.dec.inline_.get(), "Subject: pic.gif (02/12)");
     EXPECT_EQ(n.filename, "a.01");
     EXPECT_EQ(n.datetime, "kept");
 }
@@ -82,14 +83,15 @@ TEST(GetSubject, FillsTheNodeAndLeavesTheWidenedLine) {
 TEST(GetSubject, AWideningThatOutgrowsTheLineBufferStaysInIt) {
     test::TestRun t;
     node n;
-    t.run.subject_node = {&n};
+    Ordering ord;
+    ord.subject_node = {&n};
     std::string line = "Subject: x (1/" + std::string(470, '9') + ")";
     ASSERT_LT(line.size(), 490u);
-    std::strcpy(t.run.inline_.get(), line.c_str());
-    get_subject(t.run, 0);
+    std::strcpy(t.run.dec.inline_.get(), line.c_str());
+    get_subject(t.run, ord, 0);
     EXPECT_EQ(n.subject.size(), line.size() - 9 + 469);  // kept whole in the node
     EXPECT_EQ(n.left, 0);
-    EXPECT_EQ(std::strlen(t.run.inline_.get()), static_cast<std::size_t>(kLineSize - 1));
+    EXPECT_EQ(std::strlen(t.run.dec.inline_.get()), static_cast<std::size_t>(kLineSize - 1));
 }
 
 // ---------------------------------------------------------------- header scan
@@ -117,10 +119,11 @@ TEST_P(HeaderScan, Table) {
     t.scratch.put("art", c.file);
     node n;
     n.filename = "art";
-    t.run.subject_node = {&n};
+    Ordering ord;
+    ord.subject_node = {&n};
     auto in = t.dir.open_text("art");
     ASSERT_TRUE(in);
-    scanheader(t.run, 0, in.get());
+    scanheader(t.run, ord, 0, in.get());
     EXPECT_EQ(n.subject, c.subject);
     EXPECT_EQ(n.datetime, c.datetime);
     EXPECT_EQ(n.left, c.left);
@@ -163,8 +166,9 @@ TEST(HeaderScanOpen, AFileThatCannotBeOpenedGetsBothDefaults) {
     n.filename = "gone.01";
     n.subject = "stale";
     n.left = 4;
-    t.run.subject_node = {&n};
-    scanheader(t.run, 0, nullptr);
+    Ordering ord;
+    ord.subject_node = {&n};
+    scanheader(t.run, ord, 0, nullptr);
     EXPECT_EQ(n.subject, "~NO SUBJECT - gone.01");
     EXPECT_EQ(n.datetime, "~~NO_DATE_TIME");
     EXPECT_EQ(n.left, 0);
@@ -197,13 +201,14 @@ TEST_P(Analyze, Shapes) {
         nodes[k].right = c.parts[k].right;
     }
     nodes.back().filename = "end";
-    for (auto& n : nodes) t.run.subject_node.push_back(&n);
-    t.run.temp_sub_node.assign(501, nullptr);
+    Ordering ord;
+    for (auto& n : nodes) ord.subject_node.push_back(&n);
+    ord.temp_sub_node.assign(501, nullptr);
     int left_ptr = 0, right_ptr = 500;
-    analyze(t.run, left_ptr, right_ptr, static_cast<int>(c.parts.size()) - 1);
+    analyze(ord, left_ptr, right_ptr, static_cast<int>(c.parts.size()) - 1);
     std::vector<int> front, rear;
-    for (int k = 0; k < left_ptr; ++k) front.push_back(std::stoi(t.run.temp_sub_node[k]->filename));
-    for (int k = 500; k > right_ptr; --k) rear.push_back(std::stoi(t.run.temp_sub_node[k]->filename));
+    for (int k = 0; k < left_ptr; ++k) front.push_back(std::stoi(ord.temp_sub_node[k]->filename));
+    for (int k = 500; k > right_ptr; --k) rear.push_back(std::stoi(ord.temp_sub_node[k]->filename));
     EXPECT_EQ(front, c.front);
     EXPECT_EQ(rear, c.rear);
 }
@@ -312,15 +317,11 @@ protected:
     // A normal run's ordering step over "*.*", with the log on.
     void order(const std::string& keys) {
         t.kbd.in = keys;
-        t.run.logfile = true;
-        t.run.tempname1 = "!";
-        t.run.tempname2 = kScratchName;
-        newreadallname(t.run, "*.*");
-        openlogfile(t.run);
-        openoklist(t.run);
-        t.run.namefound = true;
+        t.run.opt.logfile = true;
+        t.run.walk.wildcard = "*.*";
+        startlistrun(t.run, "*.*", "*.*");
         sortname(t.run);
-        t.run.logfp.reset();
+        t.run.files.logfp.reset();
     }
     std::string log() { return t.scratch.get("zorv.log"); }
     test::TestRun t;
@@ -342,12 +343,10 @@ TEST_F(SortName, WorkedExampleAnsweredYes) {
               "FILE => a5.txt || SUBJECT => pic.gif (2/3)\n"
               "\nDecoded those Suspected Error Parts (Y/N) ?\n");
     EXPECT_EQ(t.scratch.get("zorv_ok.log"), "a1.txt\na3.txt\na2.txt\n");
-    EXPECT_EQ(t.run.namelist, "a1.txt\na3.txt\na2.txt\na4.txt\na5.txt\n\n");
-    EXPECT_EQ(t.run.listlength, static_cast<int>(t.run.namelist.size()));
-    EXPECT_EQ(t.run.index, 0);
-    EXPECT_TRUE(t.run.firstname);
-    EXPECT_FALSE(t.run.allread);
-    EXPECT_TRUE(t.run.subject_node.empty());
+    EXPECT_EQ(t.run.walk.namelist, "a1.txt\na3.txt\na2.txt\na4.txt\na5.txt\n\n");
+    EXPECT_EQ(t.run.walk.index, 0);
+    EXPECT_TRUE(t.run.walk.firstname);
+    EXPECT_FALSE(t.run.walk.allread);
     EXPECT_EQ(log(),
               "LOG File for UUDeCoded File(s):\n\n"
               "The following files suspected have some errors.\n"
@@ -368,7 +367,7 @@ TEST_F(SortName, WorkedExampleAnsweredYes) {
 TEST_F(SortName, WorkedExampleAnsweredNo) {
     put(kWorked);
     order("N");
-    EXPECT_EQ(t.run.namelist, "a1.txt\na3.txt\na2.txt\n\n");
+    EXPECT_EQ(t.run.walk.namelist, "a1.txt\na3.txt\na2.txt\n\n");
     EXPECT_EQ(t.scratch.get("zorv_ok.log"), "a1.txt\na3.txt\na2.txt\n");
 }
 
@@ -384,7 +383,7 @@ TEST_F(SortName, RepeatedMiddlePartDatedBetweenStaysSuspect) {
     put({{"p1", "x (1/3)", " 1"}, {"p2", "x (2/3)", " 2"}, {"p2b", "x (2/3)", " 2b"}, {"p3", "x (3/3)", " 3"}});
     order("y");
     EXPECT_EQ(t.scratch.get("zorv_ok.log"), "");
-    EXPECT_EQ(t.run.namelist, "p1\np2\np2b\np3\n\n");  // suspects in date order
+    EXPECT_EQ(t.run.walk.namelist, "p1\np2\np2b\np3\n\n");  // suspects in date order
 }
 
 TEST_F(SortName, EqualSubjectsKeepTheExchangeSortsChoice) {
@@ -395,7 +394,7 @@ TEST_F(SortName, EqualSubjectsKeepTheExchangeSortsChoice) {
     order("n");
     EXPECT_EQ(t.scratch.get("zorv_ok.log"), "c.01\nb.01\n");
     EXPECT_NE(t.con.out.find("FILE => a.01 || SUBJECT => x (2/2)\n"), std::string::npos);
-    EXPECT_EQ(t.run.namelist, "c.01\nb.01\n\n");
+    EXPECT_EQ(t.run.walk.namelist, "c.01\nb.01\n\n");
 }
 
 TEST_F(SortName, NumbersNotSubjectsMakeARun) {
@@ -405,13 +404,13 @@ TEST_F(SortName, NumbersNotSubjectsMakeARun) {
          {"c.01", "c.txt", " Sat, 1 Apr 95"}, {"d.01", "d.txt", " Mon, 3 Apr 95"}});
     order("y");
     EXPECT_EQ(t.scratch.get("zorv_ok.log"), "a.01\nb.01\n");
-    EXPECT_EQ(t.run.namelist, "a.01\nb.01\nd.01\nc.01\n\n");
+    EXPECT_EQ(t.run.walk.namelist, "a.01\nb.01\nd.01\nc.01\n\n");
 }
 
 TEST_F(SortName, NoNameInTheRange) {
     order("y");
     EXPECT_EQ(t.con.out, "\nDecoded those Suspected Error Parts (Y/N) ?\n");
-    EXPECT_EQ(t.run.namelist, "\n");
+    EXPECT_EQ(t.run.walk.namelist, "\n");
     EXPECT_EQ(t.scratch.get("zorv_ok.log"), "");
     EXPECT_EQ(log(),
               "LOG File for UUDeCoded File(s):\n\n"
@@ -423,47 +422,45 @@ TEST_F(SortName, NoNameInTheRange) {
 
 TEST_F(SortName, NoLogReportWhenTheRangeWasEmpty) {
     put({{"a.01", "x (1/1)", " 1"}});
-    t.run.logfile = true;
-    t.run.tempname1 = "b";
-    t.run.tempname2 = "c";
+    t.run.opt.logfile = true;
+    t.run.walk.tempname1 = "b";
+    t.run.walk.tempname2 = "c";
     readallname(t.run);
     openlogfile(t.run);
     openoklist(t.run);
-    t.run.namefound = true;
+    t.run.walk.namefound = true;
     sortname(t.run);
-    t.run.logfp.reset();
-    EXPECT_FALSE(t.run.namefound);
+    t.run.files.logfp.reset();
+    EXPECT_FALSE(t.run.walk.namefound);
     EXPECT_EQ(log(), "LOG File for UUDeCoded File(s):\n\n");
     EXPECT_EQ(t.con.out, "\nDecoded those Suspected Error Parts (Y/N) ?\n");  // still asked
 }
 
 TEST_F(SortName, UnopenableNameIsASuspectNotDropped) {
     put({{"a.01", "x (1/1)", " 1"}});
-    t.run.namelist = "a.01\ngone.01\n" + std::string(kScratchName) + "\n";
-    t.run.listlength = static_cast<int>(t.run.namelist.size());
-    t.run.tempname1 = "!";
-    t.run.tempname2 = kScratchName;
+    t.run.walk.namelist = "a.01\ngone.01\n" + std::string(kScratchName) + "\n";
+    t.run.walk.tempname1 = "!";
+    t.run.walk.tempname2 = kScratchName;
     openoklist(t.run);
-    t.run.namefound = true;
+    t.run.walk.namefound = true;
     t.kbd.in = "y";
     sortname(t.run);
     EXPECT_NE(t.con.out.find("FILE => gone.01 || SUBJECT => ~NO SUBJECT - gone.01\n"), std::string::npos);
-    EXPECT_EQ(t.run.namelist, "a.01\ngone.01\n\n");
+    EXPECT_EQ(t.run.walk.namelist, "a.01\ngone.01\n\n");
 }
 
 TEST_F(SortName, UpperBoundTakenAtTheEndOfTheWalk) {
     // Passing over reaches the last entry, which is the upper bound itself:
     // it is taken.
     put({{"zz", "x (1/1)", " 1"}});
-    t.run.namelist = "a.01\nzz\n";
-    t.run.listlength = static_cast<int>(t.run.namelist.size());
-    t.run.tempname1 = "m";
-    t.run.tempname2 = "zz";
+    t.run.walk.namelist = "a.01\nzz\n";
+    t.run.walk.tempname1 = "m";
+    t.run.walk.tempname2 = "zz";
     openoklist(t.run);
-    t.run.namefound = true;
+    t.run.walk.namefound = true;
     sortname(t.run);
     EXPECT_EQ(t.scratch.get("zorv_ok.log"), "zz\n");
-    EXPECT_EQ(t.run.namelist, "zz\n\n");
+    EXPECT_EQ(t.run.walk.namelist, "zz\n\n");
 }
 
 TEST_F(SortName, ManyMoreFilesThanTheOldTable) {
@@ -481,7 +478,7 @@ TEST_F(SortName, ManyMoreFilesThanTheOldTable) {
     EXPECT_EQ(std::count(ok.begin(), ok.end(), '\n'), 1300);
     EXPECT_NE(ok.find("t17.1\nt17.2\n"), std::string::npos);
     EXPECT_EQ(ok.find("u.1"), std::string::npos);
-    EXPECT_EQ(t.run.namelist, ok + "\n");
+    EXPECT_EQ(t.run.walk.namelist, ok + "\n");
 }
 
 }  // namespace

@@ -1,22 +1,33 @@
-#include "host/files.hpp"
-
+// Files of the POSIX host: descriptors relative to one open directory, so
+// that a run keeps working on the directory it started in.
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace zorv::host {
+#include "host/posix/posix.hpp"
+
+namespace zorv::host::posix {
 
 namespace {
 
 constexpr std::size_t kReadBlock = 256 * 1024;
 
-int open_dir(int at, const char* path) {
-    return ::openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+int open_dir(int at, const char* path) { return ::openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+// A name that can stand for an entry of a directory (it may still not
+// exist): not empty, not "." or "..", no "/" and no NUL.  Lookups accept
+// these; what may be created or deleted is the stricter bare().
+bool entryname(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
 }
 
 std::vector<DirEntry> read_entries(int dirfd) {
@@ -42,129 +53,100 @@ std::vector<DirEntry> read_entries(int dirfd) {
     return out;
 }
 
-// Copies len bytes, leaving out every carriage return; returns the number
-// copied.
-int copy_text(char* dst, const unsigned char* src, std::size_t len) {
-    char* const start = dst;
-    while (len > 0) {
-        const void* cr = std::memchr(src, '\r', len);
-        const std::size_t k = cr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - src) : len;
-        std::memcpy(dst, src, k);
-        dst += k;
-        if (!cr) break;
-        src += k + 1;
-        len -= k + 1;
-    }
-    return static_cast<int>(dst - start);
-}
+class PosixInFile final : public InFile {
+public:
+    explicit PosixInFile(int fd) : fd_(fd), buf_(new unsigned char[kReadBlock]) {}
+    ~PosixInFile() override { ::close(fd_); }
 
-}  // namespace
-
-std::string lowered(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return out;
-}
-
-// ---------------------------------------------------------------- InFile
-
-InFile::InFile(int fd) : fd_(fd), buf_(new unsigned char[kReadBlock]) {
-    p_ = end_ = buf_.get();
-}
-
-InFile::~InFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-bool InFile::fill() {
-    if (ended_) return false;
-    for (;;) {
-        ssize_t n = ::read(fd_, buf_.get(), kReadBlock);
-        if (n > 0) {
-            p_ = buf_.get();
-            end_ = p_ + n;
-            return true;
+protected:
+    std::span<const unsigned char> rawblock() override {
+        for (;;) {
+            ssize_t n = ::read(fd_, buf_.get(), kReadBlock);
+            if (n > 0) return {buf_.get(), static_cast<std::size_t>(n)};
+            if (n < 0 && errno == EINTR) continue;
+            return {};
         }
-        if (n < 0 && errno == EINTR) continue;
-        ended_ = true;  // the end of the file, or a read error: both end the data
-        return false;
     }
-}
 
-int InFile::getline(char* dst, int max) {
-    int n = 0;
-    while (n < max) {
-        if (p_ == end_ && !fill()) break;
-        // Whole runs of the buffer at a time: up to the line feed, at most
-        // as many bytes as there is room for (dropped carriage returns only
-        // leave more room).
-        std::size_t len = std::min(static_cast<std::size_t>(end_ - p_), static_cast<std::size_t>(max - n));
-        const void* lf = std::memchr(p_, '\n', len);
-        if (lf) len = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - p_) + 1;
-        const void* ctrlz = std::memchr(p_, 26, len);
-        if (ctrlz) len = static_cast<std::size_t>(static_cast<const unsigned char*>(ctrlz) - p_);
-        n += copy_text(dst + n, p_, len);
-        p_ += len;
-        if (ctrlz) {
-            ended_ = true;
-            p_ = end_;
-            break;
+private:
+    int fd_;
+    std::unique_ptr<unsigned char[]> buf_;
+};
+
+class PosixOutFile final : public OutFile {
+public:
+    explicit PosixOutFile(int fd) : fd_(fd) {}
+    ~PosixOutFile() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    bool write(const void* data, std::size_t n) override {
+        if (fd_ < 0 || failed_) return false;
+        const char* p = static_cast<const char*>(data);
+        while (n > 0) {
+            ssize_t w = ::write(fd_, p, n);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                failed_ = true;
+                return false;
+            }
+            p += w;
+            n -= static_cast<std::size_t>(w);
         }
-        if (lf) break;
+        return true;
     }
-    return n;
-}
 
-// ---------------------------------------------------------------- OutFile
-
-OutFile::OutFile(int fd) : fd_(fd) {}
-
-OutFile::~OutFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-bool OutFile::write(const void* data, std::size_t n) {
-    if (fd_ < 0 || failed_) return false;
-    const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-        ssize_t w = ::write(fd_, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            failed_ = true;
-            return false;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
+    bool close() override {
+        if (fd_ < 0) return !failed_;
+        int rc = ::close(fd_);
+        fd_ = -1;
+        if (rc != 0) failed_ = true;
+        return !failed_;
     }
-    return true;
-}
 
-bool OutFile::close() {
-    if (fd_ < 0) return !failed_;
-    int rc = ::close(fd_);
-    fd_ = -1;
-    if (rc != 0) failed_ = true;
-    return !failed_;
-}
+    bool failed() const override { return failed_; }
 
-// ---------------------------------------------------------------- Dir
+private:
+    int fd_;
+    bool failed_ = false;
+};
 
-Dir::Dir() : fd_(open_dir(AT_FDCWD, ".")) {}
+class PosixDir final : public Dir {
+public:
+    explicit PosixDir(int fd) : fd_(fd) {}
+    ~PosixDir() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
 
-Dir::Dir(const std::string& path) : fd_(open_dir(AT_FDCWD, path.c_str())) {}
+    std::unique_ptr<InFile> open_text(std::string_view name) override;
+    bool exists(std::string_view name) override { return resolve(name).has_value(); }
+    std::unique_ptr<OutFile> create(std::string_view name, FileKind kind) override;
+    bool remove_regular(std::string_view name) override;
+    bool remove(std::string_view name) override;
+    std::vector<DirEntry> list() override { return read_entries(fd_); }
+    std::vector<DirEntry> list(const std::string& path) override;
 
-Dir::~Dir() {
-    if (fd_ >= 0) ::close(fd_);
-}
+private:
+    std::optional<std::string> resolve(std::string_view name);
+    void forget() { cache_valid_ = false; }
+    // Whether the map is in step with the directory as it is now.
+    bool insync();
+    // After this Dir changed one entry itself: the map is kept, with that
+    // entry, when it was in step just before, so that a run making many
+    // files does not read the whole directory again for every name.
+    void keep(bool wassynced, const std::string& name, bool added);
 
-bool Dir::bare(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
-}
+    int fd_;
+    // Lower-cased name -> the real entry, to find names whatever their case.
+    // The map is taken to be in step while the directory's modification
+    // time stays the one it was read at (the blind spot is in files.hpp).
+    std::unordered_map<std::string, std::string> cache_;
+    bool cache_valid_ = false;
+    std::int64_t cache_sec_ = 0, cache_nsec_ = 0;
+};
 
-std::optional<std::string> Dir::resolve(std::string_view name) {
-    if (!bare(name)) return std::nullopt;
+std::optional<std::string> PosixDir::resolve(std::string_view name) {
+    if (!entryname(name)) return std::nullopt;
     std::string exact(name);
     struct stat st {};
     if (::fstatat(fd_, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return exact;
@@ -197,13 +179,13 @@ std::optional<std::string> Dir::resolve(std::string_view name) {
     return it->second;
 }
 
-bool Dir::insync() {
+bool PosixDir::insync() {
     struct stat dst {};
     return cache_valid_ && ::fstat(fd_, &dst) == 0 && dst.st_mtim.tv_sec == cache_sec_ &&
            dst.st_mtim.tv_nsec == cache_nsec_;
 }
 
-void Dir::keep(bool wassynced, const std::string& name, bool added) {
+void PosixDir::keep(bool wassynced, const std::string& name, bool added) {
     struct stat dst {};
     if (!wassynced || ::fstat(fd_, &dst) != 0) return;
     std::string key = lowered(name);
@@ -221,7 +203,7 @@ void Dir::keep(bool wassynced, const std::string& name, bool added) {
     cache_nsec_ = dst.st_mtim.tv_nsec;
 }
 
-std::unique_ptr<InFile> Dir::open_text(std::string_view name) {
+std::unique_ptr<InFile> PosixDir::open_text(std::string_view name) {
     if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
     std::string path = resolve(name).value_or(std::string(name));
     // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are
@@ -235,12 +217,12 @@ std::unique_ptr<InFile> Dir::open_text(std::string_view name) {
     }
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return std::make_unique<InFile>(fd);
+    return std::make_unique<PosixInFile>(fd);
 }
 
-bool Dir::exists(std::string_view name) { return resolve(name).has_value(); }
-
-std::unique_ptr<OutFile> Dir::create(std::string_view name) {
+// A POSIX text file ends its lines with a line feed alone, so both kinds
+// are written as given.
+std::unique_ptr<OutFile> PosixDir::create(std::string_view name, FileKind) {
     if (!bare(name)) return nullptr;
     std::string path = resolve(name).value_or(std::string(name));
     const bool synced = insync();
@@ -262,11 +244,11 @@ std::unique_ptr<OutFile> Dir::create(std::string_view name) {
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     keep(synced, path, true);
-    return std::make_unique<OutFile>(fd);
+    return std::make_unique<PosixOutFile>(fd);
 }
 
-bool Dir::remove_regular(std::string_view name) {
-    if (!bare(name) || name.find('\\') != std::string_view::npos) return false;
+bool PosixDir::remove_regular(std::string_view name) {
+    if (!bare(name)) return false;
     auto path = resolve(name);
     if (!path) return false;
     struct stat st {};
@@ -277,7 +259,7 @@ bool Dir::remove_regular(std::string_view name) {
     return true;
 }
 
-bool Dir::remove(std::string_view name) {
+bool PosixDir::remove(std::string_view name) {
     auto path = resolve(name);
     if (!path) return false;
     const bool synced = insync();
@@ -287,9 +269,7 @@ bool Dir::remove(std::string_view name) {
     return true;
 }
 
-std::vector<DirEntry> Dir::list() { return read_entries(fd_); }
-
-std::vector<DirEntry> Dir::list(const std::string& path) {
+std::vector<DirEntry> PosixDir::list(const std::string& path) {
     if (path.find('\0') != std::string::npos) return {};
     int fd = open_dir(fd_, path.c_str());
     if (fd < 0) return {};
@@ -297,5 +277,19 @@ std::vector<DirEntry> Dir::list(const std::string& path) {
     ::close(fd);
     return out;
 }
+
+}  // namespace
+
+std::unique_ptr<Dir> opendirectory(const std::string& path) {
+    // A directory that cannot be opened still makes a Dir: every operation
+    // on it fails, as each would on a directory that cannot be read.
+    return std::make_unique<PosixDir>(open_dir(AT_FDCWD, path.c_str()));
+}
+
+}  // namespace zorv::host::posix
+
+namespace zorv::host {
+
+std::unique_ptr<Dir> open_directory(const std::string& path) { return posix::opendirectory(path); }
 
 }  // namespace zorv::host

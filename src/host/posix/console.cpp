@@ -8,9 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "host/console.hpp"
+#include "host/host.hpp"
+#include "host/posix/posix.hpp"
 
-namespace zorv::host {
+namespace zorv::host::posix {
 
 namespace {
 
@@ -141,6 +142,25 @@ std::optional<std::string> StdKeyboard::word() {
         c = byte();
     }
     return w;
+}
+
+}  // namespace zorv::host::posix
+
+namespace zorv::host {
+
+Host make_host() {
+    posix::prepare_process();
+    Host h;
+    h.console = std::make_unique<posix::StdConsole>();
+    h.keyboard = std::make_unique<posix::StdKeyboard>();
+    h.dir = posix::opendirectory(".");
+    return h;
+}
+
+std::string program_name(const char* argv0) {
+    std::string self = argv0 ? argv0 : "zorv";
+    if (auto slash = self.rfind('/'); slash != std::string::npos) self.erase(0, slash + 1);
+    return self;
 }
 
 }  // namespace zorv::host

@@ -1,0 +1,24 @@
+// The real host: the console, the keyboard and the current directory of the
+// system the program runs on.  Each host (POSIX, Win32) provides these.
+#pragma once
+
+#include <memory>
+
+#include "host/console.hpp"
+#include "host/files.hpp"
+
+namespace zorv::host {
+
+struct Host {
+    std::unique_ptr<Console> console;
+    std::unique_ptr<Keyboard> keyboard;
+    std::unique_ptr<Dir> dir;  // the current directory; null when it cannot be opened
+};
+
+// Prepares the process (standard streams, signals) and makes the host.
+Host make_host();
+
+// The name the program was started by, without its path.
+std::string program_name(const char* argv0);
+
+}  // namespace zorv::host
