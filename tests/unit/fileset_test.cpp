@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "fakes.hpp"
+#include "printing.hpp"
 #include "fileset/fileset.hpp"
 
 namespace zorv {
@@ -19,6 +20,11 @@ struct MatchCase {
 };
 
 class DosMatch : public ::testing::TestWithParam<MatchCase> {};
+
+void PrintTo(const MatchCase& c, std::ostream* os) {
+    *os << "pattern " << test::legible(c.pattern) << (c.match ? " matches " : " does not match ")
+        << test::legible(c.name);
+}
 
 TEST_P(DosMatch, Table) {
     const auto& c = GetParam();
@@ -91,6 +97,10 @@ struct ListCase {
 };
 
 class AllNameList : public ::testing::TestWithParam<ListCase> {};
+
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << "listing " << test::legible(c.listing) << " -> " << test::legible(c.expect);
+}
 
 TEST_P(AllNameList, Table) {
     const auto& c = GetParam();
@@ -167,6 +177,11 @@ std::vector<std::string> walk(Run& r) {
 }
 
 class Walk : public ::testing::TestWithParam<WalkCase> {};
+
+void PrintTo(const WalkCase& c, std::ostream* os) {
+    *os << "list " << test::legible(c.list) << " from " << test::legible(c.lower) << " to " << test::legible(c.upper)
+        << " -> " << test::legible(c.handed) << (c.namefound ? "" : ", none found");
+}
 
 TEST_P(Walk, Table) {
     const auto& c = GetParam();

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "fakes.hpp"
+#include "printing.hpp"
 #include "fileset/fileset.hpp"
 #include "ordering/exchange.hpp"
 #include "ordering/ordering.hpp"
@@ -22,6 +23,10 @@ struct SubjectCase {
 };
 
 class Subject : public ::testing::TestWithParam<SubjectCase> {};
+
+void PrintTo(const SubjectCase& c, std::ostream* os) {
+    *os << test::legible(c.line) << " -> " << test::legible(c.subject) << " part " << c.left << " of " << c.right;
+}
 
 TEST_P(Subject, Table) {
     const auto& c = GetParam();
@@ -113,6 +118,11 @@ std::string lines(int n) {
 
 class HeaderScan : public ::testing::TestWithParam<ScanCase> {};
 
+void PrintTo(const ScanCase& c, std::ostream* os) {
+    *os << "file " << test::legible(c.file) << " -> subject " << test::legible(c.subject) << ", date "
+        << test::legible(c.datetime) << ", part " << c.left << " of " << c.right;
+}
+
 TEST_P(HeaderScan, Table) {
     const auto& c = GetParam();
     test::TestRun t;
@@ -190,6 +200,18 @@ struct ShapeCase {
 };
 
 class Analyze : public ::testing::TestWithParam<ShapeCase> {};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    auto numbers = [](const std::vector<int>& v) {
+        std::string s = "{";
+        for (std::size_t k = 0; k < v.size(); ++k) s += (k ? " " : "") + std::to_string(v[k]);
+        return s + "}";
+    };
+    *os << "parts {";
+    for (std::size_t k = 0; k < c.parts.size(); ++k)
+        *os << (k ? " " : "") << c.parts[k].left << "/" << c.parts[k].right;
+    *os << "} -> front " << numbers(c.front) << ", rear " << numbers(c.rear);
+}
 
 TEST_P(Analyze, Shapes) {
     const auto& c = GetParam();
