@@ -37,9 +37,12 @@ post; $PTY keys "$ZORV" "$Q1=>\x1b<pause>n" "$Q2=>\x1b<pause>l" -- '*'; files
 row "Ctrl-C at the question is a key that no question takes"
 post; $PTY keys "$ZORV" "$Q1=>\x03n" "$Q2=>\x03l" -- '*'; files
 
-# Signals sent from outside while zorv waits at the first question.
-for sig in SIGINT SIGTERM SIGHUP SIGQUIT SIGUSR1 SIGUSR2 SIGALRM SIGVTALRM SIGPROF SIGIO SIGPWR SIGSTKFLT \
-           SIGXCPU SIGSYS SIGSEGV SIGBUS SIGFPE SIGILL SIGABRT SIGTRAP SIGRTMIN SIGRTMAX; do
+# Signals sent from outside while zorv waits at the first question (the
+# signals of a crash: host_terminal_crash).  SIGSTKFLT and SIGRTMAX are
+# taken over too, but valgrind keeps them for itself, so they are left out
+# here for scripts/valgrind.sh.
+for sig in SIGINT SIGTERM SIGHUP SIGQUIT SIGUSR1 SIGUSR2 SIGALRM SIGVTALRM SIGPROF SIGIO SIGPWR \
+           SIGXCPU SIGSYS SIGRTMIN; do
   row "$sig at the question"
   post; $PTY signal "$ZORV" "$sig" -- '*'
 done
