@@ -80,13 +80,39 @@ TEST(Listing, ScratchNameOnceAndOnlyWhereItMatches) {
     EXPECT_EQ(makelisting({}, "nothing.*", true), (std::vector<std::string>{}));
 }
 
-TEST(Listing, PatternPlace) {
-    EXPECT_EQ(splitpattern("a.*").directory, "");
-    EXPECT_EQ(splitpattern("a.*").names, "a.*");
-    EXPECT_EQ(splitpattern("sub/x/*.uue").directory, "sub/x/");
-    EXPECT_EQ(splitpattern("sub/x/*.uue").names, "*.uue");
-    EXPECT_EQ(splitpattern("sub/").names, "*.*");
+TEST(Listing, SeveralPatternsListEachNameOnceInListingOrder) {
+    auto entries = regular({"b.uue", "A.01", "a.02", "notes", "z.txt"});
+    entries.push_back({"sub", false});  // a directory never matches, named or not
+    // Overlapping patterns, a literal name in another letter case, a name
+    // that matches nothing: each listed name once, in the listing order.
+    EXPECT_EQ(makelisting(entries, std::vector<std::string>{"z.txt", "a.*", "A.01", "*.uue", "none", "sub"}, true),
+              (std::vector<std::string>{"a.01", "a.02", "b.uue", "z.txt"}));
+    // The scratch name once when any of them matches it.
+    EXPECT_EQ(makelisting(entries, std::vector<std::string>{"*.*", "*"}, true),
+              (std::vector<std::string>{"a.01", "a.02", "b.uue", "notes", "z.txt", kScratchName}));
+    EXPECT_EQ(makelisting(entries, std::vector<std::string>{"sub"}, true), (std::vector<std::string>{}));
+    EXPECT_EQ(makelisting(entries, std::vector<std::string>{}, true), (std::vector<std::string>{}));
 }
+
+struct DirNameCase {
+    const char* name;
+    bool withdirectory;
+};
+
+class NameWithDirectory : public ::testing::TestWithParam<DirNameCase> {};
+
+TEST_P(NameWithDirectory, Table) {
+    const auto& c = GetParam();
+    EXPECT_EQ(namewithdirectory(c.name), c.withdirectory) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameWithDirectory,
+    ::testing::Values(DirNameCase{"spool/a.01", true}, DirNameCase{"../x", true}, DirNameCase{"sub/*.*", true},
+                      DirNameCase{"sub\\x", true}, DirNameCase{"sub/", true}, DirNameCase{"/tmp", true},
+                      DirNameCase{"./a.01", true}, DirNameCase{"a.01", false}, DirNameCase{"*.*", false},
+                      DirNameCase{"sub", false},  // a bare name: a pattern here, which a directory never matches
+                      DirNameCase{"..", false}, DirNameCase{"-x", false}, DirNameCase{"", false}));
 
 // ---------------------------------------------------------------- name lists
 
@@ -283,10 +309,20 @@ TEST_F(RealListing, Patterns) {
     EXPECT_EQ(list("A?.0*"), "ab.01\nab.011\n" + M);
     EXPECT_EQ(list("*.none"), M);
     EXPECT_EQ(list("README"), "readme\n" + M);
-    EXPECT_EQ(list("sub/*.*"), "inner.uue\nother.txt\n" + M);  // bare names, no scratch there
-    EXPECT_EQ(list("sub/*.uue"), "inner.uue\n" + M);
-    EXPECT_EQ(list("sub"), "inner.uue\nother.txt\n" + M);  // a directory's name lists all of it
+    // Only the current directory is listed: a pattern of another one
+    // matches nothing, and neither does a directory's own name.
+    EXPECT_EQ(list("sub/*.*"), M);
+    EXPECT_EQ(list("sub/*.uue"), M);
+    EXPECT_EQ(list("sub"), M);
+    EXPECT_EQ(list("a.sub"), M);
     EXPECT_EQ(list("nothere/*.*"), M);
+}
+
+TEST_F(RealListing, SeveralPatterns) {
+    newreadallname(t.run, std::vector<std::string>{"b.uue", "a.*", "A.01", "sub", "a.dir", "a.dangling"});
+    EXPECT_EQ(t.run.walk.namelist, "a.01\na.02\nb.uue\n" + M);
+    newreadallname(t.run, std::vector<std::string>{"zorv*", "*.*"});
+    EXPECT_EQ(t.run.walk.namelist, list("*.*"));
 }
 
 TEST_F(RealListing, ARealScratchFileIsListedOnceAndLeftAlone) {
