@@ -99,6 +99,10 @@ struct DirNameCase {
     bool withdirectory;
 };
 
+void PrintTo(const DirNameCase& c, std::ostream* os) {
+    *os << test::legible(c.name) << (c.withdirectory ? " holds a directory" : " is a name of this directory");
+}
+
 class NameWithDirectory : public ::testing::TestWithParam<DirNameCase> {};
 
 TEST_P(NameWithDirectory, Table) {

@@ -4,7 +4,6 @@
 # (ESC [ 6 n, ENQ).
 # Through a pipe, and in the log, every byte stays as the article holds it.
 command -v python3 >/dev/null || { echo "needs python3 for the pseudo-terminal" >&2; exit 77; }
-onpty() { python3 "$(dirname "$E2E_LIB")/tools/onpty.py" "$@"; }
 hostile() {
   printf 'From: poster@example.org\nSubject: pic \033]0;owned\007 \033[2J \033[6n\005 now\nDate: Mon\n\n' > "$1"
   printf 'begin 644 a.bin\n#86)C\n`\nend\n' >> "$1"
@@ -14,7 +13,7 @@ count() { printf 'ESC bytes: %s, BEL bytes: %s, ENQ bytes: %s\n' "$(tr -cd '\033
 
 row "on a terminal: subject, date and a file name holding ESC, BEL and ENQ"
 hostile "$(printf 'n\033[31m.01')"
-onpty y "$ZORV" /l '*.*' > "$SCRATCH/tty"
+python3 "$(dirname "$E2E_LIB")/pty_run.py" keys "$ZORV" '(Y/N) ?=>y' -- /l '*.*' > "$SCRATCH/tty"
 count "$SCRATCH/tty"
 cat -v "$SCRATCH/tty"
 echo "--- zorv.log keeps the bytes"; count zorv.log
