@@ -65,7 +65,7 @@ TEST(NameLookup, SeesFilesMadeAfterAnEarlierMiss) {
     EXPECT_TRUE(dir.exists("late.txt"));
 }
 
-TEST(Creating, WritesIntoAnExistingCaseVariant) {
+TEST(Creating, ReplacesAnExistingCaseVariant) {
     test::ScratchDir d;
     auto dirp = host::open_directory(d.path.string());
     host::Dir& dir = *dirp;
@@ -119,11 +119,11 @@ TEST(Removing, OnlyBareNamesOfRegularFiles) {
     fs::create_directory(d.path / "sub");
     d.put("sub/x", "x");
     fs::create_symlink(outside.path / "victim", d.path / "link");
-    EXPECT_TRUE(dir.remove_regular("a.01"));
+    EXPECT_EQ(dir.remove_regular("a.01"), host::Removal::done);
     EXPECT_FALSE(d.has("A.01"));
-    for (const char* name : {"sub", "sub/x", "sub\\x", "", "missing"}) EXPECT_FALSE(dir.remove_regular(name)) << name;
-    EXPECT_FALSE(dir.remove_regular((outside.path / "victim").string()));
-    EXPECT_TRUE(dir.remove_regular("link"));  // the link goes, its target stays
+    for (const char* name : {"sub", "sub/x", "sub\\x", "", "missing"}) EXPECT_EQ(dir.remove_regular(name), host::Removal::missing) << name;
+    EXPECT_EQ(dir.remove_regular((outside.path / "victim").string()), host::Removal::missing);
+    EXPECT_EQ(dir.remove_regular("link"), host::Removal::done);  // the link goes, its target stays
     EXPECT_FALSE(d.has("link"));
     EXPECT_EQ(outside.get("victim"), "v");
     EXPECT_EQ(d.get("sub/x"), "x");
