@@ -1,0 +1,44 @@
+# A run over 3,000 articles (1,000 postings of three parts) cut short while
+# decoding, by SIGTERM (a closing terminal, a shutdown) and by SIGKILL (a
+# crash, a power cut): it is stopped where posting 500 waits for the
+# overwrite question, with the outputs before it written.  Then "/r"
+# deletes nothing, since no list has taken the name zorv_ok.log; the
+# scratch list left behind is not listed, decoded or deleted, and the next
+# run removes it.
+source "$FIX/decode/uu.sh"
+make_articles() {
+  fresh
+  perl -e '
+    my @l = map { scalar <STDIN> } 1..6;
+    for my $k (1..1000) {
+      my $n = sprintf "f%04d", $k;
+      my @body = ("begin 644 $n.bin\n$l[0]$l[1]", "$l[2]$l[3]", "$l[4]$l[5]`\nend\n");
+      for my $p (1..3) {
+        open my $f, ">", "$n.$p" or die;
+        print $f "From: poster\@example.org\nSubject: $n.bin ($p/3)\nDate: Mon, 3 Apr 95\n\n", $body[$p-1];
+        close $f;
+      }
+    }' < "$U/pic.lines"
+  echo "already here" > f0500.bin
+}
+count() { ls | grep -c "$1"; }
+
+for sig in TERM KILL; do
+  row "SIG$sig while decoding, then /r, then the next run"
+  make_articles
+  rm -f "$SCRATCH/keys"; mkfifo "$SCRATCH/keys"
+  "$ZORV" '*' <"$SCRATCH/keys" >"$SCRATCH/first" 2>&1 &
+  pid=$!
+  exec 3>"$SCRATCH/keys"
+  printf 'n' >&3
+  for _ in $(seq 600); do grep -q 'f0500.bin, UUDecoded File Name already Existed' "$SCRATCH/first" && break; sleep 0.05; done
+  kill -$sig $pid; wait $pid; echo "[killed by SIG$sig: status $?]"
+  exec 3>&-
+  echo "articles: $(count '^f[0-9]*\.[123]$'), outputs: $(count '^f[0-9]*\.bin$')"
+  ls -a | grep '^\.zorv\|^zorv'; show zorv_ok.log
+  z /r </dev/null
+  echo "articles: $(count '^f[0-9]*\.[123]$')"
+  ls -a | grep '^\.zorv\|^zorv'
+  printf 'n' | z 'none*' >/dev/null
+  echo "after the next run:"; ls -a | grep '^\.zorv\|^zorv'; echo "articles: $(count '^f[0-9]*\.[123]$')"
+done
