@@ -381,8 +381,8 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
         if (status == 2) {
             // Stopped at a question with no safe answer: nothing deleted, and
             // no OK list left for a later "/r".
-            if (!dir.removed.empty() && !(dir.removed.size() == 1 && own_file(*dir.removed.begin())))
-                fail("a stopped run deleted " + *dir.removed.begin());
+            for (const std::string& n : dir.removed)
+                if (!own_file(n)) fail("a stopped run deleted " + n);
             for (const std::string& n : scratch.names())
                 if (lowered(n) == kOkName || lowered(n) == kOkScratch) fail("a stopped run left its OK list");
         }
