@@ -29,6 +29,18 @@ fresh; chmod 755 .; echo one > p.1; echo two > p.2; printf 'p.1\np.2\n' > zorv_o
 nobody /r </dev/null
 chmod 755 .; files
 
+row "the directory made read-only while the run waits at the closing question, answer y: the list cannot take its name, nothing deleted"
+fresh; chmod 777 .; as_nobody bash -c "source '$E2E_LIB'; source '$FIX/decode/uu.sh'; $(declare -f post); post"
+mkfifo "$SCRATCH/keys"; chmod 666 "$SCRATCH/keys"
+as_nobody "$ZORV" '*' <"$SCRATCH/keys" >"$SCRATCH/first" 2>&1 &
+pid=$!
+exec 3>"$SCRATCH/keys"
+printf 'n' >&3
+for _ in $(seq 200); do grep -q 'Delete Suspected' "$SCRATCH/first" && break; sleep 0.05; done
+chmod 555 .; printf 'y' >&3; exec 3>&-
+wait $pid; st=$?; cat "$SCRATCH/first"; echo "[exit $st]"
+chmod 777 .; files
+
 row "parts of another user in a sticky directory, /d: decoded, each part reported"
 fresh; chmod 1777 .; post
 printf 'n' | nobody /d '*'
