@@ -2,8 +2,8 @@
 // keyboard that replays fuzz-chosen keys, a scratch directory per input, and
 // a watching directory that checks, as the run acts, the promises the run
 // makes about the user's files:
-//   - an existing file is opened for writing only right after an o answer
-//     (the log and the OK list are emptied by design);
+//   - an existing file is replaced only right after an o answer (the log,
+//     the OK list and its scratch file are replaced by design);
 //   - nothing is deleted that this run did not decode completely: a part
 //     goes only when the run read it, every output that read it ended
 //     with its end line, did not fail and had data from each file in
