@@ -162,6 +162,9 @@ void finishoutput(Run& r, OutputEnd how) {
         break;
     }
     if (r.out.current) {
+        // The end line is registered while the file that holds (or follows)
+        // it is read: the record's last input.
+        if (how == OutputEnd::endline) r.out.current->endinput = static_cast<int>(r.out.current->inputs.size()) - 1;
         r.out.current->failed = r.out.current->failed || r.out.skipping;
         r.out.current->how = how;
         r.out.finished.push_back(std::move(*r.out.current));

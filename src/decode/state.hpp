@@ -55,6 +55,7 @@ struct OutputRecord {
     };
     std::string name;            // as opened
     std::vector<Input> inputs;   // in the order read; the begin line's file first
+    int endinput = -1;           // the input in which its end line was registered (-1: none)
     bool failed = false;         // it could not be created or written
     std::optional<OutputEnd> how;  // set once it is finished
 };

@@ -45,8 +45,9 @@ bool dosmatch(std::string_view pattern, std::string_view name);
 bool listorder(std::string_view a, std::string_view b);
 
 // The listing of one directory from its raw entries: regular files whose
-// name neither begins with a dot nor holds a line feed, lower-cased, those
-// that match the pattern (all when there is none), in listing order.  With
+// name neither begins with a dot nor holds a line feed, a carriage return
+// or a Ctrl-Z, lower-cased, each lower-cased name once, those that match
+// the pattern (all when there is none), in listing order.  With
 // `withscratch` (a listing of the current directory) the scratch name is
 // there once when the pattern matches it.
 std::vector<std::string> makelisting(const std::vector<host::DirEntry>& entries,

@@ -39,8 +39,10 @@ std::pair<std::string_view, std::string_view> nameparts(std::string_view n) {
     return {n.substr(0, dot), n.substr(dot + 1)};
 }
 
+// A name the OK list can carry: its text mode would lose a carriage
+// return, end the data at a Ctrl-Z and split the line at a line feed.
 bool listed(const host::DirEntry& e) {
-    return e.regular && !e.name.empty() && e.name[0] != '.' && e.name.find('\n') == std::string::npos;
+    return e.regular && !e.name.empty() && e.name[0] != '.' && e.name.find_first_of("\n\r\x1a") == std::string::npos;
 }
 
 }  // namespace
@@ -80,6 +82,9 @@ std::vector<std::string> listingof(const std::vector<host::DirEntry>& entries, M
         names.push_back(std::move(n));
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return listorder(a, b); });
+    // Names that differ only in letter case stand once: the lookup finds
+    // one file for them, and only that file is read or deleted.
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     if (withscratch && matches(kScratchName)) names.emplace_back(kScratchName);
     return names;
 }

@@ -157,7 +157,6 @@ void sortname(Run& r) {
         ord.subject_node[w++] = n;
         okwrite(r, n->filename);
     }
-    closeoklist(r);
     const std::size_t complete = w;
     for (int e = 0; e < left_ptr; ++e) ord.subject_node[w++] = ord.temp_sub_node[static_cast<std::size_t>(e)];
     ord.subject_node[count] = endnode;

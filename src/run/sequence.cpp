@@ -27,7 +27,6 @@ void finalreport(Run& r) {
 
 void onefilerun(Run& r) {
     openoklist(r);
-    closeoklist(r);
     if (r.opt.logfile) openlogfile(r);
     processfile(r);
 }
@@ -65,14 +64,21 @@ void listrun(Run& r, const std::string& last, const std::string& secondlast) {
     }
 }
 
+// One run at a time in a directory: a second one would read, replace and
+// delete the files the first is working on.
+bool lockdirectory(Run& r) {
+    if (r.dir.lock()) return true;
+    tell(r, "Another zorv Run is Working in this Directory!\n");
+    return false;
+}
+
 // Input ended at a question that has no safe answer: nothing more is written
 // over, nothing is deleted, and what was decoded so far is kept.
 int stoprun(Run& r) {
     say(r, "\nInput Ended, No Answer! Run Stopped.\n");
     finishoutput(r, OutputEnd::stopped);
-    r.files.deletefp.reset();
     if (r.opt.logfile) closelogfile(r);
-    r.dir.remove(kOkName);
+    stopoklist(r);
     return 2;
 }
 
@@ -114,8 +120,9 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
         }
         if (a == "--version") return 0;  // the banner is the version
         if (a == "/r") {
+            if (!lockdirectory(r)) return 1;
             removelater(r);
-            return 0;
+            return r.files.filefailed ? 3 : 0;
         }
         if (a == "/l") {
             r.opt.logfile = true;
@@ -153,6 +160,7 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
     // normal run are patterns, however they repeat.
     if (secondlast == last && (r.opt.setoldmethod || names.size() < 2)) r.opt.onefile = true;
     r.walk.filename = host::lowered(secondlast);
+    if (!lockdirectory(r)) return 1;
 
     try {
         if (r.opt.onefile && r.opt.setoldmethod)

@@ -71,6 +71,17 @@ TEST(Listing, KeepsRegularVisibleOneLineNamesLowerCased) {
               (std::vector<std::string>{"a.01", "pic.gif", kScratchName}));
 }
 
+TEST(Listing, LeavesOutNamesTheOkListCannotCarryAndListsCaseVariantsOnce) {
+    // The OK list is read back in text mode: a carriage return would be
+    // dropped (and another file deleted), a Ctrl-Z would end the list.
+    std::vector<host::DirEntry> entries{{"important.doc\r", true}, {"a\x1a.01", true}, {"ART.1", true},
+                                        {"Art.1", true},            {"art.1", true},     {"b.01", true},
+                                        {"B.01", false}};
+    EXPECT_EQ(makelisting(entries, std::nullopt, true),
+              (std::vector<std::string>{"art.1", "b.01", kScratchName}));
+    EXPECT_EQ(makelisting(entries, "*.*", false), (std::vector<std::string>{"art.1", "b.01"}));
+}
+
 TEST(Listing, ScratchNameOnceAndOnlyWhereItMatches) {
     auto entries = regular({"a.01", "~~~~~~~~.~~~", "b.uue"});
     EXPECT_EQ(makelisting(entries, std::nullopt, true), (std::vector<std::string>{"a.01", "b.uue", kScratchName}));
