@@ -3,6 +3,8 @@
 # present: installs the missing ones when run as root, or names them.
 set -u
 need=(cmake g++ make libgtest-dev sharutils uudeview python3 perl)
+# The benchmark (bench/run.sh) and its smoke pass in .ci/run.
+need+=(hyperfine time busybox valgrind)
 [ "${ZORV_FUZZ_DEPS:-0}" = 1 ] && need+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${need[@]}"; do
