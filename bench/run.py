@@ -272,17 +272,18 @@ def machine():
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--zorv", required=True)
+    ap.add_argument("--zorv", required=True, help="the binary to time")
     ap.add_argument("--smoke", action="store_true", help="tiny sets: checks every output, times nothing worth keeping")
     ap.add_argument("--data", help="keep the sets here (made once, reused); default: a temporary directory")
-    ap.add_argument("--sets", default=",".join(SETS))
+    ap.add_argument("--sets", default=",".join(SETS), help="comma-separated, of: " + " ".join(SETS))
     ap.add_argument("--runs", type=int, help="timed runs per tool and set (default: hyperfine's choice, 5 to 30)")
     ap.add_argument("--timeout", type=int, default=300, help="seconds a tool may take for one run of a set")
     ap.add_argument("--no-sets", action="store_true", help="skip the decoding table")
     ap.add_argument("--callgrind", action="store_true", help="also zorv's instructions per input byte")
     ap.add_argument("--remove", action="store_true", help="also the zorv /r figures")
-    ap.add_argument("--remove-sizes", default="2000,10000,50000")
-    ap.add_argument("--remove-timeout", default="120", help="seconds per size, one value or one per size")
+    ap.add_argument("--remove-sizes", default="2000,10000,50000", help="part counts for --remove")
+    ap.add_argument("--remove-timeout", default="120,300,120",
+                    help="seconds per size, one value for all or one per size; a slower run shows as > T")
     a = ap.parse_args()
     a.zorv = os.path.abspath(a.zorv)
     a.sets = [s for s in a.sets.split(",") if s] if not a.no_sets else []

@@ -3,8 +3,8 @@
 # and cat on the sets of bench/make_data.py, every output checked byte for
 # byte, one table on standard output (progress on standard error).
 #   bench/run.sh [--smoke] [--zorv PATH] [--data DIR] [--callgrind] [--remove] ...
-# Without --zorv the default preset's build is used (built first when it is
-# missing).  bench/run.py --help lists every option.
+# Without --zorv the default preset's build is used, brought up to date
+# first.  bench/run.py --help lists every option.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -19,9 +19,8 @@ while [ $# -gt 0 ]; do
 done
 if [ -z "$zorv" ]; then
   zorv=$root/build/default/zorv
-  if [ ! -x "$zorv" ]; then
-    (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default -j4 --target zorv >/dev/null)
-  fi
+  (cd "$root" && { [ -f build/default/CMakeCache.txt ] || cmake --preset default >/dev/null; } &&
+    cmake --build --preset default -j4 --target zorv >/dev/null)
 fi
 for t in hyperfine uudecode uuencode uudeview busybox python3 /usr/bin/time; do
   command -v "$t" >/dev/null || { echo "bench: $t is missing (bash scripts/deps.sh installs it)" >&2; exit 1; }
