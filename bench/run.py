@@ -224,43 +224,57 @@ def callgrind(a, data, tmp):
         info["label"], "{:,}".format(b), "{:,}".format(ir), ir / b)
 
 
+def remove_once(a, tmp, n, upper, limit):
+    """One zorv /r over n parts: (seconds, peak RSS in MiB), or (None, "")
+    when it ran out of time.  The parts are empty files: what they hold
+    does not matter to /r, and the file system then has no data blocks to
+    free, which made the times depend on the disk's other traffic."""
+    work = os.path.join(tmp, "work", "remove")
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    names = ["art%05d.txt" % i for i in range(1, n + 1)]
+    for name in names:
+        open(os.path.join(work, name.upper() if upper else name), "w").close()
+    with open(os.path.join(work, "zorv_ok.log"), "w") as f:
+        f.write("".join(x + "\n" for x in names))
+    rss = os.path.join(tmp, "rss")
+    t0 = time.monotonic()
+    status = timed(["/usr/bin/time", "-f", "%M", "-o", rss, a.zorv, "/r"], work, limit)
+    t = time.monotonic() - t0
+    if status is None:
+        shutil.rmtree(work)
+        return None, ""
+    if status != 0:
+        sys.exit("zorv /r: exit status %d" % status)
+    left = os.listdir(work)
+    if left:
+        sys.exit("/r left %d files (first: %s)" % (len(left), sorted(left)[0]))
+    shutil.rmtree(work)
+    return t, "%.1f" % (int(open(rss).read().split()[-1]) / 1024)
+
+
 def remove_figures(a, tmp):
     """zorv /r over an OK list of N parts whose names on disk are upper case
     (ARTnnnnn.TXT) while the list has them lower case, as a run writes it;
-    the same with lower-case names beside it."""
+    the same with lower-case names beside it.  A run under 5 s is made three
+    times, the median shown."""
     sizes = [int(x) for x in a.remove_sizes.split(",")]
     limits = [int(x) for x in a.remove_timeout.split(",")]
     limits += [limits[-1]] * (len(sizes) - len(limits))
     out = ["| parts | names on disk | zorv /r s | peak RSS MiB |", "|---:|---|---:|---:|"]
     for n, limit in zip(sizes, limits):
         for upper in (True, False):
-            work = os.path.join(tmp, "work", "remove")
-            shutil.rmtree(work, ignore_errors=True)
-            os.makedirs(work)
-            names = ["art%05d.txt" % i for i in range(1, n + 1)]
-            for name in names:
-                with open(os.path.join(work, name.upper() if upper else name), "w") as f:
-                    f.write("part\n")
-            with open(os.path.join(work, "zorv_ok.log"), "w") as f:
-                f.write("".join(x + "\n" for x in names))
             log("/r %d %s names" % (n, "upper-case" if upper else "lower-case"))
-            rss = os.path.join(tmp, "rss")
-            t0 = time.monotonic()
-            status = timed(["/usr/bin/time", "-f", "%M", "-o", rss, a.zorv, "/r"], work, limit)
-            if status is None:
-                cell, mem = "> %d" % limit, ""
-            elif status != 0:
-                sys.exit("zorv /r: exit status %d" % status)
-            else:
-                t = time.monotonic() - t0
-                left = os.listdir(work)
-                if left:
-                    sys.exit("/r left %d files (first: %s)" % (len(left), sorted(left)[0]))
-                cell = "%.2f" % t
-                mem = "%.1f" % (int(open(rss).read().split()[-1]) / 1024)
+            times, mem = [], ""
+            while len(times) < (3 if times and times[0] < 5 else 1):
+                t, m = remove_once(a, tmp, n, upper, limit)
+                if t is None:
+                    break
+                times.append(t)
+                mem = m
+            cell = "%.2f" % sorted(times)[len(times) // 2] if times else "> %d" % limit
             out.append("| %s | %s | %s | %s |" % ("{:,}".format(n), "ARTnnnnn.TXT" if upper else "artnnnnn.txt",
                                                   cell, mem))
-            shutil.rmtree(work)
     return "\n".join(out)
 
 
