@@ -12,9 +12,7 @@ int main(int argc, char** argv) {
 
     // Argument 0 is the name the program was started by, without its path,
     // so that the run does not depend on how it was started.
-    std::vector<std::string> args;
-    args.push_back(zorv::host::program_name(argc > 0 ? argv[0] : nullptr));
-    for (int k = 1; k < argc; ++k) args.emplace_back(argv[k]);
+    const std::vector<std::string> args = zorv::host::arguments(argc, argv);
 
     auto run = std::make_unique<zorv::Run>(*host.console, *host.keyboard, *host.dir);
     const int status = zorv::run_program(*run, args);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "host/console.hpp"
 #include "host/files.hpp"
@@ -20,5 +22,9 @@ Host make_host();
 
 // The name the program was started by, without its path.
 std::string program_name(const char* argv0);
+
+// The command line as the run takes it, in UTF-8 (Windows: from the wide
+// command line): argument 0 is program_name(), the others as given.
+std::vector<std::string> arguments(int argc, char** argv);
 
 }  // namespace zorv::host

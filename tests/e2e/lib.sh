@@ -14,6 +14,18 @@ z() {
 # row NAME: a heading between the rows of a table case.
 row() { printf '\n### %s\n' "$*"; }
 
+# The log and the OK list are text files: the Windows build ends their
+# lines with CR LF.  Where a case shows them or sums them up, those line ends
+# are taken as the LF of the other builds, so one expectation serves both;
+# the cases for Windows alone look at the raw bytes (rawshow).
+textfile() {
+  case ${1##*/} in
+    zorv.log|zorv_ok.log) [ "${ZORV_WINDOWS:-0}" = 1 ] ;;
+    *) return 1 ;;
+  esac
+}
+astext() { if textfile "$1"; then perl -pe 's/\r\n/\n/g' -- "$1"; else cat -- "$1"; fi; }
+
 # files [DIR]: every entry left, with the size and a short checksum of each
 # regular file (symbolic links and directories shown as such).
 files() {
@@ -22,6 +34,7 @@ files() {
   (cd "$d" && LC_ALL=C find . -mindepth 1 -maxdepth 1 -printf '%P\n' | LC_ALL=C sort | while IFS= read -r f; do
     if [ -L "$f" ]; then printf 'link %s -> %s\n' "$f" "$(readlink "$f")"
     elif [ -d "$f" ]; then printf 'dir  %s\n' "$f"
+    elif textfile "$f"; then printf 'file %s %s %s\n' "$f" "$(astext "$f" | wc -c)" "$(astext "$f" | md5sum | cut -c1-8)"
     else printf 'file %s %s %s\n' "$f" "$(stat -c %s -- "$f")" "$(md5sum < "$f" | cut -c1-8)"
     fi
   done)
@@ -30,7 +43,15 @@ files() {
 # show FILE: the exact bytes of a text file, its end marked.
 show() {
   echo "--- $1"
-  cat -- "$1"
+  astext "$1"
+  echo "<<end of $1>>"
+}
+
+# rawshow FILE: the bytes of a file as they are, carriage returns shown as
+# "^M" (for the line ends of a Windows text file).
+rawshow() {
+  echo "--- $1 (raw)"
+  perl -pe 's/\r/^M/g' -- "$1"
   echo "<<end of $1>>"
 }
 
@@ -57,11 +78,27 @@ as_nobody() {
   setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
 }
 need_nobody() {
+  need_posix "runs as the user nobody"
   if ! command -v setpriv >/dev/null || [ "$(id -u)" != 0 ]; then
     echo "needs root and setpriv to run as nobody" >&2; exit 77
   fi
   chmod 755 "$SCRATCH" .
   if ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$ZORV"; then
     echo "nobody cannot run $ZORV here" >&2; exit 77
+  fi
+}
+
+# need_posix REASON: a case that needs what only a POSIX system has (another
+# user, ulimit, named pipes, symbolic links, file modes) is skipped on the
+# Windows build, with the reason.
+need_posix() {
+  if [ "${ZORV_WINDOWS:-0}" = 1 ]; then
+    echo "needs POSIX ($*); skipped on the Windows build" >&2; exit 77
+  fi
+}
+# need_windows: a case for the Windows build alone.
+need_windows() {
+  if [ "${ZORV_WINDOWS:-0}" != 1 ]; then
+    echo "for the Windows build only" >&2; exit 77
   fi
 }

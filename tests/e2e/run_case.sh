@@ -8,11 +8,21 @@
 # The whole output must match byte for byte; when it does not, the rows that
 # differ (each headed "### NAME" by the case's row helper) are named and
 # shown one by one, or the whole diff when the difference is not in a row.
+# A Windows build (ZORV ending in .exe) runs under wine through
+# tests/wine/zorv.sh; the case sees ZORV_WINDOWS=1.
 set -u
 zorv=$(readlink -f "$1")
 case=$(readlink -f "$2")
 expected="${case%.sh}.out"
 here=$(dirname "$(readlink -f "$0")")
+windows=0
+case $zorv in
+  *.exe|*.EXE)
+    windows=1
+    export ZORV_EXE="$zorv"
+    zorv=$(readlink -f "$here/../wine/zorv.sh")
+    ;;
+esac
 
 # splitrows FILE DIR: the text before the first row heading goes to DIR/0,
 # each row from its heading "### NAME" on to DIR/1, DIR/2, ... (bytes kept
@@ -79,7 +89,7 @@ mkdir "$scratch/work"
 actual="$scratch/actual"
 (
   cd "$scratch/work" &&
-  ZORV="$zorv" FIX="$here/fixtures" SCRATCH="$scratch" E2E_LIB="$here/lib.sh" \
+  ZORV="$zorv" ZORV_WINDOWS=$windows FIX="$here/fixtures" SCRATCH="$scratch" E2E_LIB="$here/lib.sh" \
     bash -c 'source "$E2E_LIB"; source "$0"' "$case"
 ) >"$scratch/raw" 2>"$scratch/stderr"
 status=$?

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,10 +52,23 @@ public:
 class ScratchDir {
 public:
     ScratchDir() {
+#ifdef _WIN32
+        // No mkdtemp here: a random name, taken only if it was free.
+        std::random_device rd;
+        for (int tries = 0; tries < 100; ++tries) {
+            auto p = std::filesystem::temp_directory_path() / ("zorv-unit." + std::to_string(rd()));
+            std::error_code ec;
+            if (std::filesystem::create_directory(p, ec)) {
+                path = p;
+                break;
+            }
+        }
+#else
         std::string tmpl = (std::filesystem::temp_directory_path() / "zorv-unit.XXXXXX").string();
         std::vector<char> buf(tmpl.begin(), tmpl.end());
         buf.push_back('\0');
         path = mkdtemp(buf.data());
+#endif
     }
     ~ScratchDir() {
         std::error_code ec;

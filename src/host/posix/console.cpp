@@ -237,4 +237,11 @@ std::string program_name(const char* argv0) {
     return self;
 }
 
+std::vector<std::string> arguments(int argc, char** argv) {
+    std::vector<std::string> args;
+    args.push_back(program_name(argc > 0 ? argv[0] : nullptr));
+    for (int k = 1; k < argc; ++k) args.emplace_back(argv[k]);
+    return args;
+}
+
 }  // namespace zorv::host

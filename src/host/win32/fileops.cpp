@@ -1,0 +1,214 @@
+#include "host/win32/fileops.hpp"
+
+#include "host/win32/names.hpp"
+#include "host/win32/wide.hpp"
+
+namespace zorv::host::win32 {
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+struct Handle {
+    HANDLE h;
+    explicit Handle(HANDLE x) : h(x) {}
+    ~Handle() {
+        if (ok()) CloseHandle(h);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool ok() const { return h != INVALID_HANDLE_VALUE; }
+    HANDLE release() {
+        HANDLE x = h;
+        h = INVALID_HANDLE_VALUE;
+        return x;
+    }
+};
+
+// What an open handle refers to (see Probe).
+Probe kind_of(HANDLE h) {
+    Probe p;
+    BY_HANDLE_FILE_INFORMATION bi{};
+    if (!GetFileInformationByHandle(h, &bi)) return p;
+    p.volume = bi.dwVolumeSerialNumber;
+    p.index = (static_cast<ULONGLONG>(bi.nFileIndexHigh) << 32) | bi.nFileIndexLow;
+    DWORD attrs = bi.dwFileAttributes;
+    DWORD tag = 0;
+    FILE_ATTRIBUTE_TAG_INFO ti{};
+    if (GetFileInformationByHandleEx(h, FileAttributeTagInfo, &ti, sizeof ti)) {
+        attrs = ti.FileAttributes;
+        tag = ti.ReparseTag;
+    } else if (attrs & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // The tag cannot be read: taken for a link, so never written through.
+        tag = IO_REPARSE_TAG_SYMLINK;
+    }
+    if ((attrs & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(tag))
+        p.kind = Kind::link;
+    else if ((attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) || GetFileType(h) != FILE_TYPE_DISK)
+        p.kind = Kind::other;
+    else
+        p.kind = Kind::regular;
+    return p;
+}
+
+// The name itself, a link not followed.
+HANDLE open_entry(const std::wstring& path, DWORD access) {
+    return CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// What the name leads to, a link followed.
+Probe target(const std::wstring& path) {
+    Handle h(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.ok()) return Probe{};
+    return kind_of(h.h);
+}
+
+// Deletes a link itself, after checking on the open handle that it still is
+// one.
+bool delete_link(const std::wstring& path) {
+    Handle h(open_entry(path, DELETE | FILE_READ_ATTRIBUTES));
+    if (!h.ok() || kind_of(h.h).kind != Kind::link) return false;
+    FILE_DISPOSITION_INFO d{};
+    d.DeleteFile = TRUE;
+    return SetFileInformationByHandle(h.h, FileDispositionInfo, &d, sizeof d) != 0;
+}
+
+std::wstring full(const std::wstring& path) {
+    DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return {};
+    std::wstring out(n, L'\0');
+    n = GetFullPathNameW(path.c_str(), n, out.data(), nullptr);
+    out.resize(n);
+    return out;
+}
+
+bool starts(const std::wstring& s, std::wstring_view p) { return s.compare(0, p.size(), p) == 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- Place
+
+Place::Place(const std::wstring& dir) {
+    plain_ = full(dir);
+    if (plain_.empty()) return;
+    if (plain_.size() > 3 && plain_.back() == L'\\') plain_.pop_back();
+    if (starts(plain_, L"\\\\?\\"))
+        literal_ = plain_;
+    else if (starts(plain_, L"\\\\"))
+        literal_ = L"\\\\?\\UNC\\" + plain_.substr(2);
+    else
+        literal_ = L"\\\\?\\" + plain_;
+    if (literal_.back() != L'\\') literal_.push_back(L'\\');
+}
+
+std::optional<std::wstring> Place::entry(std::string_view name) const {
+    if (!ok() || !bare(name)) return std::nullopt;
+    auto w = widen(name);
+    if (!w) return std::nullopt;
+    return literal_ + *w;
+}
+
+std::optional<std::wstring> Place::path(std::string_view name) const {
+    if (bare(name)) return entry(name);
+    if (!ok() || name.empty()) return std::nullopt;
+    const auto sep = name.find_last_of("/\\");
+    if (device_name(sep == std::string_view::npos ? name : name.substr(sep + 1))) return std::nullopt;
+    auto w = widen(name);
+    if (!w) return std::nullopt;
+    for (wchar_t& c : *w)
+        if (c == L'/') c = L'\\';
+    if (starts(*w, L"\\\\.\\") || starts(*w, L"\\\\?\\") || starts(*w, L"\\??\\")) return std::nullopt;
+    const bool absolute = (*w)[0] == L'\\' || (w->size() >= 2 && (*w)[1] == L':');
+    std::wstring f = full(absolute ? *w : plain_ + L"\\" + *w);
+    if (f.empty() || starts(f, L"\\\\.\\")) return std::nullopt;
+    return f;
+}
+
+// ---------------------------------------------------------------- operations
+
+Probe probe(const std::wstring& path) {
+    Handle h(open_entry(path, FILE_READ_ATTRIBUTES));
+    if (!h.ok()) {
+        Probe p;
+        const DWORD err = GetLastError();
+        if (err == ERROR_FILE_NOT_FOUND) p.kind = Kind::missing;
+        return p;
+    }
+    return kind_of(h.h);
+}
+
+HANDLE open_read(const std::wstring& path) {
+    Handle h(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                         nullptr));
+    if (!h.ok() || kind_of(h.h).kind != Kind::regular) return INVALID_HANDLE_VALUE;
+    return h.release();
+}
+
+HANDLE create_write(const std::wstring& path) {
+    Probe p = probe(path);
+    if (p.kind == Kind::link) {
+        if (!delete_link(path)) return INVALID_HANDLE_VALUE;
+        p.kind = Kind::missing;
+    }
+    if (p.kind == Kind::missing) {
+        // CREATE_NEW fails when anything took the name meanwhile.
+        return CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    }
+    if (p.kind != Kind::regular) return INVALID_HANDLE_VALUE;
+    // An existing file: opened as such (a deduplicated or cloud file through
+    // its file system filter), then checked to be the very file probed, so
+    // that a link made in between is not followed; emptied only then.
+    Handle h(CreateFileW(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.ok()) return INVALID_HANDLE_VALUE;
+    const Probe now = kind_of(h.h);
+    if (now.kind != Kind::regular || now.volume != p.volume || now.index != p.index) return INVALID_HANDLE_VALUE;
+    LARGE_INTEGER zero{};
+    if (!SetFilePointerEx(h.h, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(h.h)) return INVALID_HANDLE_VALUE;
+    return h.release();
+}
+
+bool remove_regular(const std::wstring& path) {
+    const Probe p = probe(path);
+    if (p.kind == Kind::regular) return DeleteFileW(path.c_str()) != 0;
+    if (p.kind == Kind::link && target(path).kind == Kind::regular) return delete_link(path);
+    return false;
+}
+
+bool remove_entry(const std::wstring& path) {
+    const Probe p = probe(path);
+    if (p.kind == Kind::regular) return DeleteFileW(path.c_str()) != 0;
+    if (p.kind == Kind::link) return delete_link(path);
+    return false;
+}
+
+std::vector<Listed> list(const std::wstring& dir) {
+    std::vector<Listed> out;
+    std::wstring base = dir;
+    if (!base.empty() && base.back() != L'\\') base.push_back(L'\\');
+    WIN32_FIND_DATAW fd{};
+    HANDLE f = FindFirstFileExW((base + L"*").c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
+                                FIND_FIRST_EX_LARGE_FETCH);
+    if (f == INVALID_HANDLE_VALUE) return out;
+    do {
+        std::wstring_view wn = fd.cFileName;
+        if (wn == L"." || wn == L"..") continue;
+        auto name = narrow(wn);
+        if (!name || device_name(*name)) continue;
+        Listed e;
+        e.name = std::move(*name);
+        const DWORD attrs = fd.dwFileAttributes;
+        if ((attrs & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(fd.dwReserved0))
+            e.regular = target(base + std::wstring(wn)).kind == Kind::regular;
+        else
+            e.regular = !(attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+        out.push_back(std::move(e));
+    } while (FindNextFileW(f, &fd));
+    FindClose(f);
+    return out;
+}
+
+}  // namespace zorv::host::win32

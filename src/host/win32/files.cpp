@@ -1,0 +1,154 @@
+// Files of the Win32 host: handles on full paths below one directory, taken
+// as its full path when the run starts, so that a run keeps working on the
+// directory it started in.  Windows itself looks names up ignoring case.
+#include <memory>
+
+#include "host/win32/fileops.hpp"
+#include "host/win32/names.hpp"
+#include "host/win32/wide.hpp"
+#include "host/win32/win32.hpp"
+
+namespace zorv::host::win32 {
+
+namespace {
+
+constexpr DWORD kReadBlock = 256 * 1024;
+
+class Win32InFile final : public InFile {
+public:
+    explicit Win32InFile(HANDLE h) : h_(h), buf_(new unsigned char[kReadBlock]) {}
+    ~Win32InFile() override { CloseHandle(h_); }
+
+protected:
+    std::span<const unsigned char> rawblock() override {
+        DWORD n = 0;
+        if (!ReadFile(h_, buf_.get(), kReadBlock, &n, nullptr) || n == 0) return {};
+        return {buf_.get(), n};
+    }
+
+private:
+    HANDLE h_;
+    std::unique_ptr<unsigned char[]> buf_;
+};
+
+// An output: the bytes as given.  A text file: each line feed written as
+// CR LF.
+class Win32OutFile final : public OutFile {
+public:
+    Win32OutFile(HANDLE h, FileKind kind) : h_(h), text_(kind == FileKind::text) {}
+    ~Win32OutFile() override {
+        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+    }
+
+    bool write(const void* data, std::size_t n) override {
+        if (h_ == INVALID_HANDLE_VALUE || failed_) return false;
+        const char* p = static_cast<const char*>(data);
+        if (!text_) return put(p, n);
+        std::string lines;
+        lines.reserve(n + n / 16 + 1);
+        for (std::size_t k = 0; k < n; ++k) {
+            if (p[k] == '\n') lines.push_back('\r');
+            lines.push_back(p[k]);
+        }
+        return put(lines.data(), lines.size());
+    }
+
+    bool close() override {
+        if (h_ == INVALID_HANDLE_VALUE) return !failed_;
+        if (!CloseHandle(h_)) failed_ = true;
+        h_ = INVALID_HANDLE_VALUE;
+        return !failed_;
+    }
+
+    bool failed() const override { return failed_; }
+
+private:
+    bool put(const char* p, std::size_t n) {
+        while (n > 0) {
+            const DWORD chunk = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
+            DWORD w = 0;
+            if (!WriteFile(h_, p, chunk, &w, nullptr) || w == 0) {
+                failed_ = true;
+                return false;
+            }
+            p += w;
+            n -= w;
+        }
+        return true;
+    }
+
+    HANDLE h_;
+    bool text_;
+    bool failed_ = false;
+};
+
+class Win32Dir final : public Dir {
+public:
+    explicit Win32Dir(const std::wstring& path) : place_(path) {}
+
+    std::unique_ptr<InFile> open_text(std::string_view name) override {
+        auto path = place_.path(name);
+        if (!path) return nullptr;
+        HANDLE h = open_read(*path);
+        if (h == INVALID_HANDLE_VALUE) return nullptr;
+        return std::make_unique<Win32InFile>(h);
+    }
+
+    bool exists(std::string_view name) override {
+        // The attributes of the entry itself: a link counts, a dangling one
+        // too.
+        auto path = place_.entry(name);
+        return path && GetFileAttributesW(path->c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
+    std::unique_ptr<OutFile> create(std::string_view name, FileKind kind) override {
+        auto path = place_.entry(name);
+        if (!path) return nullptr;
+        HANDLE h = create_write(*path);
+        if (h == INVALID_HANDLE_VALUE) return nullptr;
+        return std::make_unique<Win32OutFile>(h, kind);
+    }
+
+    bool remove_regular(std::string_view name) override {
+        auto path = place_.entry(name);
+        return path && win32::remove_regular(*path);
+    }
+
+    bool remove(std::string_view name) override {
+        auto path = place_.entry(name);
+        return path && remove_entry(*path);
+    }
+
+    std::vector<DirEntry> list() override { return entries(place_.entry_dir()); }
+
+    std::vector<DirEntry> list(const std::string& path) override {
+        auto p = place_.path(path);
+        if (!p) return {};
+        return entries(*p);
+    }
+
+private:
+    static std::vector<DirEntry> entries(const std::wstring& dir) {
+        std::vector<DirEntry> out;
+        if (dir.empty()) return out;
+        for (Listed& e : win32::list(dir)) out.push_back(DirEntry{std::move(e.name), e.regular});
+        return out;
+    }
+
+    Place place_;
+};
+
+}  // namespace
+
+std::unique_ptr<Dir> opendirectory(const std::wstring& path) { return std::make_unique<Win32Dir>(path); }
+
+}  // namespace zorv::host::win32
+
+namespace zorv::host {
+
+std::unique_ptr<Dir> open_directory(const std::string& path) {
+    auto w = win32::widen(path);
+    return win32::opendirectory(w ? *w : std::wstring());
+}
+
+}  // namespace zorv::host
