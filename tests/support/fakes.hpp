@@ -83,9 +83,46 @@ public:
         s << f.rdbuf();
         return s.str();
     }
+    // A text file of the run (the log, the OK list) as the run meant it:
+    // the host's line ends as line feeds.  On Windows every line must end
+    // with CR LF; a line feed without its carriage return is shown as
+    // "<LF>" so that the comparison fails.
+    std::string text(const std::string& name) const {
+        const std::string raw = get(name);
+#ifdef _WIN32
+        std::string out;
+        for (std::size_t k = 0; k < raw.size(); ++k) {
+            if (raw[k] == '\r' && k + 1 < raw.size() && raw[k + 1] == '\n') continue;
+            if (raw[k] == '\n' && (k == 0 || raw[k - 1] != '\r')) out += "<LF>";
+            out.push_back(raw[k]);
+        }
+        return out;
+#else
+        return raw;
+#endif
+    }
     bool has(const std::string& name) const { return std::filesystem::exists(std::filesystem::symlink_status(path / name)); }
     std::filesystem::path path;
 };
+
+// Makes a symbolic link, where the system lets the tests make one (wine
+// cannot).
+inline bool try_symlink(const std::filesystem::path& target, const std::filesystem::path& link) {
+    std::error_code ec;
+    std::filesystem::create_symlink(target, link, ec);
+    return !ec;
+}
+
+// Whether two names that differ only in letter case are two files here.
+inline bool names_keep_case_apart(const ScratchDir& d) {
+    d.put("case.probe", "lower");
+    d.put("CASE.PROBE", "upper");
+    const bool apart = d.get("case.probe") == "lower";
+    std::error_code ec;
+    std::filesystem::remove(d.path / "case.probe", ec);
+    std::filesystem::remove(d.path / "CASE.PROBE", ec);
+    return apart;
+}
 
 // Everything a text-mode reader still yields.
 inline std::string drain(host::InFile& f) {

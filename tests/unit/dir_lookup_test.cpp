@@ -34,6 +34,7 @@ TEST(DirLookupKept, ARemovedNameLeavesTheOtherCaseVariant) {
     test::ScratchDir d;
     auto dirp = host::open_directory(d.path.string());
     host::Dir& dir = *dirp;
+    if (!test::names_keep_case_apart(d)) GTEST_SKIP() << "names that differ only in case are one file here";
     d.put("PIC.GIF", "upper");
     d.put("Pic.gif", "mixed");
     EXPECT_EQ(drain(*dir.open_text("pic.gif")), "upper");  // the lowest name wins
@@ -55,8 +56,11 @@ TEST(DirLookupKept, SeesFilesOthersMakeAfterItsOwn) {
     ASSERT_TRUE(dir.create("mine.txt"));
     d.put("LATE.TXT", "x");
     // A change made within the same tick of the directory's time is not
-    // seen (see host/files.hpp); the time of a later tick is.
-    std::filesystem::last_write_time(d.path, std::filesystem::last_write_time(d.path) + std::chrono::seconds(1));
+    // seen (see host/files.hpp); the time of a later tick is.  (A host
+    // that looks every name up afresh, as the Win32 one does, needs no
+    // tick; there the C++ library cannot set a directory's time.)
+    std::error_code ec;
+    std::filesystem::last_write_time(d.path, std::filesystem::last_write_time(d.path) + std::chrono::seconds(1), ec);
     EXPECT_TRUE(dir.exists("late.txt"));
     EXPECT_TRUE(dir.exists("MINE.TXT"));
 }

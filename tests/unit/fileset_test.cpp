@@ -300,9 +300,14 @@ protected:
         d.put("sub/.dot", "x\n");
         fs::create_directory(d.path / "a.dir");
         d.put("target", "x\n");
-        fs::create_symlink("target", d.path / "alink.01");
-        fs::create_symlink("sub", d.path / "a.sub");
-        fs::create_symlink("missing", d.path / "a.dangling");
+        if (test::try_symlink("target", d.path / "alink.01")) {
+            fs::create_symlink("sub", d.path / "a.sub");
+            fs::create_symlink("missing", d.path / "a.dangling");
+        } else {
+            // No links here (wine): what the listing sees through them.
+            d.put("alink.01", "x\n");
+            fs::create_directory(d.path / "a.sub");
+        }
     }
     std::string list(const std::string& pattern) {
         newreadallname(t.run, pattern);

@@ -51,6 +51,7 @@ TEST(NameLookup, IgnoresCaseAndTheExactNameWins) {
     EXPECT_TRUE(dir.exists("pic.gif"));
     ASSERT_TRUE(dir.open_text("pic.gif"));
     EXPECT_EQ(drain(*dir.open_text("pic.gif")), "upper");
+    if (!test::names_keep_case_apart(d)) return;  // Windows: one file whatever the case
     d.put("pic.gif", "exact");
     EXPECT_EQ(drain(*dir.open_text("pic.gif")), "exact");
     EXPECT_EQ(drain(*dir.open_text("Pic.Gif")), "upper");  // of two case variants, the lowest name
@@ -75,7 +76,9 @@ TEST(Creating, ReplacesAnExistingCaseVariant) {
     EXPECT_TRUE(out->write("new"));
     EXPECT_TRUE(out->close());
     EXPECT_EQ(d.get("PIC.GIF"), "new");
-    EXPECT_FALSE(d.has("pic.gif"));
+    if (test::names_keep_case_apart(d)) {
+        EXPECT_FALSE(d.has("pic.gif"));
+    }
 }
 
 TEST(Creating, ReplacesASymbolicLinkAndNeverWritesItsTarget) {
@@ -84,7 +87,7 @@ TEST(Creating, ReplacesASymbolicLinkAndNeverWritesItsTarget) {
     auto dirp = host::open_directory(d.path.string());
     host::Dir& dir = *dirp;
     outside.put("target", "precious");
-    fs::create_symlink(outside.path / "target", d.path / "out.bin");
+    if (!test::try_symlink(outside.path / "target", d.path / "out.bin")) GTEST_SKIP() << "no symbolic links here";
     fs::create_symlink(outside.path / "nowhere", d.path / "dangling");
     for (const char* name : {"out.bin", "dangling"}) {
         EXPECT_TRUE(dir.exists(name));
@@ -118,13 +121,15 @@ TEST(Removing, OnlyBareNamesOfRegularFiles) {
     d.put("A.01", "part");
     fs::create_directory(d.path / "sub");
     d.put("sub/x", "x");
-    fs::create_symlink(outside.path / "victim", d.path / "link");
+    const bool links = test::try_symlink(outside.path / "victim", d.path / "link");
     EXPECT_EQ(dir.remove_regular("a.01"), host::Removal::done);
     EXPECT_FALSE(d.has("A.01"));
     for (const char* name : {"sub", "sub/x", "sub\\x", "", "missing"}) EXPECT_EQ(dir.remove_regular(name), host::Removal::missing) << name;
     EXPECT_EQ(dir.remove_regular((outside.path / "victim").string()), host::Removal::missing);
-    EXPECT_EQ(dir.remove_regular("link"), host::Removal::done);  // the link goes, its target stays
-    EXPECT_FALSE(d.has("link"));
+    if (links) {
+        EXPECT_EQ(dir.remove_regular("link"), host::Removal::done);  // the link goes, its target stays
+        EXPECT_FALSE(d.has("link"));
+    }
     EXPECT_EQ(outside.get("victim"), "v");
     EXPECT_EQ(d.get("sub/x"), "x");
 }

@@ -345,7 +345,7 @@ protected:
         sortname(t.run);
         t.run.files.logfp.reset();
     }
-    std::string log() { return t.scratch.get("zorv.log"); }
+    std::string log() { return t.scratch.text("zorv.log"); }
     // The OK list the ordering made, as its lines will read.
     std::string oklist() {
         std::string s;
