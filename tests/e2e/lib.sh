@@ -14,6 +14,21 @@ z() {
 # row NAME: a heading between the rows of a table case.
 row() { printf '\n### %s\n' "$*"; }
 
+# posix_row NAME REASON: the heading of a row that holds only on a POSIX
+# system (links, named pipes, file modes, limits, closed standard streams,
+# names that Windows keeps for its devices), used as
+#   if posix_row "NAME" "REASON"; then ...; fi
+# On the Windows build the row is left out, and the runner leaves its part
+# of the expected output out too; the reason is printed.
+posix_row() {
+  if [ "${ZORV_WINDOWS:-0}" = 1 ]; then
+    printf '%s\n' "$1" >> "$SCRATCH/posix_rows"
+    printf 'left out on Windows (%s): %s\n' "$2" "$1" >> "$SCRATCH/posix_reasons"
+    return 1
+  fi
+  row "$1"
+}
+
 # The log and the OK list are text files: the Windows build ends their
 # lines with CR LF.  Where a case shows them or sums them up, those line ends
 # are taken as the LF of the other builds, so one expectation serves both;

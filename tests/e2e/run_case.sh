@@ -96,6 +96,10 @@ status=$?
 perl -0pe 's/Zorv Ver 3\.0a[^\n]*\n    [^\n]*\n/\@BANNER\@\n/g' "$scratch/raw" >"$actual"
 
 if [ "${3:-}" = "--update" ]; then
+  if [ -s "$scratch/posix_rows" ]; then
+    echo "rows were left out on this build: update $expected with a POSIX build" >&2
+    exit 1
+  fi
   cp "$actual" "$expected"
   echo "wrote $expected"
 fi
@@ -107,6 +111,18 @@ if [ $status -ne 0 ]; then
   echo "case script failed with status $status"
   cat "$scratch/stderr"
   exit 1
+fi
+# Rows left out on the Windows build (posix_row) leave the expectation too:
+# each one's part runs from its heading to the next heading.
+if [ -s "$scratch/posix_rows" ] && [ "${3:-}" != "--update" ]; then
+  perl -0777 -e '
+    open my $r, "<", $ARGV[0] or die; my %skip = map { ($_ => 1) } split /\n/, do { local $/; <$r> };
+    open my $e, "<", $ARGV[1] or die; local $/; my $all = <$e>;
+    my @parts = split /(?=\n### )/, $all;
+    print grep { !(/\A\n### ([^\n]*)\n/ && $skip{$1}) } @parts;
+  ' "$scratch/posix_rows" "$expected" > "$scratch/expected"
+  cat "$scratch/posix_reasons"
+  expected="$scratch/expected"
 fi
 if ! cmp -s "$actual" "$expected"; then
   echo "output differs from $expected:"

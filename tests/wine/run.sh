@@ -15,4 +15,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineserver -w
   ) 9>"$WINEPREFIX.lock"
 fi
+# One wine server for a whole test run: started here to stay 30 seconds
+# after its last program ends (by default it leaves after 3, and a program
+# starting just then loses its connection).  A no-op while one runs.
+wineserver -p30 2>/dev/null
 exec wine "$@"

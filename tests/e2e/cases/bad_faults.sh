@@ -12,22 +12,25 @@ small() { for k in $(seq -w 1 "$3"); do
 # quiet: the console without the progress lines of every article.
 quiet() { tr '\r' '\n' | grep -v '^Reading\|^Start to Write\|^The UUDeCoded File is\|^ *$'; }
 
-row "an output passes the file-size limit: reported once, the other posting decoded, every part kept"
+if posix_row "an output passes the file-size limit: reported once, the other posting decoded, every part kept" "ulimit"; then
 { printf 'begin 644 big.bin\n'; yes "$full" | head -n 1000; } | art a.1 'big.bin (1/2)'
 { yes "$full" | head -n 1000; printf '`\nend\n'; } | art a.2 'big.bin (2/2)'
 { printf 'begin 644 pic.gif\n'; data pic; printf '`\nend\n'; } | art b.1 'pic.gif (1/1)'
 ( trap '' XFSZ; ulimit -f 40; printf 'n' | z /l /d '*' )
 files; show zorv.log; same pic.gif pic
+fi
 
-row "the log passes the limit: reported once, the run goes on, the parts deleted as the outputs are whole"
+if posix_row "the log passes the limit: reported once, the run goes on, the parts deleted as the outputs are whole" "ulimit"; then
 fresh; small p s 120
 ( trap '' XFSZ; ulimit -f 4; printf 'n' | z /l /d '*' ) | quiet
 files | grep -v '^file s[0-9]*\.bin 45 3c643e9f$'; ls | grep -c '^s[0-9]*\.bin$'
+fi
 
-row "the OK list passes the limit: reported, the list removed, no part deleted"
+if posix_row "the OK list passes the limit: reported, the list removed, no part deleted" "ulimit"; then
 fresh; small part.long.name. t 120
 ( trap '' XFSZ; ulimit -f 1; printf 'n' | z /d '*' ) | quiet
 echo "parts left: $(ls | grep -c '^part')"; ls | grep -c '^t[0-9]*\.bin$'; ls | grep -v '^part\|^t[0-9]*\.bin$'
+fi
 
 row "an output name held by a directory: it cannot be created, the other posting decoded, every part kept"
 fresh; mkdir pic.gif
@@ -36,15 +39,17 @@ fresh; mkdir pic.gif
 printf 'no' | z /d '*'
 files; same b90.bin b90
 
-row "a link of the output name to a file outside, overwritten: the link replaced, the parts deleted"
+if posix_row "a link of the output name to a file outside, overwritten: the link replaced, the parts deleted" "ln -s"; then
 fresh; echo "outside, keep me" > ../outside; ln -s "$SCRATCH/outside" pic.gif
 { printf 'begin 644 pic.gif\n'; data pic; printf '`\nend\n'; } | art a.1 'pic.gif (1/1)'
 printf 'no' | z /d 'a.*'
 files; same pic.gif pic; show ../outside
+fi
 
-row "named pipes as an article and as the output name: nothing waits on them, the output cannot be created"
+if posix_row "named pipes as an article and as the output name: nothing waits on them, the output cannot be created" "mkfifo"; then
 fresh; mkfifo pipe pic.gif
 { printf 'begin 644 pic.gif\n'; data pic; printf '`\nend\n'; } | art a.1 'pic.gif (1/1)'
 z /o pipe pipe </dev/null
 printf 'no' | z /d '*'
 find . -mindepth 1 -printf '%y %s %P\n' | LC_ALL=C sort
+fi

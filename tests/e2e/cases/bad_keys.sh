@@ -23,10 +23,11 @@ for keys in '' 'n' 'nk' 'nkr' 'nkrnew.jpe\n' 'nkrnew.jpe'; do
   post; printf "$keys" | z 'p*'; files; same veryname.jpe pic; same new.jpe pic
 done
 
-row "standard input and output closed: input ends, and no console text reaches the log or the OK list"
+if posix_row "standard input and output closed: input ends, and no console text reaches the log or the OK list" "closed standard streams"; then
 post new
 ( "$ZORV" /l 'p*' <&- >&-; echo "[exit $?]" )
 files; show zorv.log; show zorv_ok.log; same veryname.jpe pic
+fi
 
 row "standard input closed, /d: the parts are decoded and deleted, the suspect kept"
 post new

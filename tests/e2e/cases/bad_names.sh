@@ -6,7 +6,7 @@
 source "$FIX/decode/uu.sh"
 enc() { printf 'begin 644 %s\n' "$1"; data b45; printf '`\nend\n\n'; }
 
-row "paths, a drive, a device name, 300 characters, control characters, bytes above 127"
+if posix_row "paths, a drive, a device name, 300 characters, control characters, bytes above 127" "con is a device on Windows"; then
 mkdir -p up/down; cd up/down
 { enc ../../x; enc /etc/x; enc 'C:\x'; enc con; enc "$(head -c 300 /dev/zero | tr '\0' n)"
   enc "$(printf '\033[2J\001\tred.gif')"; enc "$(printf '\351t\351.gif')"; enc "$(printf '\377\376')"; } > x
@@ -14,6 +14,7 @@ printf 'kkkkkkkk' | z /l /o x x
 files; show zorv.log
 for f in ____._x _etc_x C__x con nnnnnnnn __2J_red.gif _t_.gif __; do same "$f" b45; done
 cd ../..; find . | LC_ALL=C sort | grep -v '^./up/down/'; test ! -e /etc/x || echo "/etc/x made"
+fi
 
 row "typed names with a path cannot be created: reported, the data passed over, the run goes on"
 fresh

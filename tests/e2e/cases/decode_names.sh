@@ -66,15 +66,16 @@ files; show pic.gif
 
 # A symbolic link of the output name counts as an existing file; when it is
 # overwritten the link itself is replaced and its target is never touched.
-row "a link of the output name to a file outside the directory, overwritten"
+if posix_row "a link of the output name to a file outside the directory, overwritten" "ln -s"; then
 fresh
 echo "outside, keep me" > ../outside.txt
 ln -s ../outside.txt pic.gif
 article pic.gif
 printf 'o' | z /o x x
 files; same pic.gif pic; show ../outside.txt
+fi
 
-row "a dangling link of the output name, overwritten"
+if posix_row "a dangling link of the output name, overwritten" "ln -s"; then
 fresh
 rm -f ../nowhere
 ln -s ../nowhere pic.gif
@@ -82,11 +83,13 @@ article pic.gif
 printf 'o' | z /o x x
 files; same pic.gif pic
 if [ -e ../nowhere ] || [ -L ../nowhere ]; then echo "../nowhere exists"; else echo "../nowhere was not created"; fi
+fi
 
-row "a link of the output name, renamed"
+if posix_row "a link of the output name, renamed" "ln -s"; then
 fresh
 echo "outside, keep me" > ../outside.txt
 ln -s ../outside.txt pic.gif
 article pic.gif
 printf 'rnew.gif\n' | z /o x x
 files; same new.gif pic; show ../outside.txt
+fi

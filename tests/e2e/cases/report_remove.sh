@@ -11,9 +11,10 @@ row "/r acts at once, before an option error"
 fresh; echo one > a.01; printf 'a.01\n' > zorv_ok.log
 z /r /x </dev/null; files
 
-row "only bare names of regular files of this directory are deleted"
+if posix_row "only bare names of regular files of this directory are deleted" "ln -s"; then
 fresh
 echo victim > "$SCRATCH/victim"; echo outside > "$SCRATCH/abs"; mkdir sub; echo in > sub/x
 echo target > "$SCRATCH/target"; ln -s "$SCRATCH/target" lnk; ln -s sub sublink
 printf '%s\n' ../victim "$SCRATCH/abs" sub 'sub\x' sub/x sublink lnk . .. > zorv_ok.log
 z /r </dev/null; files; files "$SCRATCH" | grep -E 'victim|abs|target'; files sub
+fi
