@@ -8,6 +8,9 @@ need=(cmake g++ make libgtest-dev sharutils uudeview python3 perl dpkg-dev groff
 # The benchmark (bench/run.sh) and its smoke pass in .ci/run.
 need+=(hyperfine time busybox valgrind)
 [ "${ZORV_FUZZ_DEPS:-0}" = 1 ] && need+=(clang libclang-rt-14-dev)
+# The Windows build and its tests under wine (the windows preset, .ci/run):
+# the cross-compiler, wine, and GoogleTest's sources to build for the target.
+[ "${ZORV_WINDOWS_DEPS:-0}" = 1 ] && need+=(mingw-w64 wine wine64 googletest)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -81,6 +81,20 @@ void StdConsole::write(std::string_view text) {
     if (tty_ || buf_.size() >= 64 * 1024) flush();
 }
 
+void StdConsole::writeforeign(std::string_view text) {
+    if (!tty_) {
+        write(text);
+        return;
+    }
+    // A console that takes escape sequences (virtual terminal processing)
+    // acts on them as a terminal does: no control character of the text
+    // reaches it.
+    std::string safe(text);
+    for (char& c : safe)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    write(safe);
+}
+
 void StdConsole::flush() {
     if (buf_.empty()) return;
     std::string out;

@@ -147,6 +147,11 @@ HANDLE open_read(const std::wstring& path) {
 }
 
 HANDLE create_write(const std::wstring& path) {
+    // A new name first: CREATE_NEW fails when anything at all holds it (a
+    // link too, a dangling one as well), so nothing is followed.
+    constexpr DWORD kNew = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+    HANDLE fresh = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, kNew, nullptr);
+    if (fresh != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return fresh;
     Probe p = probe(path);
     if (p.kind == Kind::link) {
         if (!delete_link(path)) return INVALID_HANDLE_VALUE;
@@ -154,8 +159,7 @@ HANDLE create_write(const std::wstring& path) {
     }
     if (p.kind == Kind::missing) {
         // CREATE_NEW fails when anything took the name meanwhile.
-        return CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        return CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, kNew, nullptr);
     }
     if (p.kind != Kind::regular) return INVALID_HANDLE_VALUE;
     // An existing file: opened as such (a deduplicated or cloud file through

@@ -18,6 +18,7 @@ public:
     StdConsole();
     ~StdConsole() override;
     void write(std::string_view text) override;
+    void writeforeign(std::string_view text) override;
     void flush() override;
 
 private:

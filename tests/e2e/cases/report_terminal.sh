@@ -11,12 +11,13 @@ hostile() {
 count() { printf 'ESC bytes: %s, BEL bytes: %s, ENQ bytes: %s\n' "$(tr -cd '\033' < "$1" | wc -c)" \
   "$(tr -cd '\007' < "$1" | wc -c)" "$(tr -cd '\005' < "$1" | wc -c)"; }
 
-row "on a terminal: subject, date and a file name holding ESC, BEL and ENQ"
+if posix_row "on a terminal: subject, date and a file name holding ESC, BEL and ENQ" "a pseudo-terminal"; then
 hostile "$(printf 'n\033[31m.01')"
 python3 "$(dirname "$E2E_LIB")/pty_run.py" keys "$ZORV" '(Y/N) ?=>y' -- /l '*.*' > "$SCRATCH/tty"
 count "$SCRATCH/tty"
 cat -v "$SCRATCH/tty"
 echo "--- zorv.log keeps the bytes"; count zorv.log
+fi
 
 row "through a pipe the console keeps every byte"
 fresh

@@ -1,0 +1,54 @@
+# The Windows build alone: names that Windows keeps for its devices, as
+# begin-line names, typed names, articles and OK-list entries, are never
+# opened, created or deleted; a ":" in a typed name (an alternate data
+# stream) makes it no name of this directory; the log and the OK list are
+# Windows text files (CR LF), and "/r" reads an OK list with either line
+# end.
+need_windows
+source "$FIX/decode/uu.sh"
+enc() { printf 'begin 644 %s\n' "$1"; data b45; printf '`\nend\n\n'; }
+post() { { printf 'begin 644 %s\n' "$2"; data "$3"; printf '`\nend\n'; } | art "$1" "$2 (1/1)"; }
+
+row "begin-line names: paths, a drive, device names in any case and with an extension, 300 characters, control characters, bytes above 127"
+mkdir -p up/down; cd up/down
+{ enc ../../x; enc /etc/x; enc 'C:\x'; enc con; enc NUL.txt; enc Aux; enc com1; enc LPT9.bin; enc 'prn .gif'
+  enc "$(head -c 300 /dev/zero | tr '\0' n)"
+  enc "$(printf '\033[2J\001\tred.gif')"; enc "$(printf '\351t\351.gif')"; enc "$(printf '\377\376')"; } > x
+printf 'kkkkkkkkkk' | z /l /o x x
+files; show zorv.log
+for f in ____._x _etc_x C__x nnnnnnnn __2J_red.gif _t_.gif __; do same "$f" b45; done
+cd ../..; find . | LC_ALL=C sort | grep -v '^./up/down/'
+
+row "device names and a name with a colon typed at the rename and the shortened-name questions"
+fresh
+{ enc verylongname.jpeg; enc pic.gif; enc pic.gif; enc pic.gif; } > x
+echo "old pic" > pic.gif
+printf 'ccon.txt\nrnul\nrx:y.bin\nrlpt1\n' | z /o x x
+files; ls -a | grep -c ':' || true
+
+row "device names as the article of a one-file run, and in an OK list: never opened, never deleted"
+fresh
+echo "a part" > a.01
+z /o nul nul </dev/null
+z /o CON.txt CON.txt </dev/null
+printf 'con\nNUL.txt\naux\na.01\n' > zorv_ok.log
+z /r
+files
+
+row "the log and the OK list written with CR LF, read back by /r"
+fresh
+post a.01 pic.gif pic; post b.01 b90.bin b90; echo "not a part" > c.01
+printf 'nl' | z /l '*.*'
+rawshow zorv.log; rawshow zorv_ok.log
+rm -f pic.gif b90.bin zorv.log
+z /r
+files
+
+row "/r with the OK list of a POSIX build (LF) and of a Windows build (CR LF)"
+fresh
+echo one > a.01; echo two > b.01; echo three > c.01; printf 'a.01\nb.01\n' > zorv_ok.log
+z /r
+files
+echo one > a.01; echo two > b.01; printf 'a.01\r\nb.01\r\n' > zorv_ok.log
+z /r
+files
