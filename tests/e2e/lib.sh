@@ -111,6 +111,15 @@ need_posix() {
     echo "needs POSIX ($*); skipped on the Windows build" >&2; exit 77
   fi
 }
+# wine_too_slow REASON: a case left out on the Windows build because wine,
+# not zorv, would take too long for it (wine looks a name that is not there
+# up by reading the whole directory, since the Linux file system below it
+# tells letter cases apart).
+wine_too_slow() {
+  if [ "${ZORV_WINDOWS:-0}" = 1 ]; then
+    echo "too slow under wine: $*" >&2; exit 77
+  fi
+}
 # need_windows: a case for the Windows build alone.
 need_windows() {
   if [ "${ZORV_WINDOWS:-0}" != 1 ]; then

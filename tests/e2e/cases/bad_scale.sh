@@ -3,6 +3,7 @@
 # without a Subject line.  Every posting decodes byte for byte, the notes
 # are the only suspects, and "y" at the end deletes exactly the 19,998
 # parts.  The console is summed up, not shown line by line.
+wine_too_slow "each of 6,666 new outputs reads the directory of 20,000 entries, over 5 minutes"
 perl -MDigest::MD5=md5 -e '
   my $expect = "$ENV{SCRATCH}/expect";
   mkdir $expect or die;

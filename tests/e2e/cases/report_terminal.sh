@@ -3,6 +3,7 @@
 # title, clear the screen or make the terminal answer into the key prompt
 # (ESC [ 6 n, ENQ).
 # Through a pipe, and in the log, every byte stays as the article holds it.
+need_posix "a pseudo-terminal, and a file name holding control characters"
 command -v python3 >/dev/null || { echo "needs python3 for the pseudo-terminal" >&2; exit 77; }
 hostile() {
   printf 'From: poster@example.org\nSubject: pic \033]0;owned\007 \033[2J \033[6n\005 now\nDate: Mon\n\n' > "$1"

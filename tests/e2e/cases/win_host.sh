@@ -52,3 +52,10 @@ files
 echo one > a.01; echo two > b.01; printf 'a.01\r\nb.01\r\n' > zorv_ok.log
 z /r
 files
+
+row "subjects with ESC, BEL and ENQ through a pipe: the console keeps every byte, as the log does"
+fresh
+printf 'From: poster@example.org\nSubject: pic \033]0;owned\007 \033[6n\005 now\nDate: Mon\n\n' > n.01
+printf 'begin 644 a.bin\n#86)C\n`\nend\n' >> n.01
+printf y | z /l '*.*' | cat -v
+grep -c "$(printf '\033]0;owned\007')" zorv.log
