@@ -102,6 +102,7 @@ public:
     }
 
     std::unique_ptr<OutFile> create(std::string_view name, FileKind kind) override {
+        if (!creatable(name)) return nullptr;
         auto path = place_.entry(name);
         if (!path) return nullptr;
         HANDLE h = create_write(*path);

@@ -39,4 +39,6 @@ bool bare(std::string_view name) {
            !device_name(name);
 }
 
+bool creatable(std::string_view name) { return bare(name) && name.back() != '.' && name.back() != ' '; }
+
 }  // namespace zorv::host::win32

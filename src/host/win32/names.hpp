@@ -17,4 +17,9 @@ bool device_name(std::string_view name);
 // data stream), and no device name.
 bool bare(std::string_view name);
 
+// A bare name that a new file may take: Windows drops a blank or a dot at
+// the end of a name everywhere but in the literal path form, so a file
+// made with one could not be reached, renamed or deleted by other programs.
+bool creatable(std::string_view name);
+
 }  // namespace zorv::host::win32

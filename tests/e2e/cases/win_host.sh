@@ -19,11 +19,11 @@ files; show zorv.log
 for f in ____._x _etc_x C__x nnnnnnnn __2J_red.gif _t_.gif __; do same "$f" b45; done
 cd ../..; find . | LC_ALL=C sort | grep -v '^./up/down/'
 
-row "device names and a name with a colon typed at the rename and the shortened-name questions"
+row "device names, a name with a colon and one ending in a dot typed at the rename and the shortened-name questions"
 fresh
-{ enc verylongname.jpeg; enc pic.gif; enc pic.gif; enc pic.gif; } > x
+{ enc verylongname.jpeg; enc pic.gif; enc pic.gif; enc pic.gif; enc pic.gif; } > x
 echo "old pic" > pic.gif
-printf 'ccon.txt\nrnul\nrx:y.bin\nrlpt1\n' | z /o x x
+printf 'ccon.txt\nrnul\nrx:y.bin\nrlpt1\nrend.\n' | z /o x x
 files; ls -a | grep -c ':' || true
 
 row "device names as the article of a one-file run, and in an OK list: never opened, never deleted"
