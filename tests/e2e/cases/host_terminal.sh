@@ -34,8 +34,9 @@ post; $PTY keys "$ZORV" "$Q1=>\x1b[Bn" "$Q2=>\x1bOP\x1b[15~y" -- '*'; files
 row "Esc alone, the key typed later"
 post; $PTY keys "$ZORV" "$Q1=>\x1b<pause>n" "$Q2=>\x1b<pause>l" -- '*'; files
 
-row "Ctrl-C at the question is a key that no question takes"
+if posix_row "Ctrl-C at the question is a key that no question takes" "Ctrl-C at a pseudo-terminal is SIGINT under wine"; then
 post; $PTY keys "$ZORV" "$Q1=>\x03n" "$Q2=>\x03l" -- '*'; files
+fi
 
 # Signals sent from outside while zorv waits at the first question (the
 # signals of a crash: host_terminal_crash).  SIGSTKFLT and SIGRTMAX are
@@ -43,19 +44,24 @@ post; $PTY keys "$ZORV" "$Q1=>\x03n" "$Q2=>\x03l" -- '*'; files
 # here for scripts/valgrind.sh.
 for sig in SIGINT SIGTERM SIGHUP SIGQUIT SIGUSR1 SIGUSR2 SIGALRM SIGVTALRM SIGPROF SIGIO SIGPWR \
            SIGXCPU SIGSYS SIGRTMIN; do
-  row "$sig at the question"
+  if posix_row "$sig at the question" "POSIX signals"; then
   post; $PTY signal "$ZORV" "$sig" -- '*'
+  fi
 done
 
-row "SIGHUP ignored when zorv starts (nohup) stays ignored"
+if posix_row "SIGHUP ignored when zorv starts (nohup) stays ignored" "POSIX signals"; then
 post; $PTY signal "$ZORV" SIGHUP ignored n y -- '*'; files
+fi
 
-row "SIGINT ignored when zorv starts (a background job) stays ignored"
+if posix_row "SIGINT ignored when zorv starts (a background job) stays ignored" "POSIX signals"; then
 post; $PTY signal "$ZORV" SIGINT ignored n y -- '*'; files
+fi
 
-row "SIGPIPE and SIGXFSZ stay ignored"
+if posix_row "SIGPIPE and SIGXFSZ stay ignored" "POSIX signals"; then
 post; $PTY signal "$ZORV" SIGPIPE n l -- '*'; files
 post; $PTY signal "$ZORV" SIGXFSZ n n -- '*'
+fi
 
-row "SIGWINCH (the window resized) ends nothing"
+if posix_row "SIGWINCH (the window resized) ends nothing" "POSIX signals"; then
 post; $PTY signal "$ZORV" SIGWINCH n y -- '*'
+fi
