@@ -128,7 +128,7 @@ TEST(CleanupOrder, LaterKeepsTheListAfterTheFlushAndNoAnswerNeedsNone) {
     ASSERT_EQ(later.go({"zorv", "*"}), 0);
     EXPECT_LT(later.at("sync"), later.at("rename .zorv_ok.new zorv_ok.log"));
     EXPECT_EQ(later.at("delete p"), later.dir.events.size());
-    EXPECT_EQ(later.scratch.get("zorv_ok.log"), "q1\np1\np2\n");
+    EXPECT_EQ(later.scratch.text("zorv_ok.log"), "q1\np1\np2\n");
 
     WatchedRun no("nn");
     ASSERT_EQ(no.go({"zorv", "*"}), 0);

@@ -168,15 +168,16 @@ TEST(Renaming, ReplacesWhateverStandsAtTheNameWithoutWritingIt) {
             d.put("zorv_ok.log", "old list\n");
             fs::permissions(d.path / "zorv_ok.log", fs::perms::owner_read);
         } else if (kind == "link") {
-            fs::create_symlink(outside.path / "target", d.path / "zorv_ok.log");
+            return test::try_symlink(outside.path / "target", d.path / "zorv_ok.log");
         } else if (kind == "hard link") {
             fs::create_hard_link(outside.path / "shared", d.path / "zorv_ok.log");
         } else if (kind == "case variant") {
             d.put("ZORV_OK.LOG", "old list\n");
         }
+        return true;
     };
     for (const std::string kind : {"nothing", "read-only", "link", "hard link", "case variant"}) {
-        target(kind);
+        if (!target(kind)) continue;  // no symbolic links here (wine)
         d.put(".zorv_ok.new", "a.01\n");
         EXPECT_TRUE(dir.rename_over(".zorv_ok.new", "zorv_ok.log")) << kind;
         EXPECT_FALSE(d.has(".zorv_ok.new")) << kind;

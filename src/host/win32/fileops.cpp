@@ -65,14 +65,38 @@ Probe target(const std::wstring& path) {
     return kind_of(h.h);
 }
 
-// Deletes a link itself, after checking on the open handle that it still is
-// one.
-bool delete_link(const std::wstring& path) {
+// The POSIX-style deletion of Windows 10 (the name goes at once, even
+// while another program still has the file open); declared here since the
+// build targets Windows 7, where it is missing and the classic one serves.
+struct DispositionEx {
+    DWORD Flags;
+};
+constexpr DWORD kDispositionDelete = 0x1, kDispositionPosix = 0x2;
+constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+
+// Deletes the entry itself (a link is not followed), after checking on the
+// open handle that it is of the kind wanted.
+Gone delete_entry(const std::wstring& path, Kind want) {
     Handle h(open_entry(path, DELETE | FILE_READ_ATTRIBUTES));
-    if (!h.ok() || kind_of(h.h).kind != Kind::link) return false;
+    if (!h.ok()) return GetLastError() == ERROR_FILE_NOT_FOUND ? Gone::missing : Gone::failed;
+    if (kind_of(h.h).kind != want) return Gone::missing;
+    DispositionEx ex{kDispositionDelete | kDispositionPosix};
+    if (SetFileInformationByHandle(h.h, kFileDispositionInfoEx, &ex, sizeof ex)) return Gone::done;
     FILE_DISPOSITION_INFO d{};
     d.DeleteFile = TRUE;
-    return SetFileInformationByHandle(h.h, FileDispositionInfo, &d, sizeof d) != 0;
+    return SetFileInformationByHandle(h.h, FileDispositionInfo, &d, sizeof d) ? Gone::done : Gone::failed;
+}
+
+bool delete_link(const std::wstring& path) { return delete_entry(path, Kind::link) == Gone::done; }
+
+// Whether this user may write an existing file: not read-only, and an open
+// for writing (which changes nothing) is granted.
+bool writable(const std::wstring& path) {
+    const DWORD attrs = GetFileAttributesW(path.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_READONLY)) return false;
+    Handle h(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return h.ok();
 }
 
 std::wstring full(const std::wstring& path) {
@@ -152,41 +176,65 @@ HANDLE create_write(const std::wstring& path) {
     constexpr DWORD kNew = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
     HANDLE fresh = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, kNew, nullptr);
     if (fresh != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return fresh;
-    Probe p = probe(path);
+    // The entry there goes and the new file takes its name, so that nothing
+    // reached through it (a link's target, the other names of a file with
+    // hard links) is ever written.
+    const Probe p = probe(path);
     if (p.kind == Kind::link) {
         if (!delete_link(path)) return INVALID_HANDLE_VALUE;
-        p.kind = Kind::missing;
+    } else if (p.kind == Kind::regular) {
+        if (!writable(path) || delete_entry(path, Kind::regular) != Gone::done) return INVALID_HANDLE_VALUE;
+    } else if (p.kind != Kind::missing) {
+        return INVALID_HANDLE_VALUE;
     }
-    if (p.kind == Kind::missing) {
-        // CREATE_NEW fails when anything took the name meanwhile.
-        return CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, kNew, nullptr);
-    }
-    if (p.kind != Kind::regular) return INVALID_HANDLE_VALUE;
-    // An existing file: opened as such (a deduplicated or cloud file through
-    // its file system filter), then checked to be the very file probed, so
-    // that a link made in between is not followed; emptied only then.
-    Handle h(CreateFileW(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.ok()) return INVALID_HANDLE_VALUE;
-    const Probe now = kind_of(h.h);
-    if (now.kind != Kind::regular || now.volume != p.volume || now.index != p.index) return INVALID_HANDLE_VALUE;
-    LARGE_INTEGER zero{};
-    if (!SetFilePointerEx(h.h, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(h.h)) return INVALID_HANDLE_VALUE;
-    return h.release();
+    return CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, kNew, nullptr);
 }
 
-bool remove_regular(const std::wstring& path) {
+Gone remove_regular(const std::wstring& path) {
     const Probe p = probe(path);
-    if (p.kind == Kind::regular) return DeleteFileW(path.c_str()) != 0;
-    if (p.kind == Kind::link && target(path).kind == Kind::regular) return delete_link(path);
-    return false;
+    if (p.kind == Kind::regular) return delete_entry(path, Kind::regular);
+    if (p.kind == Kind::link && target(path).kind == Kind::regular) return delete_entry(path, Kind::link);
+    return Gone::missing;
 }
 
-bool remove_entry(const std::wstring& path) {
+Gone remove_entry(const std::wstring& path) {
     const Probe p = probe(path);
-    if (p.kind == Kind::regular) return DeleteFileW(path.c_str()) != 0;
-    if (p.kind == Kind::link) return delete_link(path);
-    return false;
+    if (p.kind == Kind::regular || p.kind == Kind::link) return delete_entry(path, p.kind);
+    return p.kind == Kind::other ? Gone::failed : Gone::missing;
+}
+
+bool rename_over(const std::wstring& from, const std::wstring& to) {
+    const Probe source = probe(from);
+    if (source.kind != Kind::regular) return false;
+    const Probe dest = probe(to);
+    if (dest.kind == Kind::other || dest.kind == Kind::unknown) return false;
+    constexpr DWORD kMove = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (MoveFileExW(from.c_str(), to.c_str(), kMove)) return true;
+    // Windows does not replace a read-only file.  Its attribute is taken
+    // off through a handle that stays open, the name replaced, and the
+    // attribute put back through the handle: a file that lives on under
+    // another name (a hard link) stays read-only.
+    if (dest.kind != Kind::regular || GetLastError() != ERROR_ACCESS_DENIED) return false;
+    Handle h(open_entry(to, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES));
+    FILE_BASIC_INFO basic{};
+    if (!h.ok() || kind_of(h.h).kind != Kind::regular ||
+        !GetFileInformationByHandleEx(h.h, FileBasicInfo, &basic, sizeof basic) ||
+        !(basic.FileAttributes & FILE_ATTRIBUTE_READONLY))
+        return false;
+    FILE_BASIC_INFO writable_info = basic;
+    writable_info.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (writable_info.FileAttributes == 0) writable_info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(h.h, FileBasicInfo, &writable_info, sizeof writable_info)) return false;
+    const bool moved = MoveFileExW(from.c_str(), to.c_str(), kMove) != 0;
+    SetFileInformationByHandle(h.h, FileBasicInfo, &basic, sizeof basic);
+    return moved;
+}
+
+bool flush(const std::wstring& path) {
+    Handle h(CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!h.ok() || kind_of(h.h).kind != Kind::regular) return true;
+    return FlushFileBuffers(h.h) != 0;
 }
 
 std::vector<Listed> list(const std::wstring& dir) {

@@ -51,19 +51,33 @@ Probe probe(const std::wstring& path);
 // file on a disk opens.  INVALID_HANDLE_VALUE when it does not.
 HANDLE open_read(const std::wstring& path);
 
-// A file for writing, emptied, never written through a link: a link of
-// that name is deleted and a new file made in its place (made only if the
-// name is then free, so no new link can slip in between).  A directory or
-// a device is refused.  INVALID_HANDLE_VALUE when it cannot be made.
+// A new, empty file for writing under that name, never written into what
+// stood there: an entry of that name (a file this user may write, or a
+// link of any kind) is deleted and the new file made in its place, made
+// only if the name is then free, so nothing can slip in between.  A
+// read-only file, a directory or a device stays.  INVALID_HANDLE_VALUE
+// when it cannot be made.
 HANDLE create_write(const std::wstring& path);
 
-// Deletes a regular file, or a link to one (only the link goes).  False,
-// and nothing deleted, for anything else.
-bool remove_regular(const std::wstring& path);
+// What a deletion did (host::Removal, in this layer's terms).
+enum class Gone { done, missing, failed };
+
+// Deletes a regular file, or a link to one (only the link goes); anything
+// else is "missing".
+Gone remove_regular(const std::wstring& path);
 
 // Deletes a file or a link of any kind (the link, never its target); a
-// directory stays.
-bool remove_entry(const std::wstring& path);
+// directory stays ("missing").
+Gone remove_entry(const std::wstring& path);
+
+// Gives the file `from` the name `to` in one step, replacing a file there
+// (a read-only one too, which keeps its attributes for its other names) or
+// a link itself; a directory at `to` stays.
+bool rename_over(const std::wstring& from, const std::wstring& to);
+
+// Flushes a file's data to stable storage; true when it is not there (or
+// is no regular file of ours any more: nothing to flush).
+bool flush(const std::wstring& path);
 
 struct Listed {
     std::string name;  // UTF-8

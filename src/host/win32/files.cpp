@@ -82,9 +82,23 @@ private:
     bool failed_ = false;
 };
 
+constexpr const char* kLockName = ".zorv.lock";
+
+Removal removal(Gone g) {
+    switch (g) {
+    case Gone::done: return Removal::done;
+    case Gone::missing: return Removal::missing;
+    case Gone::failed: break;
+    }
+    return Removal::failed;
+}
+
 class Win32Dir final : public Dir {
 public:
     explicit Win32Dir(const std::wstring& path) : place_(path) {}
+    ~Win32Dir() override {
+        if (lock_ != INVALID_HANDLE_VALUE) CloseHandle(lock_);
+    }
 
     std::unique_ptr<InFile> open_text(std::string_view name) override {
         auto path = place_.path(name);
@@ -102,22 +116,60 @@ public:
     }
 
     std::unique_ptr<OutFile> create(std::string_view name, FileKind kind) override {
-        if (!creatable(name)) return nullptr;
+        if (!creatable(name) || lowered(name) == kLockName) return nullptr;
         auto path = place_.entry(name);
         if (!path) return nullptr;
         HANDLE h = create_write(*path);
         if (h == INVALID_HANDLE_VALUE) return nullptr;
+        written_.push_back(*path);
         return std::make_unique<Win32OutFile>(h, kind);
     }
 
-    bool remove_regular(std::string_view name) override {
+    Removal remove_regular(std::string_view name) override {
         auto path = place_.entry(name);
-        return path && win32::remove_regular(*path);
+        return path ? removal(win32::remove_regular(*path)) : Removal::missing;
     }
 
-    bool remove(std::string_view name) override {
+    Removal remove(std::string_view name) override {
         auto path = place_.entry(name);
-        return path && remove_entry(*path);
+        return path ? removal(remove_entry(*path)) : Removal::missing;
+    }
+
+    bool rename_over(std::string_view from, std::string_view to) override {
+        auto source = place_.entry(from);
+        auto target = creatable(to) ? place_.entry(to) : std::nullopt;
+        if (!source || !target || !win32::rename_over(*source, *target)) return false;
+        for (std::wstring& w : written_)
+            if (w == *source) w = *target;
+        written_.push_back(*target);
+        return true;
+    }
+
+    // A directory handle takes no byte-range lock, so the lock is a file of
+    // the directory that this Dir holds open with no sharing at all: a
+    // second run's open of it fails.  Its name begins with a dot, so no
+    // listing takes it; it goes when the handle closes, however the
+    // process ends.
+    bool lock() override {
+        if (lock_ != INVALID_HANDLE_VALUE) return true;
+        auto path = place_.entry(kLockName);
+        if (!path) return true;
+        lock_ = CreateFileW(path->c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (lock_ != INVALID_HANDLE_VALUE) return true;
+        // Held by another run; any other failure (a read-only directory)
+        // means nobody can hold it.
+        return GetLastError() != ERROR_SHARING_VIOLATION;
+    }
+
+    // Windows flushes files one by one: each file this Dir made.  (The
+    // directory's entries are kept by the file system's own journal; a
+    // flush of the whole volume needs an administrator.)
+    bool sync() override {
+        bool ok = true;
+        for (const std::wstring& w : written_)
+            if (!flush(w)) ok = false;
+        return ok;
     }
 
     std::vector<DirEntry> list() override { return entries(place_.entry_dir()); }
@@ -137,6 +189,9 @@ private:
     }
 
     Place place_;
+    HANDLE lock_ = INVALID_HANDLE_VALUE;
+    // The files this Dir made (under their names now), for sync().
+    std::vector<std::wstring> written_;
 };
 
 }  // namespace

@@ -73,8 +73,9 @@ TEST(Win32Dir, DeviceNamesAndStreamsAreNeverReached) {
     d.put("a.01", "part");
     for (const char* n : {"con", "NUL.txt", "a.01:hidden", "x:y", "end.", "com1"}) {
         EXPECT_FALSE(dir.create(n)) << n;
-        EXPECT_FALSE(dir.remove_regular(n)) << n;
-        EXPECT_FALSE(dir.remove(n)) << n;
+        EXPECT_EQ(dir.remove_regular(n), host::Removal::missing) << n;
+        EXPECT_EQ(dir.remove(n), host::Removal::missing) << n;
+        EXPECT_FALSE(dir.rename_over("a.01", n)) << n;
         EXPECT_FALSE(dir.exists(n)) << n;
     }
     EXPECT_FALSE(dir.open_text("nul"));
@@ -118,12 +119,37 @@ TEST(Win32Dir, ARegularFileIsEmptiedAndAReadOnlyOneIsNotDeleted) {
     std::filesystem::permissions(d.path / "ro.01", std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
     // (Writing it is refused by Windows too; wine run as root allows it.)
-    EXPECT_FALSE(dir.remove_regular("ro.01"));
+    EXPECT_EQ(dir.remove_regular("ro.01"), host::Removal::failed);
     EXPECT_EQ(d.get("ro.01"), "kept");
     std::filesystem::permissions(d.path / "ro.01", std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
-    EXPECT_TRUE(dir.remove_regular("ro.01"));
+    EXPECT_EQ(dir.remove_regular("ro.01"), host::Removal::done);
     EXPECT_FALSE(d.has("ro.01"));
+}
+
+// The list takes its name over a read-only file; the lock is a file of the
+// directory that no listing shows and that goes with its Dir.
+TEST(Win32Dir, RenameReplacesAReadOnlyFileAndTheLockFileGoesWithItsDir) {
+    test::ScratchDir d;
+    auto dirp = host::open_directory(d.path.string());
+    host::Dir& dir = *dirp;
+    d.put(".zorv_ok.new", "a.01\r\n");
+    d.put("zorv_ok.log", "victim\r\n");
+    std::filesystem::permissions(d.path / "zorv_ok.log", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    EXPECT_TRUE(dir.rename_over(".zorv_ok.new", "ZORV_OK.LOG"));
+    EXPECT_EQ(d.get("zorv_ok.log"), "a.01\r\n");
+    EXPECT_FALSE(d.has(".zorv_ok.new"));
+    EXPECT_TRUE(dir.sync());
+    {
+        auto other = host::open_directory(d.path.string());
+        EXPECT_TRUE(dir.lock());
+        EXPECT_TRUE(d.has(".zorv.lock"));
+        EXPECT_FALSE(other->lock());
+        EXPECT_FALSE(dir.create(".zorv.lock"));
+    }
+    dirp.reset();
+    EXPECT_FALSE(d.has(".zorv.lock"));
 }
 
 }  // namespace
