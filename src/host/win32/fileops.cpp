@@ -1,5 +1,7 @@
 #include "host/win32/fileops.hpp"
 
+#include <atomic>
+
 #include "host/win32/names.hpp"
 #include "host/win32/wide.hpp"
 
@@ -87,7 +89,6 @@ Gone delete_entry(const std::wstring& path, Kind want) {
     return SetFileInformationByHandle(h.h, FileDispositionInfo, &d, sizeof d) ? Gone::done : Gone::failed;
 }
 
-bool delete_link(const std::wstring& path) { return delete_entry(path, Kind::link) == Gone::done; }
 
 // Whether this user may write an existing file: not read-only, and an open
 // for writing (which changes nothing) is granted.
@@ -170,24 +171,66 @@ HANDLE open_read(const std::wstring& path) {
     return h.release();
 }
 
-HANDLE create_write(const std::wstring& path) {
+// A free name beside a path, for an entry set aside: it begins with a dot,
+// so no listing takes it.
+std::wstring sibling(const std::wstring& path) {
+    const auto sep = path.rfind(L'\\');
+    if (sep == std::wstring::npos) return {};
+    static std::atomic<unsigned> counter{0};
+    for (int tries = 0; tries < 100; ++tries) {
+        std::wstring name = path.substr(0, sep + 1) + L".zorv_old." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                            std::to_wstring(GetTickCount64()) + L"." + std::to_wstring(counter++);
+        if (GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
+            return name;
+    }
+    return {};
+}
+
+// The path with its last name as the directory holds it: a name found
+// ignoring case is written in the letter case it has there.
+std::wstring ondisk(const std::wstring& path) {
+    const auto sep = path.rfind(L'\\');
+    if (sep == std::wstring::npos || path.find_first_of(L"*?<>\"", sep) != std::wstring::npos) return path;
+    WIN32_FIND_DATAW fd{};
+    HANDLE f = FindFirstFileExW(path.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr, 0);
+    if (f == INVALID_HANDLE_VALUE) return path;
+    FindClose(f);
+    return path.substr(0, sep + 1) + fd.cFileName;
+}
+
+HANDLE create_write(const std::wstring& given) {
     // A new name first: CREATE_NEW fails when anything at all holds it (a
     // link too, a dangling one as well), so nothing is followed.
     constexpr DWORD kNew = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
-    HANDLE fresh = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, kNew, nullptr);
+    HANDLE fresh = CreateFileW(given.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, kNew, nullptr);
     if (fresh != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return fresh;
     // The entry there goes and the new file takes its name, so that nothing
     // reached through it (a link's target, the other names of a file with
-    // hard links) is ever written.
+    // hard links) is ever written.  It is first moved aside under a name
+    // of its own (a file that is open, such as the article being read,
+    // can be renamed but its name not freed by deleting it), the new file
+    // made, and only then the old entry deleted; when the new file cannot
+    // be made, the old entry gets its name back.
+    const std::wstring path = ondisk(given);
     const Probe p = probe(path);
-    if (p.kind == Kind::link) {
-        if (!delete_link(path)) return INVALID_HANDLE_VALUE;
-    } else if (p.kind == Kind::regular) {
-        if (!writable(path) || delete_entry(path, Kind::regular) != Gone::done) return INVALID_HANDLE_VALUE;
-    } else if (p.kind != Kind::missing) {
+    if (p.kind == Kind::missing)
+        return CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, kNew, nullptr);
+    if (p.kind == Kind::regular ? !writable(path) : p.kind != Kind::link) return INVALID_HANDLE_VALUE;
+    const std::wstring aside = sibling(path);
+    if (aside.empty() || !MoveFileExW(path.c_str(), aside.c_str(), 0)) return INVALID_HANDLE_VALUE;
+    // Still the entry probed (no other one slipped in between)?
+    const Probe moved = probe(aside);
+    if (moved.kind != p.kind || moved.volume != p.volume || moved.index != p.index) {
+        MoveFileExW(aside.c_str(), path.c_str(), 0);
         return INVALID_HANDLE_VALUE;
     }
-    return CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, kNew, nullptr);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, kNew, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        MoveFileExW(aside.c_str(), path.c_str(), 0);
+        return INVALID_HANDLE_VALUE;
+    }
+    delete_entry(aside, p.kind);
+    return h;
 }
 
 Gone remove_regular(const std::wstring& path) {
@@ -203,7 +246,8 @@ Gone remove_entry(const std::wstring& path) {
     return p.kind == Kind::other ? Gone::failed : Gone::missing;
 }
 
-bool rename_over(const std::wstring& from, const std::wstring& to) {
+bool rename_over(const std::wstring& from, const std::wstring& given) {
+    const std::wstring to = ondisk(given);
     const Probe source = probe(from);
     if (source.kind != Kind::regular) return false;
     const Probe dest = probe(to);

@@ -6,6 +6,7 @@
 # deletes nothing, since no list has taken the name zorv_ok.log; the
 # scratch list left behind is not listed, decoded or deleted, and the next
 # run removes it.
+need_posix "POSIX signals sent to the program (under wine they reach the wrapper)"
 source "$FIX/decode/uu.sh"
 make_articles() {
   fresh

@@ -10,11 +10,13 @@ first=$!
 exec 3>"$SCRATCH/keys"
 for _ in $(seq 200); do grep -q 'Decoded those' "$SCRATCH/first" && break; sleep 0.05; done
 
-row "a second run while the first waits at the question about suspects"
+if posix_row "a second run while the first waits at the question about suspects" "the Windows lock is a file of the directory"; then
 printf 'ny' | z /d '*'; files
+fi
 
-row "/r while the first waits"
+if posix_row "/r while the first waits" "the Windows lock is a file of the directory"; then
 z /r </dev/null; files
+fi
 
 row "the first run, answered afterwards"
 printf 'ny' >&3; exec 3>&-

@@ -59,3 +59,18 @@ printf 'From: poster@example.org\nSubject: pic \033]0;owned\007 \033[6n\005 now\
 printf 'begin 644 a.bin\n#86)C\n`\nend\n' >> n.01
 printf y | z /l '*.*' | cat -v
 grep -c "$(printf '\033]0;owned\007')" zorv.log
+
+row "one run at a time: the lock is the file .zorv.lock while the first run waits, gone after it"
+fresh
+{ printf 'begin 644 b45.bin\n'; data b45; printf '`\nend\n'; } | art ok.1 'b45.bin (1/1)'
+mkfifo "$SCRATCH/keys"
+"$ZORV" '*' <"$SCRATCH/keys" >"$SCRATCH/first" 2>&1 &
+first=$!
+exec 3>"$SCRATCH/keys"
+for _ in $(seq 200); do grep -q 'Decoded those' "$SCRATCH/first" && break; sleep 0.05; done
+printf 'ny' | z /d '*'
+z /r </dev/null
+files
+printf 'ny' >&3; exec 3>&-
+wait "$first"; echo "[first run: exit $?]"
+files
