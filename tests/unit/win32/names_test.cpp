@@ -105,20 +105,30 @@ TEST(Win32Dir, TextFilesEndLinesWithCrLfAndBinaryFilesKeepTheirBytes) {
     EXPECT_EQ(test::drain(*dir.open_text("B.BIN")), "a\nb\n");
 }
 
-TEST(Win32Dir, ARegularFileIsEmptiedAndAReadOnlyOneIsNotDeleted) {
+TEST(Win32Dir, ARegularFileIsReplacedAndAReadOnlyOneStays) {
     test::ScratchDir d;
     auto dirp = host::open_directory(d.path.string());
     host::Dir& dir = *dirp;
     d.put("old.bin", "old contents");
-    auto out = dir.create("OLD.BIN");
-    ASSERT_TRUE(out);
-    EXPECT_TRUE(out->write("new"));
-    EXPECT_TRUE(out->close());
+    {
+        // Replaced even while it is open for reading (an article that names
+        // itself): the reader keeps the old data, the name gets the new,
+        // and nothing set aside is left.
+        auto reading = dir.open_text("old.bin");
+        ASSERT_TRUE(reading);
+        auto out = dir.create("OLD.BIN");
+        ASSERT_TRUE(out);
+        EXPECT_TRUE(out->write("new"));
+        EXPECT_TRUE(out->close());
+        EXPECT_EQ(test::drain(*reading), "old contents");
+    }
     EXPECT_EQ(d.get("old.bin"), "new");
+    for (const auto& e : std::filesystem::directory_iterator(d.path))
+        EXPECT_EQ(e.path().filename().string(), "old.bin");  // in its letter case, nothing beside it
     d.put("ro.01", "kept");
     std::filesystem::permissions(d.path / "ro.01", std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
-    // (Writing it is refused by Windows too; wine run as root allows it.)
+    EXPECT_FALSE(dir.create("ro.01"));  // a file this user may not write stays
     EXPECT_EQ(dir.remove_regular("ro.01"), host::Removal::failed);
     EXPECT_EQ(d.get("ro.01"), "kept");
     std::filesystem::permissions(d.path / "ro.01", std::filesystem::perms::owner_write,
