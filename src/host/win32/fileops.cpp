@@ -89,7 +89,6 @@ Gone delete_entry(const std::wstring& path, Kind want) {
     return SetFileInformationByHandle(h.h, FileDispositionInfo, &d, sizeof d) ? Gone::done : Gone::failed;
 }
 
-
 // Whether this user may write an existing file: not read-only, and an open
 // for writing (which changes nothing) is granted.
 bool writable(const std::wstring& path) {
@@ -173,7 +172,7 @@ HANDLE open_read(const std::wstring& path) {
 
 // A free name beside a path, for an entry set aside: it begins with a dot,
 // so no listing takes it.
-std::wstring sibling(const std::wstring& path) {
+static std::wstring sibling(const std::wstring& path) {
     const auto sep = path.rfind(L'\\');
     if (sep == std::wstring::npos) return {};
     static std::atomic<unsigned> counter{0};
@@ -188,7 +187,7 @@ std::wstring sibling(const std::wstring& path) {
 
 // The path with its last name as the directory holds it: a name found
 // ignoring case is written in the letter case it has there.
-std::wstring ondisk(const std::wstring& path) {
+static std::wstring ondisk(const std::wstring& path) {
     const auto sep = path.rfind(L'\\');
     if (sep == std::wstring::npos || path.find_first_of(L"*?<>\"", sep) != std::wstring::npos) return path;
     WIN32_FIND_DATAW fd{};
