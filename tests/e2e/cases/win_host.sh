@@ -74,3 +74,8 @@ files
 printf 'ny' >&3; exec 3>&-
 wait "$first"; echo "[first run: exit $?]"
 files
+
+row "the console itself, without the runner's folding: CR LF for each line feed, the progress lines' lone CR kept"
+fresh
+{ printf 'begin 644 b45.bin\n'; data b45; printf '`\nend\n'; } > x
+"$(dirname "$E2E_LIB")/../wine/run.sh" "$ZORV_EXE" /o x x </dev/null | perl -pe 's/\r/^M/g; s/^Zorv Ver.*\n/\@BANNER\@\n/; s/^    The .*\n//'
