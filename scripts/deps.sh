@@ -2,7 +2,7 @@
 # Makes sure the Debian packages that building and testing zorv need are
 # present: installs the missing ones when run as root, or names them.
 set -u
-need=(cmake g++ make libgtest-dev libhwy-dev sharutils uudeview python3 perl)
+need=(cmake g++ make libgtest-dev libhwy-dev sharutils uudeview python3 perl strace)
 [ "${ZORV_FUZZ_DEPS:-0}" = 1 ] && need+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${need[@]}"; do
