@@ -43,6 +43,7 @@ int takefull(Run& r) {
     // at the change from other lines to data lines is done there.
     if (r.dec.endfile || line[0] != 'M' || (r.dec.length != 61 && r.dec.length != 62)) return 0;
     host::InFile& in = *r.dec.ifp;
+    const FullLineDecoder decodefull = fulllinedecoder();
     int taken = 0;
     bool extra = false;  // a line with the extra character was taken
     for (;;) {
@@ -54,7 +55,7 @@ int takefull(Run& r) {
         while (r.dec.pos <= kOutlineFlush) {
             const Raw raw = rawfull(p, static_cast<std::size_t>(end - p));
             if (raw.size == 0) break;
-            if (!uudecodefull_simd(reinterpret_cast<const char*>(p) + 1, r.dec.outline.get() + r.dec.pos)) break;
+            if (!decodefull(reinterpret_cast<const char*>(p) + 1, r.dec.outline.get() + r.dec.pos)) break;
             r.dec.pos += kFullBytes;
             ++taken;
             last = p;

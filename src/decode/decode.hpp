@@ -37,6 +37,10 @@ bool uudecodefull(const char* in, unsigned char* out);
 // cores above.
 Decoded uudecode_simd(const char* in, int char_length, unsigned char* out);
 bool uudecodefull_simd(const char* in, unsigned char* out);
+// The full-line core that uudecodefull_simd() calls now, for a caller that
+// decodes many lines at once.
+using FullLineDecoder = bool (*)(const char* in, unsigned char* out);
+FullLineDecoder fulllinedecoder();
 // The name of the instruction set that the vector cores use.
 const char* simdtarget();
 

@@ -104,6 +104,10 @@ Decoded uudecode_simd(const char* in, int char_length, unsigned char* out) {
 }
 bool uudecodefull_simd(const char* in, unsigned char* out) { return HWY_DYNAMIC_DISPATCH(Full60)(in, out); }
 const char* simdtarget() { return HWY_DYNAMIC_DISPATCH(Target)(); }
+FullLineDecoder fulllinedecoder() {
+    simdtarget();  // the choice is made at the first call
+    return HWY_DYNAMIC_DISPATCH(Full60);
+}
 
 }  // namespace zorv
 #endif
@@ -115,6 +119,7 @@ namespace zorv {
 Decoded uudecode_simd(const char* in, int char_length, unsigned char* out) { return uudecode(in, char_length, out); }
 bool uudecodefull_simd(const char* in, unsigned char* out) { return uudecodefull(in, out); }
 const char* simdtarget() { return "scalar"; }
+FullLineDecoder fulllinedecoder() { return uudecodefull; }
 
 }  // namespace zorv
 
