@@ -11,8 +11,10 @@ for n in 300 3000; do
     printf 'art%05d.txt\n' "$k" >> zorv_ok.log
   done
   echo "x" > OTHER.TXT
-  # Each reading of the directory's names starts with a dup() of its descriptor.
-  strace -qq -e trace=dup -o "$SCRATCH/trace" "$ZORV" /r </dev/null; echo "[exit $?]"
+  # Each reading of the directory's names starts with a dup() of its
+  # descriptor.  (The leak check of a sanitizer build cannot run under strace.)
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -qq -e trace=dup -o "$SCRATCH/trace" "$ZORV" /r </dev/null
+  echo "[exit $?]"
   echo "directory reads: $(grep -c '^dup(' "$SCRATCH/trace")"
   files
 done
