@@ -20,12 +20,12 @@
 namespace zorv {
 namespace {
 
+#if ZORV_SIMD
 bool heldtobaseline() {
     const char* e = std::getenv("ZORV_TEST_SIMD");
     return e && std::string(e) == "baseline";
 }
 
-#if ZORV_SIMD
 // Before any test runs, so that the first call picks the baseline.
 const bool kHeld = [] {
     if (heldtobaseline()) hwy::DisableTargets(~std::int64_t{0});
