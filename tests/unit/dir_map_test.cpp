@@ -62,6 +62,21 @@ TEST(DirMap, AnOpenFindsANameRenamedWithinTheSameTick) {
     EXPECT_EQ(drain(*f), "part");
 }
 
+TEST(TextReading, FilesOfTheSizesAroundItsBlocksComeOutWhole) {
+    test::ScratchDir d;
+    auto dirp = host::open_directory(d.path.string());
+    for (std::size_t size : {std::size_t{1}, std::size_t{65535}, std::size_t{65536}, std::size_t{65537},
+                             std::size_t{131072}, std::size_t{200000}}) {
+        std::string text;
+        for (std::size_t k = 0; k < size; ++k) text.push_back(k % 61 == 60 ? '\n' : static_cast<char>('a' + k % 26));
+        d.put("f", text);
+        auto f = dirp->open_text("f");
+        ASSERT_TRUE(f);
+        EXPECT_EQ(drain(*f), text) << size;
+        EXPECT_EQ(f->getc(), -1);
+    }
+}
+
 TEST(TextReading, AFileThatShowsNoSizeIsReadToItsEnd) {
     // Files of the proc file system show a size of 0.
     auto dirp = host::open_directory("/proc/self");
