@@ -299,7 +299,10 @@ std::unique_ptr<OutFile> PosixDir::create(std::string_view name, FileKind) {
     }
     if (fd < 0) return nullptr;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
+    // Only a file with contents is emptied: on ext4 a file truncated to
+    // nothing is written back to the disk when it is closed (its safety
+    // rule for files replaced that way), which a new file does not need.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_size > 0 && ::ftruncate(fd, 0) != 0)) {
         ::close(fd);
         return nullptr;
     }
