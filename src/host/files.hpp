@@ -110,6 +110,10 @@ struct DirEntry {
 // entry that another program adds or removes within the same tick of that
 // time (file systems keep it in nanoseconds, but many step it only at the
 // kernel's clock tick) goes unseen until the directory changes again.
+// Opening for reading takes the map's word for a name it has without
+// looking at that time (a name gone since is noticed, as the open fails,
+// and the map is read again): a case variant that another program adds
+// meanwhile is not preferred to the one the map gives.
 class Dir {
 public:
     Dir() = default;
