@@ -18,6 +18,9 @@
 //   shape2 bit 0:   a Ctrl-Z and junk after the end line
 //              1:   a signature after the end line
 //              2:   a second terminator line after the first
+//              3:   a text line shaped like a short data line ("+1 from me,
+//                   too!") just before the last part's data when that
+//                   begins with a full line: it must never reach the output
 //   split: the number of input files (1 + low two bits mod 3) and where the
 //          parts are cut (before a full line or before the short line).
 #include <cstddef>
@@ -35,7 +38,7 @@ struct Shape {
     int terminator = 0;
     bool crlf = false, end_no_lf = false, long_header = false;
     int shortline = 0;
-    bool ctrlz = false, signature = false, twice = false;
+    bool ctrlz = false, signature = false, twice = false, lookalike = false;
 };
 
 char enc(unsigned v, const Shape& s) { return v == 0 ? s.zero : static_cast<char>(v + 32); }
@@ -88,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.ctrlz = data[1] & 1;
     s.signature = data[1] & 2;
     s.twice = data[1] & 4;
+    s.lookalike = data[1] & 8;
     const std::string_view payload(reinterpret_cast<const char*>(data + 3), size - 3);
 
     const std::vector<std::string> lines = encode(payload, s);
@@ -111,6 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++part;
             texts[part] = headers(static_cast<int>(part) + 1, files, s);
         }
+        const std::size_t laststart = cuts.empty() ? 0 : cuts.back();
+        if (s.lookalike && k == laststart && lines[k].size() >= 61) texts[part] += "+1 from me, too!\n";
         texts[part] += lines[k] + "\n";
     }
     std::string& last = texts.back();

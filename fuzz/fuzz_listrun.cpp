@@ -61,7 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (flags & 8) argv.push_back("/d");
     switch (flags & 3) {
     case 0: argv.push_back("*.*"); break;
-    case 1: argv.push_back("a*"); break;
+    case 1:
+        argv.push_back("a*");
+        // Several names, overlapping, as a shell hands them over.
+        if (naming & 32) argv.insert(argv.end(), {"*.0?", "A.01"});
+        break;
     case 2: argv.insert(argv.end(), {"/o", "a.01", "m.99"}); break;
     default: argv.insert(argv.end(), {"/o", "!", "~"}); break;
     }

@@ -23,8 +23,28 @@ constexpr const char* kSentinelText = "outside the scratch directory: never to b
 
 bool own_file(std::string_view name) {
     std::string l = lowered(name);
-    return l == kLogName || l == kOkName;
+    return l == kLogName || l == kOkName || l == kOkScratch;
 }
+
+// An output file as the run writes it, watched: a write or a close after
+// the last flush makes the directory dirty again.
+class WatchFile final : public host::OutFile {
+public:
+    WatchFile(std::unique_ptr<host::OutFile> real, bool& dirty) : real_(std::move(real)), dirty_(dirty) {}
+    bool write(const void* data, std::size_t n) override {
+        dirty_ = true;
+        return real_->write(data, n);
+    }
+    bool close() override {
+        dirty_ = true;
+        return real_->close();
+    }
+    bool failed() const override { return real_->failed(); }
+
+private:
+    std::unique_ptr<host::OutFile> real_;
+    bool& dirty_;
+};
 
 std::string read_all(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -198,35 +218,86 @@ void WatchDir::check_listed(std::string_view name) const {
     fail("deleted " + std::string(name) + ", which the OK list on disk does not name");
 }
 
+std::unique_ptr<host::InFile> WatchDir::open_text(std::string_view name) {
+    auto f = real_->open_text(name);
+    if (f) read_.insert(lowered(name));
+    return f;
+}
+
 std::unique_ptr<host::OutFile> WatchDir::create(std::string_view name, host::FileKind kind) {
     const std::string l = lowered(name);
-    if ((l == kOkName || (logon_ && l == kLogName)) && ++owncreated[l] > 1)
+    if ((l == kOkName || l == kOkScratch || (logon_ && l == kLogName)) && ++owncreated[l] > 1)
         fail("the run's own " + std::string(name) + " was created a second time: an output took its place");
+    if (l == kOkName && renamed_) fail("zorv_ok.log was created after the list took its name");
     const auto real = ondisk(name);
     if (real && !own_file(name)) {
         if (!kbd_.take_overwrite())
             fail("the existing file " + *real + " was opened for writing without an o answer");
         overwritten.insert(*real);
     }
+    dirty = true;
     auto f = real_->create(name, kind);
-    if (f) created.insert(real.value_or(std::string(name)));
-    return f;
+    if (!f) return f;
+    created.insert(real.value_or(std::string(name)));
+    return std::make_unique<WatchFile>(std::move(f), dirty);
 }
 
-bool WatchDir::remove_regular(std::string_view name) {
+bool WatchDir::decoded(std::string_view name) const {
+    if (!run_) return false;
+    const std::string l = lowered(name);
+    bool read = false;
+    for (const OutputRecord& o : run_->out.finished) {
+        if (lowered(o.name) == l) return false;  // written over by an output
+        bool reads = false;
+        for (const auto& in : o.inputs) reads = reads || lowered(in.filename) == l;
+        if (!reads) continue;
+        read = true;
+        if (o.failed || !o.how || *o.how != OutputEnd::endline) return false;
+        for (std::size_t k = 1; k < o.inputs.size(); ++k)
+            if (o.inputs[k].datalines < 1 && static_cast<int>(k) != o.endinput) return false;
+    }
+    return read;
+}
+
+void WatchDir::check_deletion(std::string_view name) const {
+    if (!renamed_) fail("deleted " + std::string(name) + " before the OK list took its name");
+    if (!read_.count(lowered(name))) fail("deleted " + std::string(name) + ", which this run never read");
+    if (!decoded(name)) fail("deleted " + std::string(name) + ", which this run did not decode completely");
     check_listed(name);
+}
+
+host::Removal WatchDir::remove_regular(std::string_view name) {
+    // The stale scratch list of an earlier run may go; nothing else that
+    // is not proven.
+    if (lowered(name) != kOkScratch) check_deletion(name);
     const auto real = ondisk(name);
-    const bool gone = real_->remove_regular(name);
-    if (gone && real) removed.insert(*real);
+    const host::Removal gone = real_->remove_regular(name);
+    if (gone == host::Removal::done && real) removed.insert(*real);
     return gone;
 }
 
-bool WatchDir::remove(std::string_view name) {
-    if (lowered(name) != kOkName) check_listed(name);
+host::Removal WatchDir::remove(std::string_view name) {
+    if (!own_file(name)) check_deletion(name);
     const auto real = ondisk(name);
-    const bool gone = real_->remove(name);
-    if (gone && real) removed.insert(*real);
+    const host::Removal gone = real_->remove(name);
+    if (gone == host::Removal::done && real) removed.insert(*real);
     return gone;
+}
+
+bool WatchDir::rename_over(std::string_view from, std::string_view to) {
+    if (lowered(from) != kOkScratch || lowered(to) != kOkName)
+        fail("renamed " + std::string(from) + " to " + std::string(to) + ": only the OK list takes a name");
+    if (renamed_) fail("the OK list took its name a second time");
+    if (dirty) fail("the OK list took its name before what was written was flushed");
+    const bool ok = real_->rename_over(from, to);
+    renamed_ = renamed_ || ok;
+    return ok;
+}
+
+bool WatchDir::sync() {
+    const bool ok = real_->sync();
+    if (ok) dirty = false;
+    return ok;
 }
 
 // ---------------------------------------------------------------- after the run
@@ -303,16 +374,17 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
         WatchDir dir(scratch, kbd, logon);
         {
             auto run = std::make_unique<Run>(con, kbd, dir);
+            dir.watch(*run);
             status = zorv::run_program(*run, argv);
         }
         if (status < 0 || status > 3) fail("exit status " + std::to_string(status));
         if (status == 2) {
             // Stopped at a question with no safe answer: nothing deleted, and
             // no OK list left for a later "/r".
-            if (!dir.removed.empty() && !(dir.removed.size() == 1 && own_file(*dir.removed.begin())))
-                fail("a stopped run deleted " + *dir.removed.begin());
+            for (const std::string& n : dir.removed)
+                if (!own_file(n)) fail("a stopped run deleted " + n);
             for (const std::string& n : scratch.names())
-                if (lowered(n) == kOkName) fail("a stopped run left its OK list");
+                if (lowered(n) == kOkName || lowered(n) == kOkScratch) fail("a stopped run left its OK list");
         }
         check_after(scratch, dir, articles);
     }

@@ -2,10 +2,16 @@
 // keyboard that replays fuzz-chosen keys, a scratch directory per input, and
 // a watching directory that checks, as the run acts, the promises the run
 // makes about the user's files:
-//   - an existing file is opened for writing only right after an o answer
-//     (the log and the OK list are emptied by design);
-//   - a file is deleted only when the OK list on disk names it at that
-//     moment (the OK list itself excepted);
+//   - an existing file is replaced only right after an o answer (the log,
+//     the OK list and its scratch file are replaced by design);
+//   - nothing is deleted that this run did not decode completely: a part
+//     goes only when the run read it, every output that read it ended
+//     with its end line, did not fail and had data from each file in
+//     between, no output was written to its name, the OK list on disk
+//     names it, and the list took that name (by one rename of its
+//     scratch file, after a flush that followed the last write);
+//   - the run's own files (the OK list, its scratch file, the log while
+//     kept) are each created once at most, and the list is renamed once;
 //   - nothing outside the scratch directory changes;
 //   - the decoded bytes stay within what the input lines can carry.
 // A broken promise aborts with a message, which libFuzzer reports as a crash.
@@ -91,22 +97,34 @@ public:
     // `logon`: the run keeps its log ("/l"), so zorv.log is the run's own.
     WatchDir(Scratch& scratch, Keyboard& kbd, bool logon);
 
-    std::unique_ptr<host::InFile> open_text(std::string_view name) override { return real_->open_text(name); }
     bool exists(std::string_view name) override { return real_->exists(name); }
+    std::unique_ptr<host::InFile> open_text(std::string_view name) override;
     std::unique_ptr<host::OutFile> create(std::string_view name, host::FileKind kind) override;
-    bool remove_regular(std::string_view name) override;
-    bool remove(std::string_view name) override;
+    host::Removal remove_regular(std::string_view name) override;
+    host::Removal remove(std::string_view name) override;
+    bool rename_over(std::string_view from, std::string_view to) override;
+    bool lock() override { return real_->lock(); }
+    bool sync() override;
     std::vector<host::DirEntry> list() override { return real_->list(); }
     std::vector<host::DirEntry> list(const std::string& path) override { return real_->list(path); }
 
     // Names (as on disk) written over after an o answer, deleted, and
     // created by the run.
     std::set<std::string> overwritten, removed, created;
-    // How often the OK list (and the log, while kept) was created: once at
-    // most, as an output must never take its place.
+    // How often the OK list, its scratch file (and the log, while kept)
+    // were created: once at most, as an output must never take their place.
     std::map<std::string, int> owncreated;
 
+    // The run whose records tell what it decoded.
+    void watch(const Run& run) { run_ = &run; }
+    // Something was written since the last flush.
+    bool dirty = true;
+
 private:
+    // Whether the run's records show `name` decoded completely.
+    bool decoded(std::string_view name) const;
+    void check_deletion(std::string_view name) const;
+
     // The real name on disk that a case-blind lookup of `name` finds.
     std::optional<std::string> ondisk(std::string_view name) const;
     void check_listed(std::string_view name) const;
@@ -115,6 +133,9 @@ private:
     Scratch& scratch_;
     Keyboard& kbd_;
     bool logon_;
+    const Run* run_ = nullptr;
+    std::set<std::string> read_;  // names opened for reading, lower-cased
+    bool renamed_ = false;        // the list took its name
 };
 
 // The articles of one run, snapshot before it.

@@ -2,7 +2,11 @@
 # Makes sure the Debian packages that building and testing zorv need are
 # present: installs the missing ones when run as root, or names them.
 set -u
-need=(cmake g++ make libgtest-dev libhwy-dev sharutils uudeview python3 perl strace)
+# dpkg-dev (dpkg-shlibdeps), groff-base and binutils (readelf) serve the
+# package and its check.
+need=(cmake g++ make libgtest-dev libhwy-dev sharutils uudeview python3 perl dpkg-dev groff-base binutils strace)
+# The benchmark (bench/run.sh) and its smoke pass in .ci/run.
+need+=(hyperfine time busybox valgrind)
 [ "${ZORV_FUZZ_DEPS:-0}" = 1 ] && need+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${need[@]}"; do

@@ -43,6 +43,7 @@ void hold(Run& r) {
     std::strncpy(r.dec.templine.get(), r.dec.inline_.get(), static_cast<std::size_t>(r.dec.length));
     r.dec.t_length = r.dec.length;
     r.dec.temp_char_length = r.dec.char_length;
+    r.dec.heldwaits = true;
 }
 
 // A data line of the current input file went into the open output.
@@ -83,16 +84,20 @@ void takeline(Run& r) {
     case LineClass::full:
     case LineClass::fullextra:
         decodeline(r);
+        // A short line held before full lines was not the last one: nothing
+        // takes it in any more.
+        r.dec.heldwaits = false;
         break;
     case LineClass::terminator:
-        // Only a short data line waiting for it is decoded, and only once.
-        if (heldshort(r)) decodeheld(r);
+        // Only a short data line waiting right before it is decoded, and
+        // only once.
+        if (heldshort(r) && r.dec.heldwaits) decodeheld(r);
         break;
     case LineClass::other:
-        if (heldshort(r)) {
-            // A terminator of one blank that lost its blank on the way
-            // leaves the short line waiting; an end line without any
-            // terminator before it still takes the short line in.
+        if (heldshort(r) && r.dec.heldwaits) {
+            // Right behind the short line, a terminator of one blank that
+            // lost its blank on the way leaves it waiting; an end line
+            // without any terminator before it still takes it in.
             if (r.dec.length == 0) break;
             if (isend(r)) decodeheld(r);
         }
@@ -157,6 +162,9 @@ void finishoutput(Run& r, OutputEnd how) {
         break;
     }
     if (r.out.current) {
+        // The end line is registered while the file that holds (or follows)
+        // it is read: the record's last input.
+        if (how == OutputEnd::endline) r.out.current->endinput = static_cast<int>(r.out.current->inputs.size()) - 1;
         r.out.current->failed = r.out.current->failed || r.out.skipping;
         r.out.current->how = how;
         r.out.finished.push_back(std::move(*r.out.current));

@@ -11,12 +11,12 @@ namespace zorv {
 
 namespace {
 
-// The run's own files, which an output must not replace: the OK list, and
-// the log while it is kept.  Decoded data in the OK list would make the
-// clean-up delete whatever names it happened to hold.
+// The run's own files, which an output must not replace: the OK list and
+// its scratch file, and the log while it is kept.  Decoded data in the OK
+// list would make the clean-up delete whatever names it happened to hold.
 bool ownfile(const Run& r, const std::string& name) {
     const std::string l = host::lowered(name);
-    return l == kOkName || (r.opt.logfile && l == kLogName);
+    return l == kOkName || l == kOkScratch || (r.opt.logfile && l == kLogName);
 }
 
 bool allowed(char c) {

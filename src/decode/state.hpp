@@ -30,6 +30,8 @@ struct Decoder {
     std::unique_ptr<char[]> templine;   // the held line
     int t_length = 0;                   // its length
     int temp_char_length = 0;           // its encoded-character count, from its length character
+    bool heldwaits = false;             // only empty lines came after the held line so far:
+                                        // a terminator or an end line may still take it in
     int char_length = 0;                // characters that decode() takes from the line
     int count = 0;                      // position in inline_ of the next encoded character
     std::unique_ptr<unsigned char[]> outline;  // decoded bytes waiting to be written
@@ -53,6 +55,7 @@ struct OutputRecord {
     };
     std::string name;            // as opened
     std::vector<Input> inputs;   // in the order read; the begin line's file first
+    int endinput = -1;           // the input in which its end line was registered (-1: none)
     bool failed = false;         // it could not be created or written
     std::optional<OutputEnd> how;  // set once it is finished
 };

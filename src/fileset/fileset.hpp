@@ -14,8 +14,11 @@ namespace zorv {
 
 // The list of all plain files (range method).
 void readallname(Run& r);
-// The list of the files that match the pattern (normal method).
+// The list of the files of the current directory that match the pattern
+// (normal method), or any of the patterns: each such file once, in the
+// listing order, the end marker last.
 void newreadallname(Run& r, const std::string& wildcard);
+void newreadallname(Run& r, const std::vector<std::string>& wildcards);
 
 // Reads the entry at index into filename.
 void getonename(Run& r);
@@ -42,20 +45,22 @@ bool dosmatch(std::string_view pattern, std::string_view name);
 bool listorder(std::string_view a, std::string_view b);
 
 // The listing of one directory from its raw entries: regular files whose
-// name neither begins with a dot nor holds a line feed, lower-cased, those
-// that match the pattern (all when there is none), in listing order.  With
+// name neither begins with a dot nor holds a line feed, a carriage return
+// or a Ctrl-Z, lower-cased, each lower-cased name once, those that match
+// the pattern (all when there is none), in listing order.  With
 // `withscratch` (a listing of the current directory) the scratch name is
 // there once when the pattern matches it.
 std::vector<std::string> makelisting(const std::vector<host::DirEntry>& entries,
                                      std::optional<std::string_view> pattern, bool withscratch);
+// The same with several patterns: the names that any of them matches, each
+// once.
+std::vector<std::string> makelisting(const std::vector<host::DirEntry>& entries,
+                                     const std::vector<std::string>& patterns, bool withscratch);
 
-// Where a pattern lists from: a directory path (empty for the current
-// directory) and the pattern of names within it.
-struct PatternPlace {
-    std::string directory;
-    std::string names;
-};
-PatternPlace splitpattern(std::string_view wildcard);
+// Whether a name given for a list run holds a directory ("sub/a.01",
+// "../x", "sub\x"): the listing gives bare names of the current directory
+// only, so such a name could only fail or pick the wrong file here.
+bool namewithdirectory(std::string_view name);
 
 // A name list: every name followed by a line feed.
 std::string namelistof(const std::vector<std::string>& names);

@@ -39,8 +39,10 @@ std::pair<std::string_view, std::string_view> nameparts(std::string_view n) {
     return {n.substr(0, dot), n.substr(dot + 1)};
 }
 
+// A name the OK list can carry: its text mode would lose a carriage
+// return, end the data at a Ctrl-Z and split the line at a line feed.
 bool listed(const host::DirEntry& e) {
-    return e.regular && !e.name.empty() && e.name[0] != '.' && e.name.find('\n') == std::string::npos;
+    return e.regular && !e.name.empty() && e.name[0] != '.' && e.name.find_first_of("\n\r\x1a") == std::string::npos;
 }
 
 }  // namespace
@@ -66,29 +68,49 @@ bool listorder(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-std::vector<std::string> makelisting(const std::vector<host::DirEntry>& entries,
-                                     std::optional<std::string_view> pattern, bool withscratch) {
+namespace {
+
+template <class Matches>
+std::vector<std::string> listingof(const std::vector<host::DirEntry>& entries, Matches matches, bool withscratch) {
     std::vector<std::string> names;
     names.reserve(entries.size() + 1);
     for (const auto& e : entries) {
         if (!listed(e)) continue;
         std::string n = host::lowered(e.name);
         if (n == kScratchName) continue;  // stands once, below
-        if (pattern && !dosmatch(*pattern, n)) continue;
+        if (!matches(n)) continue;
         names.push_back(std::move(n));
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return listorder(a, b); });
-    if (withscratch && (!pattern || dosmatch(*pattern, kScratchName))) names.emplace_back(kScratchName);
+    // Names that differ only in letter case stand once: the lookup finds
+    // one file for them, and only that file is read or deleted.
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    if (withscratch && matches(kScratchName)) names.emplace_back(kScratchName);
     return names;
 }
 
-PatternPlace splitpattern(std::string_view wildcard) {
-    auto slash = wildcard.rfind('/');
-    if (slash == std::string_view::npos) return {{}, std::string(wildcard)};
-    PatternPlace place{std::string(wildcard.substr(0, slash + 1)), std::string(wildcard.substr(slash + 1))};
-    if (place.names.empty()) place.names = "*.*";  // "sub/" lists all of sub
-    return place;
+}  // namespace
+
+std::vector<std::string> makelisting(const std::vector<host::DirEntry>& entries,
+                                     std::optional<std::string_view> pattern, bool withscratch) {
+    return listingof(
+        entries, [&](std::string_view n) { return !pattern || dosmatch(*pattern, n); }, withscratch);
 }
+
+std::vector<std::string> makelisting(const std::vector<host::DirEntry>& entries,
+                                     const std::vector<std::string>& patterns, bool withscratch) {
+    // Each entry is looked at once, so a name that several patterns match
+    // stands once, in its place in the listing order.
+    return listingof(
+        entries,
+        [&](std::string_view n) {
+            return std::any_of(patterns.begin(), patterns.end(),
+                               [&](const std::string& p) { return dosmatch(p, n); });
+        },
+        withscratch);
+}
+
+bool namewithdirectory(std::string_view name) { return name.find_first_of("/\\") != std::string_view::npos; }
 
 std::string namelistof(const std::vector<std::string>& names) {
     std::size_t size = 0;
@@ -140,32 +162,14 @@ void readallname(Run& r) {
     r.walk.namelist = allnamelist(listing);
 }
 
-void newreadallname(Run& r, const std::string& wildcard) {
-    PatternPlace place = splitpattern(wildcard);
-    std::vector<host::DirEntry> entries;
-    bool here = place.directory.empty();
-    if (here) {
-        entries = r.dir.list();
-        // A pattern that is the name of a directory lists all of that
-        // directory.
-        if (wildcard.find_first_of("*?") == std::string::npos) {
-            const std::string want = host::lowered(wildcard);
-            for (const auto& e : entries) {
-                if (e.regular || host::lowered(e.name) != want) continue;
-                auto inside = r.dir.list(e.name);
-                if (!inside.empty()) {
-                    entries = std::move(inside);
-                    place.names = "*.*";
-                    here = false;
-                }
-                break;
-            }
-        }
-    } else {
-        entries = r.dir.list(place.directory);
-    }
-    const auto listing = makelisting(entries, std::string_view(place.names), here);
+void newreadallname(Run& r, const std::vector<std::string>& wildcards) {
+    // Only the current directory is listed: the later steps open every
+    // listed name here.  A pattern that holds a directory thus matches
+    // nothing (the run refuses such a name before it comes to this).
+    const auto listing = makelisting(r.dir.list(), wildcards, true);
     r.walk.namelist = patternnamelist(listing);
 }
+
+void newreadallname(Run& r, const std::string& wildcard) { newreadallname(r, std::vector<std::string>{wildcard}); }
 
 }  // namespace zorv

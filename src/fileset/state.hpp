@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zorv {
 
@@ -12,7 +13,10 @@ struct Walk {
     std::string namelist;
     int index = 0;             // where the next name is read
     std::string filename;      // the name the walk handed on last
-    std::string wildcard;      // the pattern of a normal run
+    std::string wildcard;      // the pattern of a normal run (its last name)
+    // Every name of a normal run given several, as typed: the files that
+    // any of them matches are listed.  Empty: wildcard alone.
+    std::vector<std::string> wildcards;
     std::string tempname1;     // lower bound of the name range
     std::string tempname2;     // upper bound of the name range
     bool firstname = true;     // the next step is the walk's first

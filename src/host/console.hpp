@@ -14,6 +14,11 @@ class Console {
 public:
     virtual ~Console() = default;
     virtual void write(std::string_view text) = 0;
+    // Text that comes from outside the program (an article, a directory
+    // entry).  A console that is a terminal shows every control character
+    // in it as "?", so that the text cannot drive the terminal; anywhere
+    // else it is written as it is.
+    virtual void writeforeign(std::string_view text) { write(text); }
     // Everything written so far reaches the screen (called before every wait
     // for a key or a word).
     virtual void flush() {}

@@ -1,6 +1,7 @@
 // Files of the run, as every host provides them: text-mode reading, binary
-// and text writing, existence tests, deletion and the directory listing,
-// all relative to one directory.
+// and text writing, existence tests, deletion, renaming, the directory
+// listing, a lock on the directory and a flush to stable storage, all
+// relative to one directory.
 //
 // Names are looked up the way the old DOS file system did it: ignoring ASCII
 // letter case (the listing yields lower-case names, while a POSIX host's
@@ -97,6 +98,13 @@ public:
 // the host (line feeds as that host ends its lines).
 enum class FileKind { binary, text };
 
+// What a deletion did.
+enum class Removal {
+    done,     // the entry is gone
+    missing,  // there was no such entry (or none of the kind asked for)
+    failed,   // it is there, and stays: the host refused to delete it
+};
+
 struct DirEntry {
     std::string name;
     bool regular = false;  // a regular file, after following a symbolic link
@@ -130,21 +138,51 @@ public:
     // any kind: a symbolic link counts, a dangling one too.
     virtual bool exists(std::string_view name) = 0;
 
-    // Creates a file for writing, emptying an existing one (an existing
-    // file that differs only in letter case is the one written).  Writing
-    // never follows a symbolic link: a link of that name is replaced by a
-    // new regular file and its target is never opened.  Only bare names
-    // can be created; anything else fails (null).
+    // Creates a new, empty file for writing under that bare name.  An entry
+    // that stands there (an existing file that differs only in letter case
+    // is the one meant) is replaced, never written into: the new file takes
+    // the name, so a file that was another name of the same data (a hard
+    // link) keeps its content, and a symbolic link is replaced itself, its
+    // target never opened.  An existing regular file that this user may
+    // not write, a directory, or any other kind of entry is not replaced
+    // (null).  Only bare names can be created; anything else fails (null).
+    // No other program can slip a file in under the name between the
+    // replacement and the creation: the creation then fails.
     virtual std::unique_ptr<OutFile> create(std::string_view name, FileKind kind = FileKind::binary) = 0;
 
     // Deletes a regular file (or a symbolic link to one: only the link goes)
-    // of this directory.  False, and nothing deleted, for a name that is not
-    // bare, a name that is not found, or one that is not a regular file.
-    virtual bool remove_regular(std::string_view name) = 0;
+    // of this directory.  `missing`, and nothing deleted, for a name that is
+    // not bare, a name that is not found, or one that is not a regular
+    // file; `failed` when it is there but the host refused to delete it.
+    virtual Removal remove_regular(std::string_view name) = 0;
 
     // Deletes the entry of that bare name, whatever it is but a directory
-    // (a symbolic link itself, not its target).
-    virtual bool remove(std::string_view name) = 0;
+    // (a symbolic link itself, not its target).  `missing` when there is no
+    // such entry (or the name is not bare); `failed` when it stays.
+    virtual Removal remove(std::string_view name) = 0;
+
+    // Gives the file `from` the name `to` in one step, both bare names of
+    // this directory: whatever entry stood at `to` (a file, read-only or
+    // another name of the same data, or a symbolic link) is replaced
+    // without being opened or written; a directory at `to` is not.  Both
+    // names are looked up ignoring letter case, as create() does.  At no
+    // moment is `to` missing or half written.  False, and nothing changed,
+    // when `from` does not exist or the host refuses.
+    virtual bool rename_over(std::string_view from, std::string_view to) = 0;
+
+    // Takes the lock that keeps a second run out of this directory while
+    // this Dir lives: true when it is taken (or this Dir holds it already),
+    // false when another run holds it.  The lock is advisory (only runs
+    // that ask for it are kept out) and goes with this Dir or the process,
+    // however the process ends.  Where the directory cannot be locked at
+    // all, nobody can hold the lock: true.
+    virtual bool lock() = 0;
+
+    // Puts what was written in this directory on stable storage (the
+    // contents and the names of its files), so that a crash or a power cut
+    // afterwards loses none of it.  False when the host reports that some
+    // of it could not be written.
+    virtual bool sync() = 0;
 
     // The entries of this directory ("." and ".." left out), or of a
     // directory below or beside it, given by a path.

@@ -157,14 +157,13 @@ void sortname(Run& r) {
         ord.subject_node[w++] = n;
         okwrite(r, n->filename);
     }
-    closeoklist(r);
     const std::size_t complete = w;
     for (int e = 0; e < left_ptr; ++e) ord.subject_node[w++] = ord.temp_sub_node[static_cast<std::size_t>(e)];
     ord.subject_node[count] = endnode;
     const std::span<node*> suspects(ord.subject_node.data() + complete, count - complete);
 
     // ---- console report of the suspects
-    std::string text;
+    Message text;
     if (left_ptr != 0) {
         text += "NOTICE: The following files suspected have some errors.\n";
         text += "        i.e. Missing Parts/Duplicated/Without or Incorrect Subject Line\n";
@@ -174,7 +173,7 @@ void sortname(Run& r) {
 
     // ---- log report
     if (r.opt.logfile && r.walk.namefound) {
-        std::string log;
+        Message log;
         if (left_ptr != 0) {
             log += "The following files suspected have some errors.\n";
             log += "i.e. Missing Parts/Duplicated/Without or Incorrect Subject Line.\n\n";

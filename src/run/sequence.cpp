@@ -27,7 +27,6 @@ void finalreport(Run& r) {
 
 void onefilerun(Run& r) {
     openoklist(r);
-    closeoklist(r);
     if (r.opt.logfile) openlogfile(r);
     processfile(r);
 }
@@ -45,8 +44,10 @@ void startlistrun(Run& r, std::string last, std::string secondlast) {
     }
     if (r.opt.setoldmethod)
         readallname(r);
-    else
+    else if (r.walk.wildcards.empty())
         newreadallname(r, r.walk.wildcard);
+    else
+        newreadallname(r, r.walk.wildcards);
     if (r.opt.logfile) openlogfile(r);
     openoklist(r);
     r.walk.namefound = true;
@@ -63,15 +64,28 @@ void listrun(Run& r, const std::string& last, const std::string& secondlast) {
     }
 }
 
+// One run at a time in a directory: a second one would read, replace and
+// delete the files the first is working on.
+bool lockdirectory(Run& r) {
+    if (r.dir.lock()) return true;
+    tell(r, "Another zorv Run is Working in this Directory!\n");
+    return false;
+}
+
 // Input ended at a question that has no safe answer: nothing more is written
 // over, nothing is deleted, and what was decoded so far is kept.
 int stoprun(Run& r) {
     say(r, "\nInput Ended, No Answer! Run Stopped.\n");
     finishoutput(r, OutputEnd::stopped);
-    r.files.deletefp.reset();
     if (r.opt.logfile) closelogfile(r);
-    r.dir.remove(kOkName);
+    stopoklist(r);
     return 2;
+}
+
+int invalidoptions(Run& r) {
+    tell(r, "Invalid Input Options!\n\n");
+    showusage(r);
+    return 1;
 }
 
 }  // namespace
@@ -81,21 +95,34 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
     tell(r, "    The zorv project: decoding saved news and mail\n\n");
     r.opt.logfile = r.opt.setdelete = r.opt.setoldmethod = false;
     r.walk.wildcard.clear();
+    r.walk.wildcards.clear();
 
     const int argc = static_cast<int>(argv.size());
     if (argc < 2) {
         showusage(r);
         return 0;
     }
+    // Options first, each acting as it comes; then the names.  A word that
+    // does not begin with "/" is a name (but for the two long options), and
+    // an option after a name is refused.
+    std::vector<std::string> names;
     for (int k = 1; k < argc; ++k) {
         const std::string& a = argv[k];
-        if (a == "/?") {
+        const bool option = (!a.empty() && a[0] == '/') || a == "--help" || a == "--version";
+        if (!option) {
+            names.push_back(a);
+            continue;
+        }
+        if (!names.empty()) return invalidoptions(r);
+        if (a == "/?" || a == "--help") {
             showhelp(r);
             return 0;
         }
+        if (a == "--version") return 0;  // the banner is the version
         if (a == "/r") {
+            if (!lockdirectory(r)) return 1;
             removelater(r);
-            return 0;
+            return r.files.filefailed ? 3 : 0;
         }
         if (a == "/l") {
             r.opt.logfile = true;
@@ -103,18 +130,12 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
             r.opt.setdelete = true;
         } else if (a == "/o") {
             r.opt.setoldmethod = true;
-        } else if (a.empty() || a[0] != '/') {
-            if (k == argc - 1) continue;
-            if (k == argc - 2 && r.opt.setoldmethod) continue;
-            tell(r, "Invalid Input Options!\n\n");
-            showusage(r);
-            return 1;
         } else {
-            tell(r, "Invalid Input Options!\n\n");
-            showusage(r);
-            return 1;
+            return invalidoptions(r);
         }
     }
+    // "/o" takes one or two names: the bounds of its range.
+    if (r.opt.setoldmethod && names.size() > 2) return invalidoptions(r);
 
     const std::string& last = argv[argc - 1];
     const std::string& secondlast = argv[argc - 2];
@@ -123,8 +144,23 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
         tell(r, "Invalid Index File Range!\n");
         return 1;
     }
-    if (secondlast == last) r.opt.onefile = true;
+    if (!r.opt.setoldmethod) {
+        // Every listed name is opened in the current directory, so a name
+        // that points elsewhere could only fail or take the wrong file.
+        for (const std::string& n : names) {
+            if (!namewithdirectory(n)) continue;
+            tell(r, fmt("Name with a Directory: %s\nZorv Works on the Files of the Current Directory Only: "
+                        "Change to that Directory First!\n",
+                        {n}));
+            return 1;
+        }
+        if (names.size() > 1) r.walk.wildcards = names;
+    }
+    // Two equal names are the one-file run of "/o"; several names of a
+    // normal run are patterns, however they repeat.
+    if (secondlast == last && (r.opt.setoldmethod || names.size() < 2)) r.opt.onefile = true;
     r.walk.filename = host::lowered(secondlast);
+    if (!lockdirectory(r)) return 1;
 
     try {
         if (r.opt.onefile && r.opt.setoldmethod)

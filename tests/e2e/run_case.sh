@@ -5,11 +5,73 @@
 #   run_case.sh ZORV CASE.sh            compare
 #   run_case.sh ZORV CASE.sh --update   write CASE.out (review the diff!)
 # A case that cannot run here exits with 77 and a reason on standard error.
+# The whole output must match byte for byte; when it does not, the rows that
+# differ (each headed "### NAME" by the case's row helper) are named and
+# shown one by one, or the whole diff when the difference is not in a row.
 set -u
 zorv=$(readlink -f "$1")
 case=$(readlink -f "$2")
 expected="${case%.sh}.out"
 here=$(dirname "$(readlink -f "$0")")
+
+# splitrows FILE DIR: the text before the first row heading goes to DIR/0,
+# each row from its heading "### NAME" on to DIR/1, DIR/2, ... (bytes kept
+# exactly); DIR/names holds the rows' names, DIR/lines the line of each
+# heading.
+splitrows() {
+  mkdir -p "$2"
+  perl -e '
+    my ($file, $dir) = @ARGV;
+    open(my $in, "<:raw", $file) or die "$file: $!";
+    open(my $names, ">:raw", "$dir/names") or die;
+    open(my $lines, ">:raw", "$dir/lines") or die;
+    my $n = 0;
+    open(my $out, ">:raw", "$dir/0") or die;
+    while (my $l = <$in>) {
+      if ($l =~ /^### (.*)$/) {
+        close $out;
+        $n++;
+        open($out, ">:raw", "$dir/$n") or die;
+        print $names "$1\n";
+        print $lines "$.\n";
+      }
+      print $out $l;
+    }
+    close $out;
+  ' "$1" "$2"
+}
+
+# rowdiff EXPECTED ACTUAL: names the rows whose output differs and shows the
+# diff of each.  Fails, so that the caller shows the whole diff, when the row
+# headings differ or a difference lies outside the rows.
+rowdiff() {
+  local e="$scratch/rows.expected" a="$scratch/rows.actual"
+  splitrows "$1" "$e" && splitrows "$2" "$a" || return 1
+  if ! cmp -s "$e/names" "$a/names"; then
+    echo "the row headings differ (expected, actual):"
+    diff --text "$e/names" "$a/names" | cat -A | head -40
+    return 1
+  fi
+  if ! cmp -s "$e/0" "$a/0"; then
+    echo "the output before the first row differs"
+    return 1
+  fi
+  local total k differ=()
+  total=$(wc -l <"$e/names")
+  for ((k = 1; k <= total; k++)); do
+    cmp -s "$e/$k" "$a/$k" || differ+=("$k")
+  done
+  [ ${#differ[@]} -gt 0 ] || return 1
+  echo "${#differ[@]} of $total rows differ:"
+  for k in "${differ[@]}"; do
+    printf '  row "%s" (line %s of %s)\n' "$(sed -n "${k}p" "$e/names")" "$(sed -n "${k}p" "$e/lines")" \
+      "$(basename "$1")"
+  done
+  for k in "${differ[@]}"; do
+    printf '\n=== row "%s"\n' "$(sed -n "${k}p" "$e/names")"
+    diff -u --text --label expected --label actual "$e/$k" "$a/$k" | cat -A | head -200
+  done
+}
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zorv-e2e.XXXXXX")
 trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
@@ -38,7 +100,7 @@ if [ $status -ne 0 ]; then
 fi
 if ! cmp -s "$actual" "$expected"; then
   echo "output differs from $expected:"
-  diff -u --text "$expected" "$actual" | cat -A | head -200
+  rowdiff "$expected" "$actual" || diff -u --text "$expected" "$actual" | cat -A | head -200
   cat "$scratch/stderr"
   exit 1
 fi

@@ -8,6 +8,7 @@
 
 #include "decode/decode.hpp"
 #include "fakes.hpp"
+#include "printing.hpp"
 
 namespace zorv {
 namespace {
@@ -26,6 +27,11 @@ struct ReadCase {
 };
 
 class Reader : public ::testing::TestWithParam<ReadCase> {};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << "input " << test::legible(c.input) << " -> lines";
+    for (const auto& s : c.steps) *os << " " << test::legible(s.line) << (s.endfile ? " (end)" : "");
+}
 
 TEST_P(Reader, LinesLengthsAndTheEnd) {
     const auto& c = GetParam();
@@ -108,6 +114,11 @@ struct DecodeCase {
 
 class Decoder : public ::testing::TestWithParam<DecodeCase> {};
 
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << "line " << test::legible(c.line) << " length " << c.char_length << " -> " << test::legible(c.bytes)
+        << ", count " << c.count_after;
+}
+
 TEST_P(Decoder, GroupsAndTails) {
     const auto& c = GetParam();
     test::TestRun t;
@@ -152,6 +163,14 @@ struct ClassCase {
 
 class Classes : public ::testing::TestWithParam<ClassCase> {};
 
+void PrintTo(const ClassCase& c, std::ostream* os) {
+    const char* cls = c.cls == LineClass::full         ? "full"
+                      : c.cls == LineClass::fullextra  ? "full with one extra"
+                      : c.cls == LineClass::terminator ? "terminator"
+                                                       : "other";
+    *os << "line " << test::legible(c.line) << " -> " << cls;
+}
+
 TEST_P(Classes, OfALine) {
     const auto& c = GetParam();
     test::TestRun t;
@@ -187,6 +206,10 @@ struct HeldCase {
 };
 
 class Held : public ::testing::TestWithParam<HeldCase> {};
+
+void PrintTo(const HeldCase& c, std::ostream* os) {
+    *os << "held " << test::legible(c.line) << " -> " << (c.shortline ? "a short line" : "no short line");
+}
 
 TEST_P(Held, WellFormedShortLine) {
     const auto& c = GetParam();
@@ -227,6 +250,10 @@ struct NameCase {
 };
 
 class Naming : public ::testing::TestWithParam<NameCase> {};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << "begin " << test::legible(c.field) << " -> " << test::legible(c.out) << (c.prompt ? ", asked" : "");
+}
 
 TEST_P(Naming, EightDotThree) {
     const auto& c = GetParam();
@@ -338,6 +365,8 @@ struct JoinCase {
 };
 
 class Joining : public ::testing::TestWithParam<JoinCase> {};
+
+void PrintTo(const JoinCase& c, std::ostream* os) { *os << "after the short line " << test::legible(c.tail); }
 
 TEST_P(Joining, ThreePartsGiveTheWholeFile) {
     std::string data;

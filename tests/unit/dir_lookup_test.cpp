@@ -37,10 +37,10 @@ TEST(DirLookupKept, ARemovedNameLeavesTheOtherCaseVariant) {
     d.put("PIC.GIF", "upper");
     d.put("Pic.gif", "mixed");
     EXPECT_EQ(drain(*dir.open_text("pic.gif")), "upper");  // the lowest name wins
-    EXPECT_TRUE(dir.remove_regular("pic.gif"));
+    EXPECT_EQ(dir.remove_regular("pic.gif"), host::Removal::done);
     EXPECT_FALSE(d.has("PIC.GIF"));
     EXPECT_EQ(drain(*dir.open_text("pic.gif")), "mixed");
-    EXPECT_TRUE(dir.remove("PIC.GIF"));
+    EXPECT_EQ(dir.remove("PIC.GIF"), host::Removal::done);
     EXPECT_FALSE(dir.exists("pic.gif"));
     // A name created again after its removal is found again.
     ASSERT_TRUE(dir.create("Pic.Gif"));

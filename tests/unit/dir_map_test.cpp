@@ -29,7 +29,7 @@ TEST(DirMap, DeletionsKeepItInStepAndOthersChangesAreSeen) {
     }
     for (int k = 1; k <= 100; ++k) {
         std::snprintf(name, sizeof name, "art%05d.txt", k);
-        ASSERT_TRUE(dir.remove_regular(name)) << name;
+        ASSERT_EQ(dir.remove_regular(name), host::Removal::done) << name;
         EXPECT_FALSE(dir.exists(name)) << name;
         std::snprintf(name, sizeof name, "art%05d.txt", k + 100);
         ASSERT_TRUE(dir.exists(name)) << name;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "fakes.hpp"
+#include "printing.hpp"
 #include "fileset/fileset.hpp"
 
 namespace zorv {
@@ -19,6 +20,11 @@ struct MatchCase {
 };
 
 class DosMatch : public ::testing::TestWithParam<MatchCase> {};
+
+void PrintTo(const MatchCase& c, std::ostream* os) {
+    *os << "pattern " << test::legible(c.pattern) << (c.match ? " matches " : " does not match ")
+        << test::legible(c.name);
+}
 
 TEST_P(DosMatch, Table) {
     const auto& c = GetParam();
@@ -65,6 +71,17 @@ TEST(Listing, KeepsRegularVisibleOneLineNamesLowerCased) {
               (std::vector<std::string>{"a.01", "pic.gif", kScratchName}));
 }
 
+TEST(Listing, LeavesOutNamesTheOkListCannotCarryAndListsCaseVariantsOnce) {
+    // The OK list is read back in text mode: a carriage return would be
+    // dropped (and another file deleted), a Ctrl-Z would end the list.
+    std::vector<host::DirEntry> entries{{"important.doc\r", true}, {"a\x1a.01", true}, {"ART.1", true},
+                                        {"Art.1", true},            {"art.1", true},     {"b.01", true},
+                                        {"B.01", false}};
+    EXPECT_EQ(makelisting(entries, std::nullopt, true),
+              (std::vector<std::string>{"art.1", "b.01", kScratchName}));
+    EXPECT_EQ(makelisting(entries, "*.*", false), (std::vector<std::string>{"art.1", "b.01"}));
+}
+
 TEST(Listing, ScratchNameOnceAndOnlyWhereItMatches) {
     auto entries = regular({"a.01", "~~~~~~~~.~~~", "b.uue"});
     EXPECT_EQ(makelisting(entries, std::nullopt, true), (std::vector<std::string>{"a.01", "b.uue", kScratchName}));
@@ -74,13 +91,43 @@ TEST(Listing, ScratchNameOnceAndOnlyWhereItMatches) {
     EXPECT_EQ(makelisting({}, "nothing.*", true), (std::vector<std::string>{}));
 }
 
-TEST(Listing, PatternPlace) {
-    EXPECT_EQ(splitpattern("a.*").directory, "");
-    EXPECT_EQ(splitpattern("a.*").names, "a.*");
-    EXPECT_EQ(splitpattern("sub/x/*.uue").directory, "sub/x/");
-    EXPECT_EQ(splitpattern("sub/x/*.uue").names, "*.uue");
-    EXPECT_EQ(splitpattern("sub/").names, "*.*");
+TEST(Listing, SeveralPatternsListEachNameOnceInListingOrder) {
+    auto entries = regular({"b.uue", "A.01", "a.02", "notes", "z.txt"});
+    entries.push_back({"sub", false});  // a directory never matches, named or not
+    // Overlapping patterns, a literal name in another letter case, a name
+    // that matches nothing: each listed name once, in the listing order.
+    EXPECT_EQ(makelisting(entries, std::vector<std::string>{"z.txt", "a.*", "A.01", "*.uue", "none", "sub"}, true),
+              (std::vector<std::string>{"a.01", "a.02", "b.uue", "z.txt"}));
+    // The scratch name once when any of them matches it.
+    EXPECT_EQ(makelisting(entries, std::vector<std::string>{"*.*", "*"}, true),
+              (std::vector<std::string>{"a.01", "a.02", "b.uue", "notes", "z.txt", kScratchName}));
+    EXPECT_EQ(makelisting(entries, std::vector<std::string>{"sub"}, true), (std::vector<std::string>{}));
+    EXPECT_EQ(makelisting(entries, std::vector<std::string>{}, true), (std::vector<std::string>{}));
 }
+
+struct DirNameCase {
+    const char* name;
+    bool withdirectory;
+};
+
+void PrintTo(const DirNameCase& c, std::ostream* os) {
+    *os << test::legible(c.name) << (c.withdirectory ? " holds a directory" : " is a name of this directory");
+}
+
+class NameWithDirectory : public ::testing::TestWithParam<DirNameCase> {};
+
+TEST_P(NameWithDirectory, Table) {
+    const auto& c = GetParam();
+    EXPECT_EQ(namewithdirectory(c.name), c.withdirectory) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameWithDirectory,
+    ::testing::Values(DirNameCase{"spool/a.01", true}, DirNameCase{"../x", true}, DirNameCase{"sub/*.*", true},
+                      DirNameCase{"sub\\x", true}, DirNameCase{"sub/", true}, DirNameCase{"/tmp", true},
+                      DirNameCase{"./a.01", true}, DirNameCase{"a.01", false}, DirNameCase{"*.*", false},
+                      DirNameCase{"sub", false},  // a bare name: a pattern here, which a directory never matches
+                      DirNameCase{"..", false}, DirNameCase{"-x", false}, DirNameCase{"", false}));
 
 // ---------------------------------------------------------------- name lists
 
@@ -91,6 +138,10 @@ struct ListCase {
 };
 
 class AllNameList : public ::testing::TestWithParam<ListCase> {};
+
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << "listing " << test::legible(c.listing) << " -> " << test::legible(c.expect);
+}
 
 TEST_P(AllNameList, Table) {
     const auto& c = GetParam();
@@ -167,6 +218,11 @@ std::vector<std::string> walk(Run& r) {
 }
 
 class Walk : public ::testing::TestWithParam<WalkCase> {};
+
+void PrintTo(const WalkCase& c, std::ostream* os) {
+    *os << "list " << test::legible(c.list) << " from " << test::legible(c.lower) << " to " << test::legible(c.upper)
+        << " -> " << test::legible(c.handed) << (c.namefound ? "" : ", none found");
+}
 
 TEST_P(Walk, Table) {
     const auto& c = GetParam();
@@ -268,10 +324,20 @@ TEST_F(RealListing, Patterns) {
     EXPECT_EQ(list("A?.0*"), "ab.01\nab.011\n" + M);
     EXPECT_EQ(list("*.none"), M);
     EXPECT_EQ(list("README"), "readme\n" + M);
-    EXPECT_EQ(list("sub/*.*"), "inner.uue\nother.txt\n" + M);  // bare names, no scratch there
-    EXPECT_EQ(list("sub/*.uue"), "inner.uue\n" + M);
-    EXPECT_EQ(list("sub"), "inner.uue\nother.txt\n" + M);  // a directory's name lists all of it
+    // Only the current directory is listed: a pattern of another one
+    // matches nothing, and neither does a directory's own name.
+    EXPECT_EQ(list("sub/*.*"), M);
+    EXPECT_EQ(list("sub/*.uue"), M);
+    EXPECT_EQ(list("sub"), M);
+    EXPECT_EQ(list("a.sub"), M);
     EXPECT_EQ(list("nothere/*.*"), M);
+}
+
+TEST_F(RealListing, SeveralPatterns) {
+    newreadallname(t.run, std::vector<std::string>{"b.uue", "a.*", "A.01", "sub", "a.dir", "a.dangling"});
+    EXPECT_EQ(t.run.walk.namelist, "a.01\na.02\nb.uue\n" + M);
+    newreadallname(t.run, std::vector<std::string>{"zorv*", "*.*"});
+    EXPECT_EQ(t.run.walk.namelist, list("*.*"));
 }
 
 TEST_F(RealListing, ARealScratchFileIsListedOnceAndLeftAlone) {

@@ -65,7 +65,7 @@ TEST(NameLookup, SeesFilesMadeAfterAnEarlierMiss) {
     EXPECT_TRUE(dir.exists("late.txt"));
 }
 
-TEST(Creating, WritesIntoAnExistingCaseVariant) {
+TEST(Creating, ReplacesAnExistingCaseVariant) {
     test::ScratchDir d;
     auto dirp = host::open_directory(d.path.string());
     host::Dir& dir = *dirp;
@@ -119,14 +119,86 @@ TEST(Removing, OnlyBareNamesOfRegularFiles) {
     fs::create_directory(d.path / "sub");
     d.put("sub/x", "x");
     fs::create_symlink(outside.path / "victim", d.path / "link");
-    EXPECT_TRUE(dir.remove_regular("a.01"));
+    EXPECT_EQ(dir.remove_regular("a.01"), host::Removal::done);
     EXPECT_FALSE(d.has("A.01"));
-    for (const char* name : {"sub", "sub/x", "sub\\x", "", "missing"}) EXPECT_FALSE(dir.remove_regular(name)) << name;
-    EXPECT_FALSE(dir.remove_regular((outside.path / "victim").string()));
-    EXPECT_TRUE(dir.remove_regular("link"));  // the link goes, its target stays
+    for (const char* name : {"sub", "sub/x", "sub\\x", "", "missing"}) EXPECT_EQ(dir.remove_regular(name), host::Removal::missing) << name;
+    EXPECT_EQ(dir.remove_regular((outside.path / "victim").string()), host::Removal::missing);
+    EXPECT_EQ(dir.remove_regular("link"), host::Removal::done);  // the link goes, its target stays
     EXPECT_FALSE(d.has("link"));
     EXPECT_EQ(outside.get("victim"), "v");
     EXPECT_EQ(d.get("sub/x"), "x");
+}
+
+}  // namespace
+}  // namespace zorv
+
+namespace zorv {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Creating, ReplacesAHardLinkAndLeavesItsOtherNameAlone) {
+    test::ScratchDir d;
+    test::ScratchDir outside;
+    auto dirp = host::open_directory(d.path.string());
+    outside.put("snapshot.log", "kept elsewhere");
+    fs::create_hard_link(outside.path / "snapshot.log", d.path / "zorv.log");
+    auto out = dirp->create("zorv.log", host::FileKind::text);
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(out->write("new log"));
+    EXPECT_TRUE(out->close());
+    EXPECT_EQ(d.get("zorv.log"), "new log");
+    EXPECT_EQ(outside.get("snapshot.log"), "kept elsewhere");
+}
+
+TEST(Renaming, ReplacesWhateverStandsAtTheNameWithoutWritingIt) {
+    test::ScratchDir d;
+    test::ScratchDir outside;
+    auto dirp = host::open_directory(d.path.string());
+    host::Dir& dir = *dirp;
+    outside.put("target", "precious");
+    outside.put("shared", "shared");
+    auto target = [&](const std::string& kind) {
+        if (kind == "read-only") {
+            d.put("zorv_ok.log", "old list\n");
+            fs::permissions(d.path / "zorv_ok.log", fs::perms::owner_read);
+        } else if (kind == "link") {
+            fs::create_symlink(outside.path / "target", d.path / "zorv_ok.log");
+        } else if (kind == "hard link") {
+            fs::create_hard_link(outside.path / "shared", d.path / "zorv_ok.log");
+        } else if (kind == "case variant") {
+            d.put("ZORV_OK.LOG", "old list\n");
+        }
+    };
+    for (const std::string kind : {"nothing", "read-only", "link", "hard link", "case variant"}) {
+        target(kind);
+        d.put(".zorv_ok.new", "a.01\n");
+        EXPECT_TRUE(dir.rename_over(".zorv_ok.new", "zorv_ok.log")) << kind;
+        EXPECT_FALSE(d.has(".zorv_ok.new")) << kind;
+        const std::string now = d.has("ZORV_OK.LOG") ? "ZORV_OK.LOG" : "zorv_ok.log";
+        EXPECT_FALSE(fs::is_symlink(d.path / now)) << kind;
+        EXPECT_EQ(d.get(now), "a.01\n") << kind;
+        fs::remove(d.path / now);
+    }
+    EXPECT_EQ(outside.get("target"), "precious");
+    EXPECT_EQ(outside.get("shared"), "shared");
+    EXPECT_FALSE(dir.rename_over("missing", "zorv_ok.log"));
+    fs::create_directory(d.path / "sub");
+    d.put("x", "x");
+    EXPECT_FALSE(dir.rename_over("x", "sub"));
+    EXPECT_FALSE(dir.rename_over("x", "sub/y"));
+    EXPECT_EQ(d.get("x"), "x");
+}
+
+TEST(Locking, OneHolderAtATimeUntilItsDirGoes) {
+    test::ScratchDir d;
+    auto first = host::open_directory(d.path.string());
+    auto second = host::open_directory(d.path.string());
+    EXPECT_TRUE(first->lock());
+    EXPECT_TRUE(first->lock());  // held already
+    EXPECT_FALSE(second->lock());
+    first.reset();
+    EXPECT_TRUE(second->lock());
 }
 
 }  // namespace

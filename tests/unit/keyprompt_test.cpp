@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes.hpp"
+#include "printing.hpp"
 
 namespace zorv {
 namespace {
@@ -17,6 +18,12 @@ struct PromptCase {
 };
 
 class KeyPrompt : public ::testing::TestWithParam<PromptCase> {};
+
+void PrintTo(const PromptCase& c, std::ostream* os) {
+    *os << "keys " << test::legible(c.keys) << " accepting " << test::legible(c.accepted) << ", at the end "
+        << test::legible(std::string(1, c.at_end)) << " -> " << test::legible(std::string(1, c.expect)) << " after "
+        << c.keys_read << " keys";
+}
 
 TEST_P(KeyPrompt, FoldsRefusesAndEnds) {
     const auto& c = GetParam();

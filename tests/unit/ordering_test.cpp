@@ -4,6 +4,7 @@
 #include <random>
 
 #include "fakes.hpp"
+#include "printing.hpp"
 #include "fileset/fileset.hpp"
 #include "ordering/exchange.hpp"
 #include "ordering/ordering.hpp"
@@ -22,6 +23,10 @@ struct SubjectCase {
 };
 
 class Subject : public ::testing::TestWithParam<SubjectCase> {};
+
+void PrintTo(const SubjectCase& c, std::ostream* os) {
+    *os << test::legible(c.line) << " -> " << test::legible(c.subject) << " part " << c.left << " of " << c.right;
+}
 
 TEST_P(Subject, Table) {
     const auto& c = GetParam();
@@ -113,6 +118,11 @@ std::string lines(int n) {
 
 class HeaderScan : public ::testing::TestWithParam<ScanCase> {};
 
+void PrintTo(const ScanCase& c, std::ostream* os) {
+    *os << "file " << test::legible(c.file) << " -> subject " << test::legible(c.subject) << ", date "
+        << test::legible(c.datetime) << ", part " << c.left << " of " << c.right;
+}
+
 TEST_P(HeaderScan, Table) {
     const auto& c = GetParam();
     test::TestRun t;
@@ -190,6 +200,18 @@ struct ShapeCase {
 };
 
 class Analyze : public ::testing::TestWithParam<ShapeCase> {};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    auto numbers = [](const std::vector<int>& v) {
+        std::string s = "{";
+        for (std::size_t k = 0; k < v.size(); ++k) s += (k ? " " : "") + std::to_string(v[k]);
+        return s + "}";
+    };
+    *os << "parts {";
+    for (std::size_t k = 0; k < c.parts.size(); ++k)
+        *os << (k ? " " : "") << c.parts[k].left << "/" << c.parts[k].right;
+    *os << "} -> front " << numbers(c.front) << ", rear " << numbers(c.rear);
+}
 
 TEST_P(Analyze, Shapes) {
     const auto& c = GetParam();
@@ -324,6 +346,12 @@ protected:
         t.run.files.logfp.reset();
     }
     std::string log() { return t.scratch.get("zorv.log"); }
+    // The OK list the ordering made, as its lines will read.
+    std::string oklist() {
+        std::string s;
+        for (const std::string& n : t.run.files.oklist) s += n + "\n";
+        return s;
+    }
     test::TestRun t;
 };
 
@@ -342,7 +370,7 @@ TEST_F(SortName, WorkedExampleAnsweredYes) {
               "FILE => a4.txt || SUBJECT => hello\n"
               "FILE => a5.txt || SUBJECT => pic.gif (2/3)\n"
               "\nDecoded those Suspected Error Parts (Y/N) ?\n");
-    EXPECT_EQ(t.scratch.get("zorv_ok.log"), "a1.txt\na3.txt\na2.txt\n");
+    EXPECT_EQ(oklist(), "a1.txt\na3.txt\na2.txt\n");
     EXPECT_EQ(t.run.walk.namelist, "a1.txt\na3.txt\na2.txt\na4.txt\na5.txt\n\n");
     EXPECT_EQ(t.run.walk.index, 0);
     EXPECT_TRUE(t.run.walk.firstname);
@@ -368,21 +396,21 @@ TEST_F(SortName, WorkedExampleAnsweredNo) {
     put(kWorked);
     order("N");
     EXPECT_EQ(t.run.walk.namelist, "a1.txt\na3.txt\na2.txt\n\n");
-    EXPECT_EQ(t.scratch.get("zorv_ok.log"), "a1.txt\na3.txt\na2.txt\n");
+    EXPECT_EQ(oklist(), "a1.txt\na3.txt\na2.txt\n");
 }
 
 TEST_F(SortName, RepeatedMiddlePartByDateOrder) {
     // The surplus 2/3 dated apart: the second pass finds 1/3, 2/3, 3/3.
     put({{"p1", "x (1/3)", " 1"}, {"p2", "x (2/3)", " 2"}, {"p2b", "x (2/3)", " 9"}, {"p3", "x (3/3)", " 3"}});
     order("n");
-    EXPECT_EQ(t.scratch.get("zorv_ok.log"), "p1\np2\np3\n");
+    EXPECT_EQ(oklist(), "p1\np2\np3\n");
     EXPECT_NE(t.con.out.find("FILE => p2b || SUBJECT => x (2/3)\n"), std::string::npos);
 }
 
 TEST_F(SortName, RepeatedMiddlePartDatedBetweenStaysSuspect) {
     put({{"p1", "x (1/3)", " 1"}, {"p2", "x (2/3)", " 2"}, {"p2b", "x (2/3)", " 2b"}, {"p3", "x (3/3)", " 3"}});
     order("y");
-    EXPECT_EQ(t.scratch.get("zorv_ok.log"), "");
+    EXPECT_EQ(oklist(), "");
     EXPECT_EQ(t.run.walk.namelist, "p1\np2\np2b\np3\n\n");  // suspects in date order
 }
 
@@ -392,7 +420,7 @@ TEST_F(SortName, EqualSubjectsKeepTheExchangeSortsChoice) {
     // surplus part (a stable sort would have chosen a.01).
     put({{"a.01", "x (2/2)", " 1"}, {"b.01", "x (2/2)", " 2"}, {"c.01", "x (1/2)", " 3"}});
     order("n");
-    EXPECT_EQ(t.scratch.get("zorv_ok.log"), "c.01\nb.01\n");
+    EXPECT_EQ(oklist(), "c.01\nb.01\n");
     EXPECT_NE(t.con.out.find("FILE => a.01 || SUBJECT => x (2/2)\n"), std::string::npos);
     EXPECT_EQ(t.run.walk.namelist, "c.01\nb.01\n\n");
 }
@@ -403,7 +431,7 @@ TEST_F(SortName, NumbersNotSubjectsMakeARun) {
     put({{"a.01", "a.gif (1/2)", " Mon, 3 Apr 95"}, {"b.01", "b.gif (2/2)", " Mon, 3 Apr 95"},
          {"c.01", "c.txt", " Sat, 1 Apr 95"}, {"d.01", "d.txt", " Mon, 3 Apr 95"}});
     order("y");
-    EXPECT_EQ(t.scratch.get("zorv_ok.log"), "a.01\nb.01\n");
+    EXPECT_EQ(oklist(), "a.01\nb.01\n");
     EXPECT_EQ(t.run.walk.namelist, "a.01\nb.01\nd.01\nc.01\n\n");
 }
 
@@ -411,7 +439,7 @@ TEST_F(SortName, NoNameInTheRange) {
     order("y");
     EXPECT_EQ(t.con.out, "\nDecoded those Suspected Error Parts (Y/N) ?\n");
     EXPECT_EQ(t.run.walk.namelist, "\n");
-    EXPECT_EQ(t.scratch.get("zorv_ok.log"), "");
+    EXPECT_EQ(oklist(), "");
     EXPECT_EQ(log(),
               "LOG File for UUDeCoded File(s):\n\n"
               "\n\nAll Files Sorted List\n\n"
@@ -459,7 +487,7 @@ TEST_F(SortName, UpperBoundTakenAtTheEndOfTheWalk) {
     openoklist(t.run);
     t.run.walk.namefound = true;
     sortname(t.run);
-    EXPECT_EQ(t.scratch.get("zorv_ok.log"), "zz\n");
+    EXPECT_EQ(oklist(), "zz\n");
     EXPECT_EQ(t.run.walk.namelist, "zz\n\n");
 }
 
@@ -474,7 +502,7 @@ TEST_F(SortName, ManyMoreFilesThanTheOldTable) {
     arts.push_back({"u.1", "broken (1/2)", " d"});
     put(arts);
     order("n");
-    const std::string ok = t.scratch.get("zorv_ok.log");
+    const std::string ok = oklist();
     EXPECT_EQ(std::count(ok.begin(), ok.end(), '\n'), 1300);
     EXPECT_NE(ok.find("t17.1\nt17.2\n"), std::string::npos);
     EXPECT_EQ(ok.find("u.1"), std::string::npos);

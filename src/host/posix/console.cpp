@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,14 +22,53 @@ namespace {
 struct termios g_saved_termios;
 std::atomic<bool> g_raw{false};
 
+// Called both by the keyboard and by a signal handler that may interrupt it
+// anywhere: the settings are put back before the flag is cleared, so a
+// signal between the two only puts them back once more.  tcsetattr may be
+// called from a signal handler.
 void restore_terminal() {
-    if (g_raw.exchange(false)) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+    if (!g_raw.load()) return;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+    g_raw.store(false);
 }
 
+// A signal that ends the process: the terminal is put back first, then the
+// signal ends the process as it would have without the handler (with its
+// exit status, and a core dump where it makes one).  The signal stays
+// blocked while the handler runs, so it takes effect on the return.
 extern "C" void on_terminate(int sig) {
     restore_terminal();
     ::signal(sig, SIG_DFL);
     ::raise(sig);
+}
+
+// Every signal whose default action ends the process, but for those that
+// are made write errors (SIGPIPE, SIGXFSZ).  SIGKILL cannot be caught; the
+// stop signals (SIGTSTP and the like) leave the process to be continued.
+std::vector<int> terminating_signals() {
+    std::vector<int> sigs{SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE, SIGUSR1,
+                          SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS};
+#ifdef SIGSTKFLT
+    sigs.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGIO
+    sigs.push_back(SIGIO);  // SIGPOLL where both are known
+#elif defined(SIGPOLL)
+    sigs.push_back(SIGPOLL);
+#endif
+#ifdef SIGPWR
+    sigs.push_back(SIGPWR);
+#endif
+#ifdef SIGEMT
+    sigs.push_back(SIGEMT);
+#endif
+#ifdef SIGLOST
+    sigs.push_back(SIGLOST);
+#endif
+#ifdef SIGRTMIN
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigs.push_back(sig);
+#endif
+    return sigs;
 }
 
 void write_all(int fd, const char* p, std::size_t n) {
@@ -63,7 +103,19 @@ void prepare_process() {
     }
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) ::signal(sig, on_terminate);
+    // Only a signal still at its default action is taken over: one that the
+    // parent ignores (nohup, a job started in the background) stays
+    // ignored, and a handler installed before the program starts (a
+    // sanitizer's) stays in place.
+    struct sigaction act {};
+    act.sa_handler = on_terminate;
+    sigfillset(&act.sa_mask);
+    for (int sig : terminating_signals()) {
+        struct sigaction old {};
+        if (::sigaction(sig, nullptr, &old) != 0) continue;
+        if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) continue;
+        ::sigaction(sig, &act, nullptr);
+    }
 }
 
 // ---------------------------------------------------------------- console
@@ -75,6 +127,19 @@ StdConsole::~StdConsole() { flush(); }
 void StdConsole::write(std::string_view text) {
     buf_.append(text);
     if (tty_ || buf_.size() >= 64 * 1024) flush();
+}
+
+void StdConsole::writeforeign(std::string_view text) {
+    if (!tty_) {
+        write(text);
+        return;
+    }
+    // On a terminal no byte of it may start an escape sequence, ring, clear
+    // the screen or ask the terminal to answer into standard input.
+    std::string safe(text);
+    for (char& c : safe)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    write(safe);
 }
 
 void StdConsole::flush() {
@@ -89,6 +154,11 @@ StdKeyboard::StdKeyboard() : tty_(::isatty(STDIN_FILENO) == 1) {}
 StdKeyboard::~StdKeyboard() { restore_terminal(); }
 
 int StdKeyboard::byte() {
+    if (pending_ >= 0) {
+        int c = pending_;
+        pending_ = -1;
+        return c;
+    }
     if (ended_) return -1;
     unsigned char c = 0;
     for (;;) {
@@ -110,13 +180,15 @@ int StdKeyboard::key() {
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    g_raw = true;
+    g_raw.store(true);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     int c = byte();
     if (c == 27) {
         // A function or cursor key sends an escape sequence; it is one key
         // without a character code.  Its bytes follow at once.
         struct pollfd p {STDIN_FILENO, POLLIN, 0};
+        // Any other byte (Alt with a key, or typing fast after Esc) is the
+        // next key: it waits for the next read.
         if (::poll(&p, 1, 30) == 1) {
             int next = byte();
             if (next == '[' || next == 'O') {
@@ -125,6 +197,8 @@ int StdKeyboard::key() {
                     int b = byte();
                     if (b < 0 || (b >= 0x40 && b <= 0x7e)) break;
                 }
+            } else {
+                pending_ = next;
             }
         }
     }

@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,9 +31,9 @@ bool entryname(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
-// Files are opened non-blocking, so that a FIFO or a device cannot block
-// the open; regular files ignore the flag.  Should one not, it goes for good
-// (true when it did).
+// Input files are opened non-blocking, so that a FIFO or a device cannot
+// block the open; regular files ignore the flag.  Should one not, it goes
+// for good (true when it did).
 bool blocking(int fd) {
     const int flags = ::fcntl(fd, F_GETFL);
     return flags >= 0 && (flags & O_NONBLOCK) != 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
@@ -114,7 +115,6 @@ public:
             ssize_t w = ::write(fd_, p, n);
             if (w < 0) {
                 if (errno == EINTR) continue;
-                if (errno == EAGAIN && blocking(fd_)) continue;
                 failed_ = true;
                 return false;
             }
@@ -149,8 +149,11 @@ public:
     std::unique_ptr<InFile> open_text(std::string_view name) override;
     bool exists(std::string_view name) override { return resolve(name).has_value(); }
     std::unique_ptr<OutFile> create(std::string_view name, FileKind kind) override;
-    bool remove_regular(std::string_view name) override;
-    bool remove(std::string_view name) override;
+    Removal remove_regular(std::string_view name) override;
+    Removal remove(std::string_view name) override;
+    bool rename_over(std::string_view from, std::string_view to) override;
+    bool lock() override;
+    bool sync() override;
     std::vector<DirEntry> list() override { return read_entries(fd_); }
     std::vector<DirEntry> list(const std::string& path) override;
 
@@ -171,6 +174,12 @@ private:
     void keep(bool wassynced, const std::string& name, bool added);
 
     int fd_;
+    bool locked_ = false;
+#ifndef __linux__
+    // What this Dir created, for a host without a flush of a whole file
+    // system: each is flushed on its own.
+    std::vector<std::string> written_;
+#endif
     // Lower-cased name -> the real entries, in byte order, to find names
     // whatever their case.  The map is taken to be in step while the
     // directory's modification time stays the one it was read at (the
@@ -289,49 +298,88 @@ std::unique_ptr<OutFile> PosixDir::create(std::string_view name, FileKind) {
     std::string path = resolve(name).value_or(std::string(name));
     const bool synced = insync();
     forget();
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    int fd = ::openat(fd_, path.c_str(), kFlags, 0666);
-    if (fd < 0 && errno == ELOOP) {
-        // A symbolic link of that name: replace the link itself.  O_EXCL makes
-        // sure that no new link slipped in between.
-        if (::unlinkat(fd_, path.c_str(), 0) != 0) return nullptr;
-        fd = ::openat(fd_, path.c_str(), kFlags | O_EXCL, 0666);
-    }
-    if (fd < 0) return nullptr;
     struct stat st {};
-    // Only a file with contents is emptied: on ext4 a file truncated to
-    // nothing is written back to the disk when it is closed (its safety
-    // rule for files replaced that way), which a new file does not need.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_size > 0 && ::ftruncate(fd, 0) != 0)) {
-        ::close(fd);
-        return nullptr;
+    if (::fstatat(fd_, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        // The entry goes and a new file takes its name, so that nothing
+        // reached through it (a link's target, the other names of a hard
+        // linked file) is ever written.  A file this user could not write
+        // stays, as it did when files were written in place.
+        if (S_ISDIR(st.st_mode)) return nullptr;
+        if (!S_ISLNK(st.st_mode) &&
+            (!S_ISREG(st.st_mode) || ::faccessat(fd_, path.c_str(), W_OK, AT_EACCESS) != 0))
+            return nullptr;
+        if (::unlinkat(fd_, path.c_str(), 0) != 0) return nullptr;
     }
-    // O_NONBLOCK stays: regular files ignore it (write() makes the file
-    // blocking should one not).
+    // O_EXCL: whatever slipped in under the name since is left alone.
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+    int fd = ::openat(fd_, path.c_str(), kFlags, 0666);
+    if (fd < 0) return nullptr;
     keep(synced, path, true);
+#ifndef __linux__
+    written_.push_back(path);
+#endif
     return std::make_unique<PosixOutFile>(fd);
 }
 
-bool PosixDir::remove_regular(std::string_view name) {
-    if (!bare(name)) return false;
+Removal PosixDir::remove_regular(std::string_view name) {
+    if (!bare(name)) return Removal::missing;
     auto path = resolve(name);
-    if (!path) return false;
+    if (!path) return Removal::missing;
     struct stat st {};
-    if (::fstatat(fd_, path->c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (::fstatat(fd_, path->c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return Removal::missing;
     const bool synced = insync();
     forget();
-    if (::unlinkat(fd_, path->c_str(), 0) == 0) keep(synced, *path, false);
-    return true;
+    if (::unlinkat(fd_, path->c_str(), 0) != 0) return Removal::failed;
+    keep(synced, *path, false);
+    return Removal::done;
 }
 
-bool PosixDir::remove(std::string_view name) {
+Removal PosixDir::remove(std::string_view name) {
+    if (!bare(name)) return Removal::missing;
     auto path = resolve(name);
-    if (!path) return false;
+    if (!path) return Removal::missing;
     const bool synced = insync();
     forget();
-    if (::unlinkat(fd_, path->c_str(), 0) != 0) return false;
+    if (::unlinkat(fd_, path->c_str(), 0) != 0) return errno == ENOENT ? Removal::missing : Removal::failed;
     keep(synced, *path, false);
-    return true;
+    return Removal::done;
+}
+
+bool PosixDir::rename_over(std::string_view from, std::string_view to) {
+    if (!bare(from) || !bare(to)) return false;
+    auto source = resolve(from);
+    if (!source) return false;
+    const std::string target = resolve(to).value_or(std::string(to));
+    forget();
+    return ::renameat(fd_, source->c_str(), fd_, target.c_str()) == 0;
+}
+
+bool PosixDir::lock() {
+    if (locked_) return true;
+    // The lock belongs to this open directory: it goes when the descriptor
+    // is closed, also when the process dies.
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        locked_ = true;
+        return true;
+    }
+    return errno != EWOULDBLOCK;
+}
+
+bool PosixDir::sync() {
+#ifdef __linux__
+    return ::syncfs(fd_) == 0;
+#else
+    bool ok = true;
+    for (const std::string& n : written_) {
+        int fd = ::openat(fd_, n.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;  // gone again, or replaced by a link: nothing of ours to flush
+        if (::fsync(fd) != 0) ok = false;
+        ::close(fd);
+    }
+    // The names too.
+    if (::fsync(fd_) != 0) ok = false;
+    return ok;
+#endif
 }
 
 std::vector<DirEntry> PosixDir::list(const std::string& path) {

@@ -14,6 +14,7 @@ public:
     StdConsole();
     ~StdConsole() override;
     void write(std::string_view text) override;
+    void writeforeign(std::string_view text) override;
     void flush() override;
 
 private:
@@ -36,13 +37,14 @@ public:
 private:
     int byte();
     bool tty_;
+    int pending_ = -1;  // a byte read after Esc that was no escape sequence
     bool ended_ = false;
 };
 
 // Process-wide set-up: signals that would otherwise kill a run in the middle
 // of a write (a closed pipe, a file-size limit) are turned into write
-// errors, and the terminal is put back if the run is terminated while it
-// waits for a key.
+// errors, and every other signal that ends the process puts the terminal
+// back first, should it come while a key is awaited.
 void prepare_process();
 
 // A directory opened by path ("." for the current one); when it cannot be

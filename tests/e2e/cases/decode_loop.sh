@@ -43,6 +43,20 @@ for n in 0 45 90; do
   z /l /o x x </dev/null; files; show zorv.log; same out.bin b$n
 done
 
+# A held line that looks like a short data line waits only for the lines
+# right behind it: once full lines come after it, neither an empty line,
+# nor the end line, nor a terminator takes it in.
+for ending in '\nend\n' 'end\n' '`\nend\n'; do
+  row "a text line shaped like a short line before 90 bytes of data, then $ending"
+  fresh
+  { printf 'begin 644 out.bin\n+1 from me, too!\n'; data b90; printf "$ending"; } > x
+  one; same out.bin b90
+done
+row "a 20-byte short line before a full line, then an empty line and the end line: the full line only"
+fresh
+{ printf 'begin 644 out.bin\n'; line pic 6; line b45 1; printf '\nend\n'; } > x
+one; same out.bin b45
+
 row "full lines of 61 and 62 characters are decoded; M lines of 60 and 63 are not"
 fresh
 m1=$(line b90 1); m2=$(line b90 2)

@@ -24,11 +24,11 @@ z 'A?.0*' <<<n
 row "a pattern that matches nothing: only the question"
 z '*.none' <<<n
 
-row "a pattern in another directory: its bare names, opened here"
-# inner.01 is not here, so it cannot be read; a.01 is the one of this directory.
-z 'sub/*.*' <<<y
+row "a pattern in another directory is refused: its names would be opened here"
+# Opening inner.01 here would fail, and a.01 would be the wrong file.
+z 'sub/*.*' <<<y; files
 
-row "the name of a directory lists all of it"
+row "the name of a directory is a pattern here, which no file matches"
 z sub <<<n
 
 row "nothing in a pattern is a command, a redirection or an option"

@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""Makes the benchmark's article sets, the same bytes on every run (seeded).
+
+    make_data.py DIR [--smoke] [--sets a,b,...]
+
+Every set is a directory DIR/SET with
+    articles/   the article files, one article per file (what zorv reads)
+    orig/       the original files, to check every decoded output against
+    joined/     each posting's encoded text on its own, its parts joined in
+                order with their headers left out: for the single-file
+                decoders that cannot join parts themselves
+    info        the set's label, article count and input bytes
+
+Sets (full size; --smoke makes them tiny):
+    one        one article of about 92 MB: 64 MiB random payload encoded by
+               GNU uuencode, with news headers
+    crlf       the same article with CR LF line ends
+    parts200   one 64 MiB file posted in 200 articles, Subject "... (k/200)"
+    small2000, small10000, small50000
+               that many small articles, four to a posting, a few KiB each,
+               named in shuffled order
+    cg         one article of 8 MiB payload (for the instruction count)
+"""
+import argparse
+import binascii
+import os
+import random
+import shutil
+import subprocess
+import sys
+
+MiB = 1 << 20
+SEED = 14
+
+FULL = {
+    "one": 64 * MiB,
+    "crlf": 64 * MiB,
+    "parts200": 64 * MiB,
+    "small2000": 2000,
+    "small10000": 10000,
+    "small50000": 50000,
+    "cg": 8 * MiB,
+}
+SMOKE = {
+    "one": 256 * 1024,
+    "crlf": 256 * 1024,
+    "parts200": 200 * 1024,
+    "small2000": 20,
+    "small10000": 40,
+    "small50000": 80,
+    "cg": 64 * 1024,
+}
+PARTS = 200
+PER_POSTING = 4
+
+
+def payload(tag, size):
+    return random.Random("%d/%s" % (SEED, tag)).randbytes(size)
+
+
+def uuencode_gnu(path, name):
+    """The encoded text of a file as GNU uuencode (sharutils) writes it."""
+    return subprocess.run(["uuencode", path, name], check=True, stdout=subprocess.PIPE).stdout
+
+
+def uuencode_py(data, name):
+    """The same text as GNU uuencode writes: mode 644, 45 bytes a line, a
+    backquote for zero (the maker checks the two agree)."""
+    lines = [b"begin 644 " + name.encode() + b"\n"]
+    lines += [binascii.b2a_uu(data[i:i + 45], backtick=True) for i in range(0, len(data), 45)]
+    lines += [b"`\n", b"end\n"]
+    return b"".join(lines)
+
+
+def headers(msgid, subject, when):
+    return ("From: poster@example.org\n"
+            "Newsgroups: alt.binaries.test\n"
+            "Subject: %s\n"
+            "Date: Mon, 3 Apr 1995 %02d:%02d:%02d GMT\n"
+            "Message-ID: <%s@example.org>\n"
+            "Lines: 1000\n\n" % (subject, when // 3600 % 24, when // 60 % 60, when % 60, msgid)).encode()
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def new_set(root, name, label):
+    d = os.path.join(root, name)
+    for sub in ("articles", "orig", "joined"):
+        os.makedirs(os.path.join(d, sub), exist_ok=True)
+    return d, label
+
+
+def finish(d, label, kind, size):
+    arts = os.path.join(d, "articles")
+    names = os.listdir(arts)
+    total = sum(os.path.getsize(os.path.join(arts, n)) for n in names)
+    with open(os.path.join(d, "info"), "w") as f:
+        f.write("label=%s\nkind=%s\nsize=%d\narticles=%d\nbytes=%d\n" % (label, kind, size, len(names), total))
+
+
+def make_single(root, name, size, crlf):
+    label = "one article%s, %s payload" % (", CR LF" if crlf else "", human(size))
+    d, label = new_set(root, name, label)
+    data = payload("one", size)
+    orig = os.path.join(d, "orig", "big.bin")
+    write(orig, data)
+    text = uuencode_gnu(orig, "big.bin")
+    art = headers("big", "big.bin (1/1)", 0) + text + b"\n-- \nposted for the benchmark\n"
+    if crlf:
+        art = art.replace(b"\n", b"\r\n")
+    write(os.path.join(d, "articles", "a00001.msg"), art)
+    write(os.path.join(d, "joined", "big.uu"), art)
+    finish(d, label, "single", size)
+
+
+def make_parts(root, name, size):
+    d, label = new_set(root, name, "one %s file in %d articles" % (human(size), PARTS))
+    data = payload("parts", size)
+    orig = os.path.join(d, "orig", "big.bin")
+    write(orig, data)
+    text = uuencode_gnu(orig, "big.bin")
+    write(os.path.join(d, "joined", "big.uu"), text)
+    lines = text.splitlines(True)
+    n = len(lines)
+    for k in range(PARTS):
+        body = b"".join(lines[k * n // PARTS:(k + 1) * n // PARTS])
+        art = headers("big%d" % (k + 1), "big.bin (%d/%d)" % (k + 1, PARTS), k * 60) + body
+        write(os.path.join(d, "articles", "a%05d.msg" % (k + 1)), art + b"\n-- \nposted for the benchmark\n")
+    finish(d, label, "parts", size)
+
+
+def make_small(root, name, count):
+    d, label = new_set(root, name, "%d small articles" % count)
+    rng = random.Random("%d/%s" % (SEED, name))
+    postings = count // PER_POSTING
+    names = ["a%05d.msg" % (i + 1) for i in range(postings * PER_POSTING)]
+    rng.shuffle(names)
+    at = 0
+    for p in range(postings):
+        out = "p%05d.bin" % (p + 1)
+        data = rng.randbytes(rng.randint(6000, 12000))
+        write(os.path.join(d, "orig", out), data)
+        text = uuencode_py(data, out)
+        write(os.path.join(d, "joined", "p%05d.uu" % (p + 1)), text)
+        lines = text.splitlines(True)
+        n = len(lines)
+        for k in range(PER_POSTING):
+            body = b"".join(lines[k * n // PER_POSTING:(k + 1) * n // PER_POSTING])
+            art = headers("p%dk%d" % (p + 1, k + 1), "%s (%d/%d)" % (out, k + 1, PER_POSTING), p * 60 + k) + body
+            write(os.path.join(d, "articles", names[at]), art + b"\n-- \nposted for the benchmark\n")
+            at += 1
+    finish(d, label, "small", count)
+
+
+def human(size):
+    return "%d MiB" % (size // MiB) if size % MiB == 0 else "%d KiB" % (size // 1024)
+
+
+def check_encoder(root):
+    """The small sets are encoded here rather than by a process per posting;
+    this checks that the text is the one GNU uuencode writes."""
+    data = payload("check", 10007)
+    path = os.path.join(root, "check.bin")
+    write(path, data)
+    same = uuencode_gnu(path, "c.bin") == uuencode_py(data, "c.bin")
+    os.remove(path)
+    if not same:
+        sys.exit("make_data: the built-in encoder differs from GNU uuencode")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("dir")
+    ap.add_argument("--smoke", action="store_true", help="tiny sizes")
+    ap.add_argument("--sets", default="one,crlf,parts200,small2000,small10000,small50000")
+    a = ap.parse_args()
+    sizes = SMOKE if a.smoke else FULL
+    os.makedirs(a.dir, exist_ok=True)
+    check_encoder(a.dir)
+    for s in a.sets.split(","):
+        if s not in sizes:
+            sys.exit("make_data: no set %r" % s)
+        info = os.path.join(a.dir, s, "info")
+        if os.path.exists(info):
+            if "size=%d\n" % sizes[s] in open(info).read():
+                continue  # made already at this size, and the bytes never change
+            shutil.rmtree(os.path.join(a.dir, s))
+        if s in ("one", "crlf", "cg"):
+            make_single(a.dir, s, sizes[s], s == "crlf")
+        elif s == "parts200":
+            make_parts(a.dir, s, sizes[s])
+        else:
+            make_small(a.dir, s, sizes[s])
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,339 @@
+#!/usr/bin/env python3
+"""Times zorv beside the other uudecoders on the benchmark's article sets
+and prints one table.  Started by bench/run.sh, which finds the binary.
+
+Each tool decodes each set in a directory of its own (the articles hard
+linked from the set, so that every tool reads the same cached bytes); the
+outputs are removed before every run and checked byte for byte against the
+originals after the first run and after the last timed one.  Nothing is
+deleted from the sets: zorv's questions are answered "n" (decode no
+suspects; keep the parts, make no list).
+"""
+import argparse
+import filecmp
+import json
+import os
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SETS = ["one", "crlf", "parts200", "small2000", "small10000", "small50000"]
+PEERS = ["gnu", "uudeview", "busybox"]
+TOOLS = ["zorv"] + PEERS + ["cat"]
+NAMES = {"zorv": "zorv", "gnu": "GNU uudecode", "uudeview": "uudeview -i -a",
+         "busybox": "busybox uudecode", "cat": "cat (floor)"}
+CLEAN = "find . -maxdepth 1 -type f ! -name '*.msg' -delete"
+
+
+def log(*a):
+    print(*a, file=sys.stderr, flush=True)
+
+
+def read_info(setdir):
+    info = {}
+    for line in open(os.path.join(setdir, "info")):
+        k, _, v = line.rstrip("\n").partition("=")
+        info[k] = v
+    return info
+
+
+def command(tool, kind, setdir, zorv):
+    """The shell command that decodes the set in the current directory, and
+    its footnote where it is not the plain thing."""
+    joined = shlex.quote(os.path.join(setdir, "joined"))
+    if tool == "zorv":
+        return "printf nn | %s '*.*'" % shlex.quote(zorv), None
+    if tool == "cat":
+        return "cat -- *.msg > /dev/null", None
+    if tool == "uudeview":
+        return "uudeview -i -a *.msg", None
+    if kind == "single":
+        return ("uudecode" if tool == "gnu" else "busybox uudecode") + " a00001.msg", None
+    if tool == "gnu":
+        return "uudecode %s/*.uu" % joined, "joined"
+    if kind == "parts":
+        return "busybox uudecode %s/big.uu" % joined, "joined"
+    return "for f in %s/*.uu; do busybox uudecode \"$f\" || exit 1; done" % joined, "loop"
+
+
+def check(setdir, work):
+    """None when every original stands in the work directory byte for byte,
+    else what is wrong."""
+    orig = os.path.join(setdir, "orig")
+    bad = [n for n in sorted(os.listdir(orig))
+           if not os.path.isfile(os.path.join(work, n))
+           or not filecmp.cmp(os.path.join(orig, n), os.path.join(work, n), shallow=False)]
+    if bad:
+        return "%d of %d outputs missing or different (first: %s)" % (len(bad), len(os.listdir(orig)), bad[0])
+    return None
+
+
+def timed(args, cwd, timeout):
+    """Runs a command with no input and its output dropped: its exit status,
+    or None when it ran out of time (then it is killed with all it started)."""
+    p = subprocess.Popen(args, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL, start_new_session=True)
+    try:
+        return p.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        os.killpg(p.pid, signal.SIGKILL)
+        p.wait()
+        return None
+
+
+def once(cmd, work, timeout, tmp):
+    """One run under /usr/bin/time: (seconds, peak RSS in KiB, exit status),
+    seconds None on timeout."""
+    subprocess.run(CLEAN, shell=True, cwd=work, check=True)
+    rss = os.path.join(tmp, "rss")
+    t0 = time.monotonic()
+    status = timed(["/usr/bin/time", "-f", "%M", "-o", rss, "sh", "-c", cmd], work, timeout)
+    if status is None:
+        return None, None, None
+    t = time.monotonic() - t0
+    with open(rss) as f:
+        kib = int(f.read().split()[-1])
+    return t, kib, status
+
+
+def hyperfine(cmd, work, tmp, runs, warmup):
+    out = os.path.join(tmp, "hf.json")
+    args = ["hyperfine", "--style", "none", "--warmup", str(warmup), "--prepare", CLEAN, "--export-json", out]
+    if runs:
+        args += ["--runs", str(runs)]
+    else:
+        args += ["--min-runs", "5", "--max-runs", "30"]
+    p = subprocess.run(args + [cmd], cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if p.returncode != 0:
+        sys.exit("hyperfine failed:\n" + p.stderr)
+    r = json.load(open(out))["results"][0]
+    return r["median"], r["min"], len(r["times"])
+
+
+def bench_sets(a, data, tmp):
+    rows = []
+    for s in a.sets:
+        setdir = os.path.join(data, s)
+        info = read_info(setdir)
+        for tool in TOOLS:
+            cmd, note = command(tool, info["kind"], setdir, a.zorv)
+            work = os.path.join(tmp, "work", s, tool)
+            os.makedirs(os.path.dirname(work), exist_ok=True)
+            subprocess.run(["cp", "-al", os.path.join(setdir, "articles"), work], check=True)
+            row = {"set": s, "label": info["label"], "tool": tool, "note": note,
+                   "articles": int(info["articles"]), "bytes": int(info["bytes"]), "cmd": cmd}
+            log("%-10s %-16s %s" % (s, NAMES[tool], cmd))
+            t, kib, status = once(cmd, work, a.timeout, tmp)
+            if t is None:
+                row["timeout"] = a.timeout
+            elif status != 0:
+                row["fail"] = "exit status %d" % status
+            else:
+                row["rss"] = kib
+                wrong = None if tool == "cat" else check(setdir, work)
+                if wrong:
+                    row["fail"] = wrong
+                else:
+                    # A slow tool gets three runs, the checking run serving as
+                    # its warm-up.
+                    slow = t > 10
+                    runs = a.runs or (3 if slow else None)
+                    row["median"], row["min"], row["runs"] = hyperfine(cmd, work, tmp, runs, 0 if slow else 1)
+                    wrong = None if tool == "cat" else check(setdir, work)
+                    if wrong:
+                        row["fail"] = "after the timed runs: " + wrong
+            if "fail" in row:
+                log("  FAILED: " + row["fail"])
+            rows.append(row)
+            shutil.rmtree(work)
+    return rows
+
+
+def fmt_time(t):
+    return "%.3f" % t if t < 10 else "%.1f" % t
+
+
+def table(rows):
+    out = ["| set | tool | median s | min s | MB/s | peak RSS MiB | × best peer | × floor | per article |",
+           "|---|---|---:|---:|---:|---:|---:|---:|---:|"]
+    notes = {}
+    for s in dict.fromkeys(r["set"] for r in rows):
+        group = [r for r in rows if r["set"] == s]
+        peers = [r["median"] for r in group if r["tool"] in PEERS and "median" in r]
+        best = min(peers) if peers else None
+        floor = next((r["median"] for r in group if r["tool"] == "cat" and "median" in r), None)
+        first = True
+        for r in group:
+            name = NAMES[r["tool"]]
+            if r["note"]:
+                mark = {"joined": "¹", "loop": "²"}[r["note"]]
+                notes[r["note"]] = True
+                name += mark
+            label = "%s (%s MB)" % (r["label"], "{:,.1f}".format(r["bytes"] / 1e6)) if first else ""
+            first = False
+            if "median" in r and "fail" not in r:
+                m = r["median"]
+                per = "%.1f µs" % (m / r["articles"] * 1e6) if r["set"].startswith("small") else ""
+                out.append("| %s | %s | %s | %s | %s | %.1f | %s | %s | %s |" % (
+                    label, name, fmt_time(m), fmt_time(r["min"]), "{:,.0f}".format(r["bytes"] / m / 1e6),
+                    r["rss"] / 1024, "%.2f" % (m / best) if best else "", "%.2f" % (m / floor) if floor else "", per))
+            else:
+                what = ("> %d s" % r["timeout"]) if "timeout" in r else "failed"
+                out.append("| %s | %s | %s | | | | | | |" % (label, name, what))
+    foot = []
+    if "joined" in notes:
+        foot.append("¹ a single-file decoder: given each posting's encoded text with its parts joined in order and the "
+                    "headers left out (made by the data maker, not timed); it neither reads headers nor orders parts.")
+    if "loop" in notes:
+        foot.append("² busybox uudecode takes one file: one process per posting, on the joined text as in ¹.")
+    for r in rows:
+        if "fail" in r:
+            foot.append("%s on %s failed: %s" % (NAMES[r["tool"]], r["set"], r["fail"]))
+    foot.append("× best peer and × floor: median time divided by the fastest peer's (GNU uudecode, uudeview, busybox) "
+                "and by cat's; MB/s: the set's article bytes over the median; per article: the median over the "
+                "article count.")
+    return "\n".join(out) + "\n\n" + "\n".join(foot)
+
+
+def callgrind(a, data, tmp):
+    setdir = os.path.join(data, "cg")
+    info = read_info(setdir)
+    work = os.path.join(tmp, "work", "cg")
+    os.makedirs(os.path.dirname(work), exist_ok=True)
+    subprocess.run(["cp", "-al", os.path.join(setdir, "articles"), work], check=True)
+    outf = os.path.join(tmp, "callgrind.out")
+    with open(os.devnull, "rb") as devnull:
+        subprocess.run(["sh", "-c", "printf nn | valgrind -q --tool=callgrind --callgrind-out-file=%s %s '*.*'"
+                        % (shlex.quote(outf), shlex.quote(a.zorv))],
+                       cwd=work, check=True, stdin=devnull, stdout=subprocess.DEVNULL)
+    wrong = check(setdir, work)
+    if wrong:
+        sys.exit("callgrind run: " + wrong)
+    ir = None
+    for line in open(outf):
+        if line.startswith(("summary:", "totals:")):
+            ir = int(line.split()[1])
+    shutil.rmtree(work)
+    b = int(info["bytes"])
+    return "callgrind, %s (%s bytes): %s instructions, %.2f per input byte" % (
+        info["label"], "{:,}".format(b), "{:,}".format(ir), ir / b)
+
+
+def remove_once(a, tmp, n, upper, limit):
+    """One zorv /r over n parts: (seconds, peak RSS in MiB), or (None, "")
+    when it ran out of time.  The parts are empty files: what they hold
+    does not matter to /r, and the file system then has no data blocks to
+    free, which made the times depend on the disk's other traffic."""
+    work = os.path.join(tmp, "work", "remove")
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    names = ["art%05d.txt" % i for i in range(1, n + 1)]
+    for name in names:
+        open(os.path.join(work, name.upper() if upper else name), "w").close()
+    with open(os.path.join(work, "zorv_ok.log"), "w") as f:
+        f.write("".join(x + "\n" for x in names))
+    rss = os.path.join(tmp, "rss")
+    t0 = time.monotonic()
+    status = timed(["/usr/bin/time", "-f", "%M", "-o", rss, a.zorv, "/r"], work, limit)
+    t = time.monotonic() - t0
+    if status is None:
+        shutil.rmtree(work)
+        return None, ""
+    if status != 0:
+        sys.exit("zorv /r: exit status %d" % status)
+    left = os.listdir(work)
+    if left:
+        sys.exit("/r left %d files (first: %s)" % (len(left), sorted(left)[0]))
+    shutil.rmtree(work)
+    return t, "%.1f" % (int(open(rss).read().split()[-1]) / 1024)
+
+
+def remove_figures(a, tmp):
+    """zorv /r over an OK list of N parts whose names on disk are upper case
+    (ARTnnnnn.TXT) while the list has them lower case, as a run writes it;
+    the same with lower-case names beside it.  A run under 5 s is made three
+    times, the median shown."""
+    sizes = [int(x) for x in a.remove_sizes.split(",")]
+    limits = [int(x) for x in a.remove_timeout.split(",")]
+    limits += [limits[-1]] * (len(sizes) - len(limits))
+    out = ["| parts | names on disk | zorv /r s | peak RSS MiB |", "|---:|---|---:|---:|"]
+    for n, limit in zip(sizes, limits):
+        for upper in (True, False):
+            log("/r %d %s names" % (n, "upper-case" if upper else "lower-case"))
+            times, mem = [], ""
+            while len(times) < (3 if times and times[0] < 5 else 1):
+                t, m = remove_once(a, tmp, n, upper, limit)
+                if t is None:
+                    break
+                times.append(t)
+                mem = m
+            cell = "%.2f" % sorted(times)[len(times) // 2] if times else "> %d" % limit
+            out.append("| %s | %s | %s | %s |" % ("{:,}".format(n), "ARTnnnnn.TXT" if upper else "artnnnnn.txt",
+                                                  cell, mem))
+    return "\n".join(out)
+
+
+def machine():
+    cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "?")
+    load = open("/proc/loadavg").read().split()[:3]
+    return "%s, %d CPUs (nproc), load average %s" % (cpu, os.cpu_count() or 0, " ".join(load))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--zorv", required=True, help="the binary to time")
+    ap.add_argument("--smoke", action="store_true", help="tiny sets: checks every output, times nothing worth keeping")
+    ap.add_argument("--data", help="keep the sets here (made once, reused); default: a temporary directory")
+    ap.add_argument("--sets", default=",".join(SETS), help="comma-separated, of: " + " ".join(SETS))
+    ap.add_argument("--runs", type=int, help="timed runs per tool and set (default: hyperfine's choice, 5 to 30)")
+    ap.add_argument("--timeout", type=int, default=300, help="seconds a tool may take for one run of a set")
+    ap.add_argument("--no-sets", action="store_true", help="skip the decoding table")
+    ap.add_argument("--callgrind", action="store_true", help="also zorv's instructions per input byte")
+    ap.add_argument("--remove", action="store_true", help="also the zorv /r figures")
+    ap.add_argument("--remove-sizes", default="2000,10000,50000", help="part counts for --remove")
+    ap.add_argument("--remove-timeout", default="120,300,120",
+                    help="seconds per size, one value for all or one per size; a slower run shows as > T")
+    a = ap.parse_args()
+    a.zorv = os.path.abspath(a.zorv)
+    a.sets = [s for s in a.sets.split(",") if s] if not a.no_sets else []
+    if a.smoke:
+        a.runs = a.runs or 3
+        a.remove_sizes = "20,50"
+
+    tmp = tempfile.mkdtemp(prefix="zorv-bench.")
+    data = a.data or os.path.join(tmp, "data")
+    try:
+        wanted = a.sets + (["cg"] if a.callgrind else [])
+        if wanted:
+            log("making the sets in " + data)
+            subprocess.run([sys.executable, os.path.join(HERE, "make_data.py"), data, "--sets", ",".join(wanted)]
+                           + (["--smoke"] if a.smoke else []), check=True)
+        print("zorv benchmark%s: %s" % (" (smoke sizes)" if a.smoke else "", a.zorv))
+        print("machine: " + machine())
+        print()
+        failed = False
+        if a.sets:
+            rows = bench_sets(a, data, tmp)
+            print(table(rows))
+            print()
+            failed = any("fail" in r for r in rows)
+        if a.callgrind:
+            print(callgrind(a, data, tmp))
+            print()
+        if a.remove:
+            print(remove_figures(a, tmp))
+            print()
+        print("load average at the end: " + " ".join(open("/proc/loadavg").read().split()[:3]))
+        if failed:
+            sys.exit("some outputs were wrong or a tool failed: see the table")
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,25 @@
+# One run at a time in a directory: a second run, and "/r", while the first
+# waits at a question, say so in one line and end with status 1 before
+# touching anything.  While the first run works, zorv_ok.log is empty: its
+# list has not taken the name yet.
+source "$FIX/decode/uu.sh"
+{ printf 'begin 644 b45.bin\n'; data b45; printf '`\nend\n'; } | art ok.1 'b45.bin (1/1)'
+mkfifo "$SCRATCH/keys"
+"$ZORV" '*' <"$SCRATCH/keys" >"$SCRATCH/first" 2>&1 &
+first=$!
+exec 3>"$SCRATCH/keys"
+for _ in $(seq 200); do grep -q 'Decoded those' "$SCRATCH/first" && break; sleep 0.05; done
+
+row "a second run while the first waits at the question about suspects"
+printf 'ny' | z /d '*'; files
+
+row "/r while the first waits"
+z /r </dev/null; files
+
+row "the first run, answered afterwards"
+printf 'ny' >&3; exec 3>&-
+wait "$first"; st=$?
+cat "$SCRATCH/first"; echo "[exit $st]"; files
+
+row "after it, a run goes ahead"
+printf 'n' | z 'none*'

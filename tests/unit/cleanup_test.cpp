@@ -1,0 +1,204 @@
+// The clean-up: which listed parts may go, and the order in which a run
+// closes its outputs, flushes, gives its list the name zorv_ok.log and
+// deletes, watched through the directory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fakes.hpp"
+#include "printing.hpp"
+#include "report/report.hpp"
+#include "run/state.hpp"
+
+namespace zorv {
+namespace {
+
+// A real directory whose every change is written down, in order.
+class RecordingDir final : public host::Dir {
+public:
+    explicit RecordingDir(const std::string& path) : real_(host::open_directory(path)) {}
+
+    std::unique_ptr<host::InFile> open_text(std::string_view name) override { return real_->open_text(name); }
+    bool exists(std::string_view name) override { return real_->exists(name); }
+    std::unique_ptr<host::OutFile> create(std::string_view name, host::FileKind kind) override {
+        auto f = real_->create(name, kind);
+        events.push_back("create " + std::string(name));
+        if (!f) return f;
+        return std::make_unique<File>(std::move(f), std::string(name), events);
+    }
+    host::Removal remove_regular(std::string_view name) override {
+        events.push_back("delete " + std::string(name));
+        return real_->remove_regular(name);
+    }
+    host::Removal remove(std::string_view name) override {
+        events.push_back("remove " + std::string(name));
+        return real_->remove(name);
+    }
+    bool rename_over(std::string_view from, std::string_view to) override {
+        events.push_back("rename " + std::string(from) + " " + std::string(to));
+        return real_->rename_over(from, to);
+    }
+    bool lock() override { return real_->lock(); }
+    bool sync() override {
+        events.push_back("sync");
+        return real_->sync();
+    }
+    std::vector<host::DirEntry> list() override { return real_->list(); }
+    std::vector<host::DirEntry> list(const std::string& path) override { return real_->list(path); }
+
+    std::vector<std::string> events;
+
+private:
+    class File final : public host::OutFile {
+    public:
+        File(std::unique_ptr<host::OutFile> f, std::string name, std::vector<std::string>& events)
+            : f_(std::move(f)), name_(std::move(name)), events_(events) {}
+        bool write(const void* data, std::size_t n) override { return f_->write(data, n); }
+        bool close() override {
+            events_.push_back("close " + name_);
+            return f_->close();
+        }
+        bool failed() const override { return f_->failed(); }
+
+    private:
+        std::unique_ptr<host::OutFile> f_;
+        std::string name_;
+        std::vector<std::string>& events_;
+    };
+    std::unique_ptr<host::Dir> real_;
+};
+
+// Two postings, each complete: pic.gif in two parts, b.bin in one.
+struct WatchedRun {
+    explicit WatchedRun(std::string keys) : kbd(std::move(keys)), dir(scratch.path.string()), run(con, kbd, dir) {
+        scratch.put("p1", "Subject: pic.gif (1/2)\n\nbegin 644 pic.gif\n"
+                          "M86)C9&5F9VAI:FML;6YO<'%R<W1U=G=X>7I!0D-$149'2$E*2TQ-3D]045)3\n");
+        scratch.put("p2", "Subject: pic.gif (2/2)\n\n#86)C\n`\nend\n\n");
+        scratch.put("q1", "Subject: b.bin (1/1)\n\nbegin 644 b.bin\n#86)C\n`\nend\n\n");
+    }
+    int go(std::vector<std::string> argv) { return run_program(run, argv); }
+    // Where the first event that begins with `what` stands (events.size()
+    // when there is none); `last` finds the last one.
+    std::size_t at(const std::string& what, bool last = false) const {
+        const auto& e = dir.events;
+        auto match = [&](const std::string& s) { return s.rfind(what, 0) == 0; };
+        if (last) {
+            auto it = std::find_if(e.rbegin(), e.rend(), match);
+            return it == e.rend() ? e.size() : static_cast<std::size_t>(e.rend() - it - 1);
+        }
+        return static_cast<std::size_t>(std::find_if(e.begin(), e.end(), match) - e.begin());
+    }
+    std::size_t howmany(const std::string& what) const {
+        return static_cast<std::size_t>(std::count(dir.events.begin(), dir.events.end(), what));
+    }
+    test::ScratchDir scratch;
+    test::FakeConsole con;
+    test::FakeKeyboard kbd;
+    RecordingDir dir;
+    Run run;
+};
+
+TEST(CleanupOrder, LastOutputClosedThenFlushThenRenameThenFirstDeletion) {
+    for (const auto& [argv, keys] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"zorv", "/d", "*"}, "n"}, {{"zorv", "*"}, "ny"}}) {
+        WatchedRun w(keys);
+        ASSERT_EQ(w.go(argv), 0) << w.con.out;
+        const std::size_t closed = std::max(w.at("close pic.gif", true), w.at("close b.bin", true));
+        const std::size_t synced = w.at("sync");
+        const std::size_t renamed = w.at("rename .zorv_ok.new zorv_ok.log");
+        const std::size_t deleted = w.at("delete p");
+        ASSERT_LT(closed, w.dir.events.size());
+        EXPECT_LT(closed, synced);
+        EXPECT_LT(synced, renamed);
+        EXPECT_LT(renamed, deleted);
+        EXPECT_LT(w.at("close .zorv_ok.new"), synced);  // the list itself is flushed too
+        EXPECT_EQ(w.howmany("sync"), 1u);
+        EXPECT_LT(deleted, w.dir.events.size());
+        for (const char* part : {"p1", "p2", "q1"}) EXPECT_FALSE(w.scratch.has(part)) << part;
+        EXPECT_FALSE(w.scratch.has("zorv_ok.log"));
+        EXPECT_FALSE(w.scratch.has(".zorv_ok.new"));
+    }
+}
+
+TEST(CleanupOrder, LaterKeepsTheListAfterTheFlushAndNoAnswerNeedsNone) {
+    WatchedRun later("nl");
+    ASSERT_EQ(later.go({"zorv", "*"}), 0);
+    EXPECT_LT(later.at("sync"), later.at("rename .zorv_ok.new zorv_ok.log"));
+    EXPECT_EQ(later.at("delete p"), later.dir.events.size());
+    EXPECT_EQ(later.scratch.get("zorv_ok.log"), "q1\np1\np2\n");
+
+    WatchedRun no("nn");
+    ASSERT_EQ(no.go({"zorv", "*"}), 0);
+    EXPECT_EQ(no.howmany("sync"), 0u);
+    EXPECT_EQ(no.at("rename"), no.dir.events.size());
+    EXPECT_EQ(no.at("delete p"), no.dir.events.size());
+    EXPECT_FALSE(no.scratch.has("zorv_ok.log"));
+    EXPECT_FALSE(no.scratch.has(".zorv_ok.new"));
+    EXPECT_TRUE(no.scratch.has("p1"));
+}
+
+// ---- which parts were decoded completely
+
+OutputRecord rec(std::vector<OutputRecord::Input> inputs, int endinput, OutputEnd how = OutputEnd::endline,
+                 bool failed = false, std::string name = "out.bin") {
+    OutputRecord o;
+    o.name = std::move(name);
+    o.inputs = std::move(inputs);
+    o.endinput = endinput;
+    o.how = how;
+    o.failed = failed;
+    return o;
+}
+
+struct ProvenCase {
+    const char* what;
+    std::vector<OutputRecord> outputs;
+    std::vector<std::string> listed;
+    std::vector<std::string> proven;
+};
+
+class Proven : public ::testing::TestWithParam<ProvenCase> {};
+
+void PrintTo(const ProvenCase& c, std::ostream* os) {
+    *os << c.what << ": listed " << test::legible(c.listed) << " -> proven " << test::legible(c.proven);
+}
+
+TEST_P(Proven, OnlyPartsEveryOutputDecodedCompletely) {
+    const ProvenCase& c = GetParam();
+    std::vector<std::string> kept;
+    EXPECT_EQ(provenparts(c.listed, c.outputs, &kept), c.proven);
+    std::vector<std::string> rest;
+    for (const std::string& n : c.listed)
+        if (std::find(c.proven.begin(), c.proven.end(), n) == c.proven.end()) rest.push_back(n);
+    EXPECT_EQ(kept, rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Proven,
+    ::testing::Values(
+        ProvenCase{"three_parts_each_with_data", {rec({{"a", 2}, {"b", 3}, {"c", 1}}, 2)}, {"a", "b", "c"}, {"a", "b", "c"}},
+        ProvenCase{"begin_file_and_end_file_may_hold_nothing_else",
+                   {rec({{"a", 0}, {"b", 5}, {"c", 0}}, 2)}, {"a", "b", "c"}, {"a", "b", "c"}},
+        ProvenCase{"a_middle_file_without_data_keeps_every_part",
+                   {rec({{"a", 2}, {"b", 0}, {"c", 1}}, 2)}, {"a", "b", "c"}, {}},
+        ProvenCase{"end_registered_in_the_next_file_which_gave_nothing",
+                   {rec({{"a", 2}, {"b", 1}, {"c", 0}}, 2)}, {"a", "b", "c"}, {"a", "b", "c"}},
+        ProvenCase{"an_early_file_without_data_before_the_end_file",
+                   {rec({{"a", 2}, {"b", 0}, {"c", 0}}, 2)}, {"a", "b", "c"}, {}},
+        ProvenCase{"open_at_the_final_report", {rec({{"a", 2}, {"b", 2}}, -1, OutputEnd::open)}, {"a", "b"}, {}},
+        ProvenCase{"given_up_at_a_begin_line_keeps_the_file_that_completed_the_next",
+                   {rec({{"a", 2}, {"b", 0}}, -1, OutputEnd::givenup), rec({{"b", 2}}, 0)}, {"a", "b"}, {}},
+        ProvenCase{"a_failed_output", {rec({{"a", 2}}, 0, OutputEnd::endline, true)}, {"a"}, {}},
+        ProvenCase{"never_read_by_an_output", {rec({{"a", 2}}, 0)}, {"a", "text", "gone"}, {"a"}},
+        ProvenCase{"a_name_an_output_was_written_to", {rec({{"self.uue", 2}}, 0, OutputEnd::endline, false, "SELF.UUE")},
+                   {"self.uue"}, {}},
+        ProvenCase{"two_outputs_in_one_file_both_complete", {rec({{"a", 1}}, 0), rec({{"a", 1}, {"b", 1}}, 1)},
+                   {"b", "a"}, {"b", "a"}},
+        ProvenCase{"nothing_listed", {rec({{"a", 1}}, 0)}, {}, {}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace zorv
