@@ -138,6 +138,15 @@ def lines_seeds():
         write("lines", "shape%02d" % k, bytes([a, b, c]) + payload(n, 20 + k))
 
 
+def simd_seeds():
+    # A target byte, then encoded characters: a full line's worth, a short
+    # line's, and characters of every code.
+    full = binascii.b2a_uu(payload(45, 30), backtick=True)[1:61]
+    seeds = [bytes([0]) + full, bytes([1]) + full[:23], bytes([2]) + bytes(range(256)), bytes([3]) + full * 3]
+    for k, s in enumerate(seeds):
+        write("simd", "s%02d" % k, s)
+
+
 def main():
     if os.path.isdir(CORPUS):
         shutil.rmtree(CORPUS)
@@ -146,6 +155,7 @@ def main():
     subject_seeds()
     naming_seeds()
     lines_seeds()
+    simd_seeds()
 
 
 if __name__ == "__main__":

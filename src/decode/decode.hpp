@@ -25,6 +25,24 @@ struct Decoded {
 // bytes each; a tail of one to three characters gives as many bytes and
 // reads one character more.  Nothing for a count of 0 or less.
 Decoded uudecode(const char* in, int char_length, unsigned char* out);
+// Decodes the 60 encoded characters of a full data line into 45 bytes, and
+// tells whether every one of them has a code of 32 or more (no line feed,
+// carriage return or Ctrl-Z among them).  The 45 bytes are written either
+// way.
+bool uudecodefull(const char* in, unsigned char* out);
+
+// The same two cores on the vector unit, the instruction set chosen when
+// first called, for the machine the program runs on; their results are
+// those above, byte for byte.  Built without vector support, they are the
+// cores above.
+Decoded uudecode_simd(const char* in, int char_length, unsigned char* out);
+bool uudecodefull_simd(const char* in, unsigned char* out);
+// The full-line core that uudecodefull_simd() calls now, for a caller that
+// decodes many lines at once.
+using FullLineDecoder = bool (*)(const char* in, unsigned char* out);
+FullLineDecoder fulllinedecoder();
+// The name of the instruction set that the vector cores use.
+const char* simdtarget();
 
 // The 8.3 form of an output name: the part before the last dot keeps at
 // most eight characters (its first and last four when longer), the
@@ -47,6 +65,20 @@ void truncation(Run& r);
 void processfile(Run& r);
 // The decode loop over the rest of the open input file.
 void process(Run& r);
+// One pass of that loop: the next line (with bulk, a run of full data lines
+// when they stand next in the reader's buffer), then a block written out
+// when more than 30000 bytes wait, and an output finished at its
+// registered end line.  Returns the lines taken, or 0 when the loop ends
+// there because the search for a further begin line read the file to its
+// end.
+int decodestep(Run& r, bool bulk);
+// Takes the full data lines (61 or 62 characters, beginning with "M") that
+// stand whole next in the reader's buffer, while the line last taken was
+// one too, decoding them straight from there: no copy, no line class.  It
+// stops at any other line, at the end of the buffer, and after the line
+// that leaves more than 30000 bytes waiting; it leaves the state that
+// taking those lines one by one leaves.  Returns the lines taken.
+int takefull(Run& r);
 
 // Writes out what waits in outline and closes the output file; reports a
 // failed write or close.

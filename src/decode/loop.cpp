@@ -196,21 +196,29 @@ void processfile(Run& r) {
     if (begin_found(r) || r.out.found) process(r);
 }
 
-void process(Run& r) {
-    r.dec.pos = 0;
-    while (!r.dec.endfile) {
-        r.dec.count = 1;
+int decodestep(Run& r, bool bulk) {
+    r.dec.count = 1;
+    int lines = bulk ? takefull(r) : 0;
+    if (lines == 0) {
+        lines = 1;
         readline(r);
         // The reader's empty last call brings no line: it only lets an end
         // line that ended the file be registered.
         if (!r.dec.endfile || r.dec.length > 0) takeline(r);
         if (r.dec.endfile && heldisend(r)) r.out.uuend = true;
-        if (r.dec.pos > kOutlineFlush) writeout(r);
-        if (r.out.found && r.out.uuend) {
-            finishoutput(r, OutputEnd::endline);
-            if (!begin_found(r)) return;
-        }
     }
+    if (r.dec.pos > kOutlineFlush) writeout(r);
+    if (r.out.found && r.out.uuend) {
+        finishoutput(r, OutputEnd::endline);
+        if (!begin_found(r)) return 0;
+    }
+    return lines;
+}
+
+void process(Run& r) {
+    r.dec.pos = 0;
+    while (!r.dec.endfile)
+        if (decodestep(r, true) == 0) return;
     // The input file ends with the output file open: the next input file
     // goes on with it.
     writeout(r);

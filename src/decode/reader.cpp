@@ -1,4 +1,7 @@
 // The line reader and the group decoder: the innermost loop of decoding.
+#include <cstdint>
+#include <cstring>
+
 #include "decode/decode.hpp"
 
 namespace zorv {
@@ -64,10 +67,24 @@ Decoded uudecode(const char* in, int char_length, unsigned char* out) {
     return {static_cast<int>(p - in), static_cast<int>(o - out)};
 }
 
+bool uudecodefull(const char* in, unsigned char* out) {
+    // Eight characters at a time (the last word overlaps the one before):
+    // a byte below 32 sets its top bit in (w - 0x20..) & ~w.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    std::uint64_t low = 0;
+    for (int at : {0, 8, 16, 24, 32, 40, 48, 52}) {
+        std::uint64_t w;
+        std::memcpy(&w, in + at, sizeof w);
+        low |= (w - kOnes * 32) & ~w & (kOnes * 128);
+    }
+    uudecode(in, 60, out);
+    return low == 0;
+}
+
 // Decodes char_length characters of inline_ from count on into outline at
 // pos, moving both on.
 void decode(Run& r) {
-    const Decoded d = uudecode(r.dec.inline_.get() + r.dec.count, r.dec.char_length, r.dec.outline.get() + r.dec.pos);
+    const Decoded d = uudecode_simd(r.dec.inline_.get() + r.dec.count, r.dec.char_length, r.dec.outline.get() + r.dec.pos);
     r.dec.count += d.chars;
     r.dec.pos += d.bytes;
 }

@@ -52,6 +52,19 @@ public:
     // without its cost per character.
     int getline(char* dst, int max);
 
+    // The raw bytes read ahead and not yet taken, read in first when none
+    // are waiting; empty once the data has ended.  They are the file's
+    // bytes as they stand, carriage returns and Ctrl-Z still in them, so a
+    // caller may take through consume() only bytes that the text rules
+    // leave as they are, and takes the rest as characters.  Reading a view
+    // reads the file no earlier than getc() would.
+    std::span<const unsigned char> ahead() {
+        if (p_ == end_ && !fill()) return {};
+        return {p_, static_cast<std::size_t>(end_ - p_)};
+    }
+    // Takes the first n bytes of ahead() (n at most its size).
+    void consume(std::size_t n) { p_ += n; }
+
 protected:
     // The next block of the file's raw bytes; empty at the end of the file
     // or on a read error.  The block stays valid until the next call.
@@ -105,6 +118,10 @@ struct DirEntry {
 // entry that another program adds or removes within the same tick of that
 // time (file systems keep it in nanoseconds, but many step it only at the
 // kernel's clock tick) goes unseen until the directory changes again.
+// Opening for reading takes the map's word for a name it has without
+// looking at that time (a name gone since is noticed, as the open fails,
+// and the map is read again): a case variant that another program adds
+// meanwhile is not preferred to the one the map gives.
 class Dir {
 public:
     Dir() = default;

@@ -19,7 +19,7 @@ namespace zorv::host::posix {
 
 namespace {
 
-constexpr std::size_t kReadBlock = 256 * 1024;
+constexpr std::size_t kReadBlock = 64 * 1024;
 
 int open_dir(int at, const char* path) { return ::openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
@@ -31,7 +31,15 @@ bool entryname(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
-std::vector<DirEntry> read_entries(int dirfd) {
+// Input files are opened non-blocking, so that a FIFO or a device cannot
+// block the open; regular files ignore the flag.  Should one not, it goes
+// for good (true when it did).
+bool blocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_NONBLOCK) != 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+std::vector<DirEntry> read_entries(int dirfd, bool kinds = true) {
     std::vector<DirEntry> out;
     int fd = ::dup(dirfd);
     if (fd < 0) return out;
@@ -47,30 +55,49 @@ std::vector<DirEntry> read_entries(int dirfd) {
         DirEntry entry;
         entry.name = std::string(n);
         struct stat st {};
-        entry.regular = ::fstatat(dirfd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        entry.regular = kinds && ::fstatat(dirfd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
         out.push_back(std::move(entry));
     }
     ::closedir(d);
     return out;
 }
 
+// Reads in blocks small enough to stay in the processor's cache while they
+// are decoded (larger ones were measured slower), and no further than the
+// size the file had when it was opened: a small article takes one read.
 class PosixInFile final : public InFile {
 public:
-    explicit PosixInFile(int fd) : fd_(fd), buf_(new unsigned char[kReadBlock]) {}
+    PosixInFile(int fd, off_t size)
+        : fd_(fd),
+          left_(size > 0 ? static_cast<std::uint64_t>(size) : 0),
+          sized_(size > 0),
+          block_(sized_ ? static_cast<std::size_t>(std::min<std::uint64_t>(left_, kReadBlock)) : kReadBlock),
+          buf_(new unsigned char[block_]) {}
     ~PosixInFile() override { ::close(fd_); }
 
 protected:
     std::span<const unsigned char> rawblock() override {
+        // A file that shows no size (as some system files do) is read to
+        // its end.
+        if (sized_ && left_ == 0) return {};
         for (;;) {
-            ssize_t n = ::read(fd_, buf_.get(), kReadBlock);
-            if (n > 0) return {buf_.get(), static_cast<std::size_t>(n)};
+            ssize_t n = ::read(fd_, buf_.get(), block_);
+            if (n > 0) {
+                const auto got = static_cast<std::uint64_t>(n);
+                left_ = got < left_ ? left_ - got : 0;
+                return {buf_.get(), static_cast<std::size_t>(n)};
+            }
             if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EAGAIN && blocking(fd_)) continue;
             return {};
         }
     }
 
 private:
     int fd_;
+    std::uint64_t left_;  // bytes of the opened size not yet read
+    bool sized_;
+    std::size_t block_;
     std::unique_ptr<unsigned char[]> buf_;
 };
 
@@ -131,7 +158,13 @@ public:
     std::vector<DirEntry> list(const std::string& path) override;
 
 private:
+    // The entry that a name stands for: the exact name when it exists,
+    // else one that differs only in case (lookup()).
     std::optional<std::string> resolve(std::string_view name);
+    // With trusthit, a name the map has is taken without asking whether the
+    // directory changed; the caller finds out by using it.
+    std::optional<std::string> lookup(std::string_view name, bool trusthit = false);
+    std::optional<std::string> inmap(std::string_view name) const;
     void forget() { cache_valid_ = false; }
     // Whether the map is in step with the directory as it is now.
     bool insync();
@@ -147,11 +180,13 @@ private:
     // system: each is flushed on its own.
     std::vector<std::string> written_;
 #endif
-    // Lower-cased name -> the real entry, to find names whatever their case.
-    // The map is taken to be in step while the directory's modification
-    // time stays the one it was read at (the blind spot is in files.hpp).
-    std::unordered_map<std::string, std::string> cache_;
+    // Lower-cased name -> the real entries, in byte order, to find names
+    // whatever their case.  The map is taken to be in step while the
+    // directory's modification time stays the one it was read at (the
+    // blind spot is in files.hpp).
+    std::unordered_map<std::string, std::vector<std::string>> cache_;
     bool cache_valid_ = false;
+    bool trusted_ = false;  // the last lookup took the map's word without a check
     std::int64_t cache_sec_ = 0, cache_nsec_ = 0;
 };
 
@@ -160,33 +195,41 @@ std::optional<std::string> PosixDir::resolve(std::string_view name) {
     std::string exact(name);
     struct stat st {};
     if (::fstatat(fd_, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return exact;
+    return lookup(name);
+}
 
-    // Not there as written: look for a name that differs only in case.  The
-    // map is kept while the directory stays unchanged.
+std::optional<std::string> PosixDir::lookup(std::string_view name, bool trusthit) {
+    if (!entryname(name)) return std::nullopt;
+    trusted_ = false;
+    if (trusthit && cache_valid_) {
+        if (auto hit = inmap(name)) {
+            trusted_ = true;
+            return hit;
+        }
+    }
+    // The map is kept while the directory stays unchanged.
     struct stat dst {};
     if (::fstat(fd_, &dst) != 0) return std::nullopt;
     if (!cache_valid_ || dst.st_mtim.tv_sec != cache_sec_ || dst.st_mtim.tv_nsec != cache_nsec_) {
         cache_.clear();
-        for (DirEntry& e : read_entries(fd_)) {
-            std::string key = lowered(e.name);
-            auto it = cache_.find(key);
-            // Several names may differ only in case: the lowest in byte order wins.
-            if (it == cache_.end())
-                cache_.emplace(std::move(key), std::move(e.name));
-            else if (e.name < it->second)
-                it->second = std::move(e.name);
-        }
+        for (DirEntry& e : read_entries(fd_, false)) cache_[lowered(e.name)].push_back(std::move(e.name));
+        for (auto& [key, names] : cache_) std::sort(names.begin(), names.end());
         cache_valid_ = true;
         cache_sec_ = dst.st_mtim.tv_sec;
         cache_nsec_ = dst.st_mtim.tv_nsec;
     }
+    return inmap(name);
+}
+
+std::optional<std::string> PosixDir::inmap(std::string_view name) const {
     auto it = cache_.find(lowered(name));
     if (it == cache_.end()) return std::nullopt;
-    if (::fstatat(fd_, it->second.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        forget();
-        return std::nullopt;
-    }
-    return it->second;
+    const std::vector<std::string>& names = it->second;
+    // The exact name, when the map has it (an entry that cannot be opened,
+    // such as a dangling link), else the lowest in byte order of the names
+    // that differ only in case.
+    if (std::binary_search(names.begin(), names.end(), name)) return std::string(name);
+    return names.front();
 }
 
 bool PosixDir::insync() {
@@ -198,15 +241,19 @@ bool PosixDir::insync() {
 void PosixDir::keep(bool wassynced, const std::string& name, bool added) {
     struct stat dst {};
     if (!wassynced || ::fstat(fd_, &dst) != 0) return;
-    std::string key = lowered(name);
+    const std::string key = lowered(name);
     auto it = cache_.find(key);
     if (added) {
-        if (it == cache_.end())
-            cache_.emplace(std::move(key), name);
-        else if (name < it->second)
-            it->second = name;
-    } else if (it != cache_.end() && it->second == name) {
-        return;  // another case variant may stand in its place: read again
+        std::vector<std::string>& names = cache_[key];
+        auto at = std::lower_bound(names.begin(), names.end(), name);
+        if (at == names.end() || *at != name) names.insert(at, name);
+    } else if (it != cache_.end()) {
+        // The other names that differ only in case stay, the lowest of them
+        // first.
+        std::vector<std::string>& names = it->second;
+        auto at = std::lower_bound(names.begin(), names.end(), name);
+        if (at != names.end() && *at == name) names.erase(at);
+        if (names.empty()) cache_.erase(it);
     }
     cache_valid_ = true;
     cache_sec_ = dst.st_mtim.tv_sec;
@@ -215,19 +262,33 @@ void PosixDir::keep(bool wassynced, const std::string& name, bool added) {
 
 std::unique_ptr<InFile> PosixDir::open_text(std::string_view name) {
     if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
-    std::string path = resolve(name).value_or(std::string(name));
     // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are
-    // accepted afterwards.
-    int fd = ::openat(fd_, path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // accepted afterwards.  The name as given is tried first: the exact
+    // name wins, and most names are found so.
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    std::string path(name);
+    int fd = ::openat(fd_, path.c_str(), kFlags);
+    if (fd < 0 && errno == ENOENT) {
+        // Not there as written: a name that differs only in case.  The map
+        // is trusted when the name it gives opens; when that name is gone,
+        // the directory is read again.
+        auto other = [&](bool trusthit) {
+            auto found = lookup(name, trusthit);
+            return found && *found != path ? ::openat(fd_, found->c_str(), kFlags) : -2;
+        };
+        fd = other(true);
+        if (trusted_ && (fd == -2 || (fd < 0 && errno == ENOENT))) {
+            forget();
+            fd = other(false);
+        }
+    }
     if (fd < 0) return nullptr;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return nullptr;
     }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return std::make_unique<PosixInFile>(fd);
+    return std::make_unique<PosixInFile>(fd, st.st_size);
 }
 
 // A POSIX text file ends its lines with a line feed alone, so both kinds

@@ -1,0 +1,86 @@
+// The bulk path of the decode loop: runs of full data lines are decoded
+// straight from the reader's buffer.  A file of encoded data is nearly all
+// such lines, and taking each through the line buffer and its classes
+// costs more than decoding it.
+#include <cstring>
+
+#include "decode/decode.hpp"
+
+namespace zorv {
+
+namespace {
+
+constexpr int kFullChars = 60;  // encoded characters of a full data line
+constexpr int kFullBytes = 45;
+
+// The length (line feed not counted) and the raw size (its line end
+// included) of the full data line at the start of the n raw bytes at p,
+// when the text rules leave it as it stands but for a carriage return
+// before its line feed; 0 for anything else, a line cut by the end of the
+// buffer too.  The characters from position 1 to 60 are checked by the
+// decoder.
+struct Raw {
+    int length = 0;
+    int size = 0;
+};
+Raw rawfull(const unsigned char* p, std::size_t n) {
+    if (n < kFullChars + 2 || p[0] != 'M') return {};
+    const unsigned char* e = p + kFullChars + 1;  // what follows the 60 characters
+    const std::size_t left = n - (kFullChars + 1);
+    if (e[0] == '\n') return {61, 62};
+    if (e[0] == '\r') return left >= 2 && e[1] == '\n' ? Raw{61, 63} : Raw{};
+    if (e[0] < 32 || left < 2) return {};  // the one extra character must stand as it is
+    if (e[1] == '\n') return {62, 63};
+    if (e[1] == '\r' && left >= 3 && e[2] == '\n') return {62, 64};
+    return {};
+}
+
+}  // namespace
+
+int takefull(Run& r) {
+    char* const line = r.dec.inline_.get();
+    // The plain loop takes the first line of every run, so whatever it does
+    // at the change from other lines to data lines is done there.
+    if (r.dec.endfile || line[0] != 'M' || (r.dec.length != 61 && r.dec.length != 62)) return 0;
+    host::InFile& in = *r.dec.ifp;
+    const FullLineDecoder decodefull = fulllinedecoder();
+    int taken = 0;
+    bool extra = false;  // a line with the extra character was taken
+    for (;;) {
+        const auto buf = in.ahead();
+        const unsigned char* p = buf.data();
+        const unsigned char* const end = p + buf.size();
+        const unsigned char* last = nullptr;
+        Raw lastraw;
+        while (r.dec.pos <= kOutlineFlush) {
+            const Raw raw = rawfull(p, static_cast<std::size_t>(end - p));
+            if (raw.size == 0) break;
+            if (!decodefull(reinterpret_cast<const char*>(p) + 1, r.dec.outline.get() + r.dec.pos)) break;
+            r.dec.pos += kFullBytes;
+            ++taken;
+            last = p;
+            lastraw = raw;
+            extra = extra || raw.length == 62;
+            p += raw.size;
+        }
+        if (!last) break;
+        // What the reader leaves after the last of these lines (before the
+        // buffer is read into again): the line and its line feed, and the
+        // line feed that a longer line before it left one place further on.
+        std::memcpy(line, last, static_cast<std::size_t>(lastraw.length));
+        line[lastraw.length] = '\n';
+        if (extra) line[62] = '\n';
+        r.dec.length = lastraw.length;
+        in.consume(static_cast<std::size_t>(p - buf.data()));
+        // Only a buffer used up to its end goes on into the next one.
+        if (p != end || r.dec.pos > kOutlineFlush) break;
+    }
+    if (taken == 0) return 0;
+    // What the decoder leaves.
+    r.dec.char_length = kFullChars;
+    r.dec.count = 1 + kFullChars;
+    if (r.out.current && !r.out.current->inputs.empty()) r.out.current->inputs.back().datalines += taken;
+    return taken;
+}
+
+}  // namespace zorv
