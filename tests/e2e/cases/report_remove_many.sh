@@ -1,6 +1,7 @@
 # "/r" over thousands of parts named in upper case and listed in lower
 # case: every part goes, and the directory is read for its names once,
 # however many parts there are (a deletion keeps the name map in step).
+need_posix "strace and the POSIX host's name map"
 if ! command -v strace >/dev/null; then echo "strace is missing" >&2; exit 77; fi
 for n in 300 3000; do
   row "$n parts named ARTnnnnn.TXT"
