@@ -3,5 +3,26 @@
 # folded back to LF, so that a case compares the same bytes on every build
 # (a lone carriage return, as progress lines end, stays).  The exit status
 # is zorv's.  $ZORV_EXE names the program.
+#
+# Under load wine now and then fails to start a program at all (it prints
+# nothing and ends with status 1).  zorv always prints its banner first, so
+# a run that failed without a byte of output is wine's failure: it is tried
+# again, with the same standard input, up to three times.  Input from a
+# terminal or a named pipe (a case that types while zorv runs), and a
+# closed standard input, are passed on as they are, without a retry.
 set -o pipefail
-"$(dirname "$0")/run.sh" "$ZORV_EXE" "$@" | perl -pe 's/\r\n/\n/g'
+here=$(dirname "$0")
+if [ ! -e /proc/self/fd/0 ] || [ -t 0 ] || { [ -p /dev/stdin ] && [ "$(readlink /proc/self/fd/0)" = "$(readlink -f /proc/self/fd/0)" ]; }; then
+  "$here/run.sh" "$ZORV_EXE" "$@" | perl -pe 's/\r\n/\n/g'
+  exit
+fi
+in=$(mktemp) out=$(mktemp)
+trap 'rm -f "$in" "$out"' EXIT
+cat > "$in"
+for try in 1 2 3; do
+  "$here/run.sh" "$ZORV_EXE" "$@" < "$in" > "$out"
+  status=$?
+  if [ $status -eq 0 ] || [ -s "$out" ]; then break; fi
+done
+perl -pe 's/\r\n/\n/g' < "$out"
+exit $status

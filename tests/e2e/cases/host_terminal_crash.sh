@@ -3,6 +3,7 @@
 # process as it would have.  A sanitizer's runtime handles some of these
 # itself (and zorv leaves its handlers in place), so a build with one skips
 # this case.
+need_posix "POSIX signals sent to the process; wine handles them itself"
 PTY="python3 $(dirname "$E2E_LIB")/pty_run.py"
 python3 -c 'import os; os.close(os.openpty()[0])' 2>/dev/null || { echo "no pseudo-terminal here" >&2; exit 77; }
 if ldd "$ZORV" 2>/dev/null | grep -q 'lib[at]san\|libubsan' || grep -aq __asan_init "$ZORV"; then
