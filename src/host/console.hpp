@@ -36,4 +36,21 @@ public:
     virtual std::optional<std::string> word() = 0;
 };
 
+// One word from a stream of input bytes (`byte` gives -1 at its end), as
+// Keyboard::word() takes it: leading white space skipped, the word ending
+// at the next white space (which is used up).
+template <class Byte>
+std::optional<std::string> wordfrom(Byte byte) {
+    auto space = [](int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    int c = byte();
+    while (c >= 0 && space(c)) c = byte();
+    if (c < 0) return std::nullopt;
+    std::string w;
+    while (c >= 0 && !space(c)) {
+        w.push_back(static_cast<char>(c));
+        c = byte();
+    }
+    return w;
+}
+
 }  // namespace zorv::host

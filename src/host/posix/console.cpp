@@ -83,8 +83,6 @@ void write_all(int fd, const char* p, std::size_t n) {
     }
 }
 
-bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
 }  // namespace
 
 void prepare_process() {
@@ -207,15 +205,7 @@ int StdKeyboard::key() {
 }
 
 std::optional<std::string> StdKeyboard::word() {
-    int c = byte();
-    while (c >= 0 && is_space(c)) c = byte();
-    if (c < 0) return std::nullopt;
-    std::string w;
-    while (c >= 0 && !is_space(c)) {
-        w.push_back(static_cast<char>(c));
-        c = byte();
-    }
-    return w;
+    return wordfrom([this] { return byte(); });
 }
 
 }  // namespace zorv::host::posix

@@ -47,8 +47,6 @@ void write_all(HANDLE h, const char* p, std::size_t n) {
     }
 }
 
-bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
 // Keys that only change the next one: they are no key press of their own.
 bool is_modifier(WORD vk) {
     switch (vk) {
@@ -208,15 +206,7 @@ int StdKeyboard::key() {
 }
 
 std::optional<std::string> StdKeyboard::word() {
-    int c = byte();
-    while (c >= 0 && is_space(c)) c = byte();
-    if (c < 0) return std::nullopt;
-    std::string w;
-    while (c >= 0 && !is_space(c)) {
-        w.push_back(static_cast<char>(c));
-        c = byte();
-    }
-    return w;
+    return wordfrom([this] { return byte(); });
 }
 
 }  // namespace zorv::host::win32
