@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "decode/decode.hpp"
+#include "decode/lines.hpp"
 
 namespace zorv {
 
@@ -79,7 +80,7 @@ int takefull(Run& r) {
     // What the decoder leaves.
     r.dec.char_length = kFullChars;
     r.dec.count = 1 + kFullChars;
-    if (r.out.current && !r.out.current->inputs.empty()) r.out.current->inputs.back().datalines += taken;
+    datalines(r, taken);
     return taken;
 }
 

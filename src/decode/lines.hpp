@@ -25,6 +25,9 @@ inline bool heldisend(const Run& r) {
 // it (unless it could not be created) and marks it open.
 void startoutput(Run& r);
 
+// n data lines of the current input file went into the open output.
+void datalines(Run& r, int n);
+
 // Starts the record of the output just named and opened (or not), read
 // from the current input file.
 void startrecord(Run& r);

@@ -46,15 +46,10 @@ void hold(Run& r) {
     r.dec.heldwaits = true;
 }
 
-// A data line of the current input file went into the open output.
-void dataline(Run& r) {
-    if (r.out.current && !r.out.current->inputs.empty()) ++r.out.current->inputs.back().datalines;
-}
-
 // Decodes the current line.
 void decodeline(Run& r) {
     decode(r);
-    dataline(r);
+    datalines(r, 1);
 }
 
 // Decodes the held short line (it is used up then).
@@ -63,7 +58,7 @@ void decodeheld(Run& r) {
     const Decoded d = uudecode(r.dec.templine.get() + 1, r.dec.char_length, r.dec.outline.get() + r.dec.pos);
     r.dec.count = 1 + d.chars;
     r.dec.pos += d.bytes;
-    dataline(r);
+    datalines(r, 1);
     emptyheld(r);
 }
 
@@ -126,6 +121,10 @@ BOOLEAN heldshort(const Run& r) {
     const int bytes = first - 32;
     const int after = r.dec.t_length - 1;
     return charlength(bytes) <= after && after <= 4 * ((bytes + 2) / 3) + 1;
+}
+
+void datalines(Run& r, int n) {
+    if (r.out.current && !r.out.current->inputs.empty()) r.out.current->inputs.back().datalines += n;
 }
 
 void startrecord(Run& r) {

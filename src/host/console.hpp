@@ -36,6 +36,31 @@ public:
     virtual std::optional<std::string> word() = 0;
 };
 
+// A console of the system's standard output: text is gathered and handed
+// on in blocks, at once while the output is a terminal (so every prompt is
+// seen before its key is awaited), otherwise every 64 KiB and at each
+// flush.  On a terminal, foreign text has every control character (codes 0
+// to 31 and 127) shown as "?", so that it cannot start an escape sequence,
+// ring, clear the screen or ask the terminal to answer into standard
+// input.  Each host says whether its output is a terminal and how bytes
+// reach it.
+class BufferedConsole : public Console {
+public:
+    explicit BufferedConsole(bool tty) : tty_(tty) {}
+    void write(std::string_view text) override;
+    void writeforeign(std::string_view text) override;
+    void flush() override;
+
+protected:
+    // Hands gathered text to the system.  A host's destructor calls flush()
+    // itself, as it must run while the host's part still exists.
+    virtual void emit(std::string_view text) = 0;
+    const bool tty_;
+
+private:
+    std::string buf_;
+};
+
 // One word from a stream of input bytes (`byte` gives -1 at its end), as
 // Keyboard::word() takes it: leading white space skipped, the word ending
 // at the next white space (which is used up).

@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "fileset/fileset.hpp"
 #include "report/messages.hpp"
 
 namespace zorv {
@@ -45,12 +46,7 @@ void droplist(Run& r) {
 // file is renamed over "zorv_ok.log" in one step.  Nothing is deleted
 // before this has succeeded; when it fails the list goes.
 bool publish(Run& r, const std::vector<std::string>& parts) {
-    std::string text;
-    for (const std::string& n : parts) {
-        text.append(n);
-        text.push_back('\n');
-    }
-    const bool written = r.files.deletefp->write(text) && r.files.deletefp->close();
+    const bool written = r.files.deletefp->write(namelistof(parts)) && r.files.deletefp->close();
     r.files.deletefp.reset();
     if (!written) {
         couldnot(r, "Write", kOkName, FileOf::run);
@@ -163,12 +159,9 @@ void removelater(Run& r) {
 }
 
 void cleanup(Run& r) {
-    if (r.files.oklost) {
-        // Said when it was lost; what this run made of it goes.
-        droplist(r);
-        return;
-    }
-    if (r.files.oklist.empty()) {
+    // A list lost on the way (said when it was lost) or empty: what this
+    // run made of it goes.
+    if (r.files.oklost || r.files.oklist.empty()) {
         droplist(r);
         return;
     }

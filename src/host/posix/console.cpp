@@ -118,32 +118,11 @@ void prepare_process() {
 
 // ---------------------------------------------------------------- console
 
-StdConsole::StdConsole() : tty_(::isatty(STDOUT_FILENO) == 1) {}
+StdConsole::StdConsole() : BufferedConsole(::isatty(STDOUT_FILENO) == 1) {}
 
 StdConsole::~StdConsole() { flush(); }
 
-void StdConsole::write(std::string_view text) {
-    buf_.append(text);
-    if (tty_ || buf_.size() >= 64 * 1024) flush();
-}
-
-void StdConsole::writeforeign(std::string_view text) {
-    if (!tty_) {
-        write(text);
-        return;
-    }
-    // On a terminal no byte of it may start an escape sequence, ring, clear
-    // the screen or ask the terminal to answer into standard input.
-    std::string safe(text);
-    for (char& c : safe)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-    write(safe);
-}
-
-void StdConsole::flush() {
-    write_all(STDOUT_FILENO, buf_.data(), buf_.size());
-    buf_.clear();
-}
+void StdConsole::emit(std::string_view text) { write_all(STDOUT_FILENO, text.data(), text.size()); }
 
 // ---------------------------------------------------------------- keyboard
 

@@ -8,18 +8,14 @@
 
 namespace zorv::host::posix {
 
-// Standard output, buffered; flushed at once while it is a terminal.
-class StdConsole final : public Console {
+// Standard output, as the shared buffered console gathers it.
+class StdConsole final : public BufferedConsole {
 public:
     StdConsole();
     ~StdConsole() override;
-    void write(std::string_view text) override;
-    void writeforeign(std::string_view text) override;
-    void flush() override;
 
-private:
-    std::string buf_;
-    bool tty_;
+protected:
+    void emit(std::string_view text) override;
 };
 
 // Standard input shared by the key prompt and the word read.  On a terminal a

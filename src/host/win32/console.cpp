@@ -70,38 +70,17 @@ void prepare_process() {
 
 // ---------------------------------------------------------------- console
 
-StdConsole::StdConsole() : tty_(is_console(GetStdHandle(STD_OUTPUT_HANDLE))) {}
+StdConsole::StdConsole() : BufferedConsole(is_console(GetStdHandle(STD_OUTPUT_HANDLE))) {}
 
 StdConsole::~StdConsole() { flush(); }
 
-void StdConsole::write(std::string_view text) {
-    buf_.append(text);
-    if (tty_ || buf_.size() >= 64 * 1024) flush();
-}
-
-void StdConsole::writeforeign(std::string_view text) {
-    if (!tty_) {
-        write(text);
-        return;
-    }
-    // A console that takes escape sequences (virtual terminal processing)
-    // acts on them as a terminal does: no control character of the text
-    // reaches it.
-    std::string safe(text);
-    for (char& c : safe)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-    write(safe);
-}
-
-void StdConsole::flush() {
-    if (buf_.empty()) return;
+void StdConsole::emit(std::string_view text) {
     std::string out;
-    out.reserve(buf_.size() + buf_.size() / 16);
-    for (char c : buf_) {
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
         if (c == '\n') out.push_back('\r');
         out.push_back(c);
     }
-    buf_.clear();
     HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
     if (h == nullptr || h == INVALID_HANDLE_VALUE) return;
     if (tty_) {

@@ -13,17 +13,13 @@ namespace zorv::host::win32 {
 // line feed goes out as CR LF, as Windows ends its lines (a lone carriage
 // return, which ends a progress line, stays as it is).  A console is
 // written in UTF-16 from the run's UTF-8; a pipe or a file gets the bytes.
-class StdConsole final : public Console {
+class StdConsole final : public BufferedConsole {
 public:
     StdConsole();
     ~StdConsole() override;
-    void write(std::string_view text) override;
-    void writeforeign(std::string_view text) override;
-    void flush() override;
 
-private:
-    std::string buf_;
-    bool tty_;
+protected:
+    void emit(std::string_view text) override;
 };
 
 // Standard input shared by the key prompt and the word read.  On a console
