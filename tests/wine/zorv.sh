@@ -8,19 +8,25 @@
 # nothing and ends with status 1).  zorv always prints its banner first, so
 # a run that failed without a byte of output is wine's failure: it is tried
 # again, with the same standard input, up to three times.  Input from a
-# terminal or a named pipe (a case that types while zorv runs), and a
-# closed standard input, are passed on as they are, without a retry.
+# terminal or a named pipe (a case that types while zorv runs) is passed on
+# as it comes, without a retry; a closed one stays closed on every try.
 set -o pipefail
 here=$(dirname "$0")
-if [ ! -e /proc/self/fd/0 ] || [ -t 0 ] || { [ -p /dev/stdin ] && [ "$(readlink /proc/self/fd/0)" = "$(readlink -f /proc/self/fd/0)" ]; }; then
+if [ -t 0 ] || { [ -p /dev/stdin ] && [ "$(readlink /proc/self/fd/0)" = "$(readlink -f /proc/self/fd/0)" ]; }; then
   "$here/run.sh" "$ZORV_EXE" "$@" | perl -pe 's/\r\n/\n/g'
   exit
 fi
+closed=0
+[ -e /proc/self/fd/0 ] || closed=1
 in=$(mktemp) out=$(mktemp)
 trap 'rm -f "$in" "$out"' EXIT
-cat > "$in"
+[ $closed = 1 ] || cat > "$in"
 for try in 1 2 3; do
-  "$here/run.sh" "$ZORV_EXE" "$@" < "$in" > "$out"
+  if [ $closed = 1 ]; then
+    "$here/run.sh" "$ZORV_EXE" "$@" <&- > "$out"
+  else
+    "$here/run.sh" "$ZORV_EXE" "$@" < "$in" > "$out"
+  fi
   status=$?
   if [ $status -eq 0 ] || [ -s "$out" ]; then break; fi
 done
