@@ -44,7 +44,7 @@ int takefull(Run& r) {
     // at the change from other lines to data lines is done there.
     if (r.dec.endfile || line[0] != 'M' || (r.dec.length != 61 && r.dec.length != 62)) return 0;
     host::InFile& in = *r.dec.ifp;
-    const FullLineDecoder decodefull = fulllinedecoder();
+    const auto decodefull = kernels::uukernel().full;
     int taken = 0;
     bool extra = false;  // a line with the extra character was taken
     for (;;) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "decode/kernels/uu.hpp"
 #include "run/state.hpp"
 
 namespace zorv {
@@ -13,36 +14,6 @@ namespace zorv {
 void readline(Run& r);
 // Decodes char_length characters of inline_ from count into outline at pos.
 void decode(Run& r);
-
-// ---- the pure cores
-
-// What decoding a run of encoded characters took and gave.
-struct Decoded {
-    int chars;  // characters read
-    int bytes;  // bytes written
-};
-// Decodes char_length encoded characters: whole groups of four give three
-// bytes each; a tail of one to three characters gives as many bytes and
-// reads one character more.  Nothing for a count of 0 or less.
-Decoded uudecode(const char* in, int char_length, unsigned char* out);
-// Decodes the 60 encoded characters of a full data line into 45 bytes, and
-// tells whether every one of them has a code of 32 or more (no line feed,
-// carriage return or Ctrl-Z among them).  The 45 bytes are written either
-// way.
-bool uudecodefull(const char* in, unsigned char* out);
-
-// The same two cores on the vector unit, the instruction set chosen when
-// first called, for the machine the program runs on; their results are
-// those above, byte for byte.  Built without vector support, they are the
-// cores above.
-Decoded uudecode_simd(const char* in, int char_length, unsigned char* out);
-bool uudecodefull_simd(const char* in, unsigned char* out);
-// The full-line core that uudecodefull_simd() calls now, for a caller that
-// decodes many lines at once.
-using FullLineDecoder = bool (*)(const char* in, unsigned char* out);
-FullLineDecoder fulllinedecoder();
-// The name of the instruction set that the vector cores use.
-const char* simdtarget();
 
 // The 8.3 form of an output name: the part before the last dot keeps at
 // most eight characters (its first and last four when longer), the

@@ -1,74 +1,55 @@
-// The vector decoder against the plain one, byte for byte, on random
-// characters of every code and every count; and the instruction set it
-// runs on.  The whole unit test binary runs once with the best instruction
-// set of the machine and once (ZORV_TEST_SIMD=baseline) held to the
-// baseline that the compiler's flags give.
+// Every vector kernel against the plain one, byte for byte, on random
+// characters of every code and every count; and the instruction set that
+// the run's kernel uses.  The whole unit test binary runs once with the
+// best instruction set of the machine and once on the plain kernel
+// (ZORV_SIMD_TARGET=plain).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "decode/decode.hpp"
-
-#if ZORV_SIMD
-#include <hwy/targets.h>
-#endif
+#include "decode/kernels/kernels.hpp"
+#include "decode/kernels/uu.hpp"
 
 namespace zorv {
 namespace {
 
-#if ZORV_SIMD
-bool heldtobaseline() {
-    const char* e = std::getenv("ZORV_TEST_SIMD");
-    return e && std::string(e) == "baseline";
-}
-
-// Before any test runs, so that the first call picks the baseline.
-const bool kHeld = [] {
-    if (heldtobaseline()) hwy::DisableTargets(~std::int64_t{0});
-    return heldtobaseline();
-}();
-#endif
-
-TEST(VectorDecoder, RunsOnTheChosenInstructionSet) {
-    const std::string target = simdtarget();
-    std::printf("vector decoder on %s\n", target.c_str());
-#if ZORV_SIMD
-    const std::int64_t best = hwy::SupportedTargets() & HWY_TARGETS;
-    const std::int64_t expected = kHeld ? HWY_STATIC_TARGET : (best & -best);
-    EXPECT_EQ(target, hwy::TargetName(expected));
-    std::printf("checked on:");
-    for (const std::int64_t t : hwy::SupportedAndGeneratedTargets()) std::printf(" %s", hwy::TargetName(t));
+TEST(Kernels, RunOnTheChosenInstructionSet) {
+    const auto all = kernels::targets();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front(), kernels::kPlain);
+    const char* forced = std::getenv(kernels::kTargetVariable);
+    const std::string expected = forced && *forced ? forced : all.size() > 1 ? all[1] : all[0];
+    EXPECT_EQ(kernels::target(), expected);
+    EXPECT_EQ(kernels::uukernel().target, expected);
+    // One uu kernel for each instruction set, in the same order.
+    const auto uu = kernels::uukernels();
+    ASSERT_EQ(uu.size(), all.size());
+    for (std::size_t k = 0; k < uu.size(); ++k) EXPECT_EQ(uu[k].target, all[k]);
+    std::printf("kernels on %s; checked:", std::string(kernels::target()).c_str());
+    for (const std::string& t : all) std::printf(" %s", t.c_str());
     std::printf("\n");
-#else
-    EXPECT_EQ(target, "scalar");
-#endif
 }
 
 constexpr unsigned char kGuard = 0xa5;
 
-// Runs a check on every instruction set that the machine has and the
-// decoder was built for (only the baseline while held to it).
+// Runs a check of each kernel against the plain one (the plain one too, for
+// the checks of its own results).
 template <class F>
-void oneverytarget(F check) {
-#if ZORV_SIMD
-    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
-        SCOPED_TRACE(hwy::TargetName(target));
-        hwy::SetSupportedTargetsForTest(target);
-        ASSERT_EQ(std::string(simdtarget()), hwy::TargetName(target));
-        check();
-        hwy::SetSupportedTargetsForTest(0);
+void oneverykernel(F check) {
+    const auto all = kernels::uukernels();
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        SCOPED_TRACE(std::string(all[k].target));
+        check(all[k]);
         if (::testing::Test::HasFatalFailure()) return;
     }
-#else
-    check();
-#endif
 }
 
-TEST(VectorDecoder, GroupsAsThePlainDecoder) { oneverytarget([] {
+TEST(Kernels, GroupsAsThePlainKernel) { oneverykernel([](const kernels::UuKernel& kernel) {
     std::mt19937 rng(45);
     std::vector<char> in(600);
     for (int round = 0; round < 20000; ++round) {
@@ -79,7 +60,7 @@ TEST(VectorDecoder, GroupsAsThePlainDecoder) { oneverytarget([] {
         std::memset(plain, kGuard, sizeof plain);
         std::memset(vec, kGuard, sizeof vec);
         const Decoded a = uudecode(in.data(), n, plain);
-        const Decoded b = uudecode_simd(in.data(), n, vec);
+        const Decoded b = kernel.groups(in.data(), n, vec);
         ASSERT_EQ(a.chars, b.chars) << n;
         ASSERT_EQ(a.bytes, b.bytes) << n;
         // The same bytes, and nothing written past them.
@@ -87,7 +68,7 @@ TEST(VectorDecoder, GroupsAsThePlainDecoder) { oneverytarget([] {
     }
 }); }
 
-TEST(VectorDecoder, FullLinesAsThePlainDecoder) { oneverytarget([] {
+TEST(Kernels, FullLinesAsThePlainKernel) { oneverykernel([](const kernels::UuKernel& kernel) {
     std::mt19937 rng(60);
     for (int round = 0; round < 20000; ++round) {
         char in[60];
@@ -99,7 +80,7 @@ TEST(VectorDecoder, FullLinesAsThePlainDecoder) { oneverytarget([] {
         std::memset(plain, kGuard, sizeof plain);
         std::memset(vec, kGuard, sizeof vec);
         const bool a = uudecodefull(in, plain);
-        const bool b = uudecodefull_simd(in, vec);
+        const bool b = kernel.full(in, vec);
         ASSERT_EQ(a, b);
         bool low = false;
         for (char c : in) low = low || static_cast<unsigned char>(c) < 32;
