@@ -47,8 +47,10 @@ int decodestep(Run& r, bool bulk);
 // stand whole next in the reader's buffer, while the line last taken was
 // one too, decoding them straight from there: no copy, no line class.  It
 // stops at any other line, at the end of the buffer, and after the line
-// that leaves more than 30000 bytes waiting; it leaves the state that
-// taking those lines one by one leaves.  Returns the lines taken.
+// that leaves more than 30000 bytes waiting.  It leaves what taking those
+// lines one by one leaves for the next step and the user (the bytes
+// waiting, the held line, the records); the line buffer keeps the first
+// line of the run.  Returns the lines taken.
 int takefull(Run& r);
 
 // Writes out what waits in outline and closes the output file; reports a
