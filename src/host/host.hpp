@@ -15,7 +15,7 @@ namespace zorv::host {
 struct Host {
     std::unique_ptr<Console> console;
     std::unique_ptr<Keyboard> keyboard;
-    std::unique_ptr<Dir> dir;  // the current directory; null when it cannot be opened
+    std::unique_ptr<Dir> dir;  // the current directory (see open_directory())
 };
 
 // Prepares the process (standard streams, signals) and makes the host.

@@ -14,6 +14,7 @@
 
 #include "decode/decode.hpp"
 #include "fakes.hpp"
+#include "uuencode.hpp"
 
 namespace zorv {
 namespace {
@@ -235,16 +236,8 @@ TEST(BulkPath, TakesCleanDataInBulk) {
     std::string data;
     for (int k = 0; k < 45 * 3000; ++k) data.push_back(static_cast<char>(k * 131 + k / 7));
     std::string text = "begin 644 out.bin\n";
-    auto ch = [](unsigned v) { return static_cast<char>(v ? v + 32 : '`'); };
-    for (std::size_t at = 0; at < data.size(); at += 45) {
-        text.push_back('M');
-        for (std::size_t k = 0; k < 45; k += 3) {
-            const unsigned b0 = static_cast<unsigned char>(data[at + k]), b1 = static_cast<unsigned char>(data[at + k + 1]),
-                           b2 = static_cast<unsigned char>(data[at + k + 2]);
-            text += {ch(b0 >> 2), ch((b0 & 3) << 4 | b1 >> 4), ch((b1 & 15) << 2 | b2 >> 6), ch(b2 & 63)};
-        }
-        text += at % 2 ? "\r\n" : "\n";
-    }
+    const std::vector<std::string> lines = test::uulines(data);
+    for (std::size_t k = 0; k < lines.size(); ++k) text += lines[k] + (k % 2 ? "\r\n" : "\n");
     text += "`\nend\n";
     test::TestRun t;
     zorv::Run& r = t.run;
