@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "fakes.hpp"
 #include "host/win32/names.hpp"
