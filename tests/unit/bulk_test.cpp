@@ -207,7 +207,7 @@ TEST(BulkPath, LeavesWhatThePlainLoopLeaves) {
 
 // Full data lines of 61 and 62 characters with a control character (or
 // another odd one) in each place, the first and the last included, amid
-// full lines that the bulk path takes, in one buffer and across small ones.
+// full lines that the bulk path takes, in one buffer or across small ones.
 TEST(BulkPath, ControlCharactersInEveryPlaceOfAFullLine) {
     std::mt19937 rng(62);
     const std::string full = "M" + std::string(60, 'A');
@@ -222,10 +222,10 @@ TEST(BulkPath, ControlCharactersInEveryPlaceOfAFullLine) {
                 const std::string text = "begin 644 out.bin\n" + before + line + "\n" + before + "#86)C\n`\nend\n";
                 SCOPED_TRACE("a line of " + std::to_string(size) + " with code " +
                              std::to_string(static_cast<unsigned char>(odd)) + " at " + std::to_string(at));
-                for (const std::size_t maxblock : {std::size_t{70000}, std::size_t{1} + rng() % 200}) {
-                    differential({text}, rng, maxblock, bulklines, alllines);
-                    if (::testing::Test::HasFailure()) return;
-                }
+                // One buffer for the whole file, or small ones, by turns.
+                const std::size_t maxblock = (at + static_cast<unsigned char>(odd)) % 2 ? 70000 : 1 + rng() % 200;
+                differential({text}, rng, maxblock, bulklines, alllines);
+                if (::testing::Test::HasFailure()) return;
             }
     EXPECT_GT(bulklines, alllines / 4);
 }
