@@ -1,5 +1,6 @@
-// UU decoding: the line reader and group decoder, the begin line and the
-// naming of output files, and the per-file decode loop.
+// UU decoding: the line reader (the group decoder is the uu kernel,
+// decode/kernels/uu.hpp), the begin line and the naming of output files,
+// and the per-file decode loop.
 #pragma once
 
 #include <string>

@@ -25,7 +25,7 @@
 //   - the family's chosen kernel is kernels::pick(list), held in a
 //     function-local static, as uukernel() is;
 //   - the test of the family runs every kernel of the list against the
-//     plain one (tests/unit/simd_test.cpp), and fuzz/fuzz_simd.cpp does the
+//     plain one (tests/unit/kernels_test.cpp), and fuzz/fuzz_simd.cpp does the
 //     same on fuzzed bytes.
 #pragma once
 
