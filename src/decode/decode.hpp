@@ -71,6 +71,9 @@ void startoutput(Decoding& d);
 // the files before goes on, and every start of encoded data in it is taken
 // by the decoder of its encoding.
 void processfile(Decoding& d, const std::string& name);
+// Closes the input file read last, which stays open after processfile()
+// until the run has given its final report.
+void closeinput(Decoder& dec);
 // The decode loop over the rest of the open input file, while a uu output
 // is open.  Returns the decoder that claimed a line after that output
 // ended, or null once the file is read to its end.

@@ -141,6 +141,8 @@ void processfile(Decoding& d, const std::string& name) {
     for (const Encoding* e = findstart(d); e != nullptr;) e = e->take(d);
 }
 
+void closeinput(Decoder& dec) { dec.ifp.reset(); }
+
 int decodestep(Decoding& d, bool bulk, const Encoding** next) {
     Decoder& dec = d.dec;
     dec.count = 1;

@@ -166,10 +166,10 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
         else
             listrun(r, last, secondlast);
         finalreport(r);
-        r.dec.ifp.reset();
+        closeinput(r.dec);
         cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.opt.setdelete});
     } catch (const InputEnded&) {
-        r.dec.ifp.reset();
+        closeinput(r.dec);
         return stoprun(r);
     }
     r.voice.con.flush();
