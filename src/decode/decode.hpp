@@ -83,8 +83,9 @@ const Encoding* process(Decoding& d);
 // when more than 30000 bytes wait, and an output finished at its
 // registered end line.  Returns the lines taken, or 0 when the loop ends
 // there because the search for a further start read the file to its end
-// (or found the start of another encoding, left in `next`).
-int decodestep(Decoding& d, bool bulk, const Encoding** next = nullptr);
+// (or found the start of another encoding, whose decoder owns the output
+// it opened).
+int decodestep(Decoding& d, bool bulk);
 // Takes the full data lines (61 or 62 characters, beginning with "M") that
 // stand whole next in the reader's buffer, while the line last taken was
 // one too, decoding them straight from there: no copy, no line class.  It
@@ -104,13 +105,37 @@ struct LineShape {
     LineClass cls;
     int char_length;
 };
-LineShape lineclass(const char* line, int length);
+inline LineShape lineclass(const char* line, int length);
 
 // The held line (`length` characters) is a well-formed short data line
 // that is not yet decoded: its length character lies from "!" to "M" and
 // the characters after it are at least as many as its byte count needs and
 // at most one more than its whole groups take.  (A held line is emptied
 // once it is decoded.)
-bool heldshort(const char* held, int length);
+inline bool heldshort(const char* held, int length);
+
+// ---- the line tests, here so that the decode loop takes them inline
+
+// The encoded characters that a byte count takes: four for three, and a
+// part group for the rest (negative counts come out negative).
+inline int charlength(int bytes) { return bytes * 4 / 3 + (bytes * 4 % 3 != 0 ? 1 : 0); }
+
+inline LineShape lineclass(const char* line, int length) {
+    const int bytes = static_cast<signed char>(line[0]) - 32;
+    const int char_length = charlength(bytes);
+    if (line[0] == 'M' && length == char_length + 1) return {LineClass::full, char_length};
+    if ((length == 1 && (line[0] == '`' || line[0] == ' ')) || (length == 2 && line[0] == '`' && line[1] == '`'))
+        return {LineClass::terminator, char_length};
+    if (line[0] == 'M' && length == char_length + 2) return {LineClass::fullextra, char_length};
+    return {LineClass::other, char_length};
+}
+
+inline bool heldshort(const char* held, int length) {
+    const int first = static_cast<unsigned char>(held[0]);
+    if (first < '!' || first > 'M') return false;
+    const int bytes = first - 32;
+    const int after = length - 1;
+    return charlength(bytes) <= after && after <= 4 * ((bytes + 2) / 3) + 1;
+}
 
 }  // namespace zorv

@@ -57,10 +57,9 @@ void listrun(Run& r, const std::string& last, const std::string& secondlast) {
     if (r.plan.found) tell(r.voice, "\nStart Decoding......\n");
     // The decode order is walked within the same range, an empty entry as
     // its end marker.
-    std::vector<std::string> list = r.plan.decodeorder;
-    list.emplace_back();
     Decoding d = r.decoding();
-    for (const std::string& name : selectnames(list, r.bounds).names) processfile(d, name);
+    const std::span<const std::string> order = r.plan.decodeorder;
+    for (const std::string& name : selectnames(order, r.bounds, true).names(order)) processfile(d, name);
     r.walked = true;
 }
 

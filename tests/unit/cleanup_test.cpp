@@ -168,12 +168,11 @@ void PrintTo(const ProvenCase& c, std::ostream* os) {
 
 TEST_P(Proven, OnlyPartsEveryOutputDecodedCompletely) {
     const ProvenCase& c = GetParam();
-    // The listed parts as the plan's complete runs, split in two runs.
+    // The listed parts as the plan's complete runs: the first alone, the rest in one.
     Plan plan;
-    for (std::size_t k = 0; k < c.listed.size(); ++k) {
-        if (k == 0 || k == 1) plan.runs.emplace_back();
-        plan.runs.back().push_back({c.listed[k], "subject"});
-    }
+    for (const std::string& n : c.listed) plan.complete.push_back({n, "subject"});
+    if (c.listed.size() == 1) plan.runsizes = {1};
+    if (c.listed.size() > 1) plan.runsizes = {1, c.listed.size() - 1};
     const PartsVerdict v = decideparts(plan, c.outputs);
     EXPECT_EQ(v.remove, c.proven);
     std::vector<std::string> rest;
