@@ -26,7 +26,21 @@ void writefailed(Decoding& d) {
     if (d.out.current) d.out.current->failed = true;
 }
 
+// The damage known in the open output, on the line after the one that
+// names it as decoded.
+void reportdamage(Decoding& d) {
+    if (!d.out.current || !d.out.current->holdsdamage()) return;
+    const OutputRecord& o = *d.out.current;
+    say(d.voice, fmt("Damaged Data Lines: %i, Repaired: %i, Parts Cut Short: %i => %s\n",
+                     {std::to_string(o.damaged), std::to_string(o.repaired), std::to_string(o.cutshort),
+                      d.out.outfilename}));
+}
+
 }  // namespace
+
+bool Outputs::anydamaged() const {
+    return std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) { return o.holdsdamage(); });
+}
 
 bool Outputs::anyfailed() const {
     return failed() || std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) { return o.failed; });
@@ -85,6 +99,12 @@ void openoutput(Decoding& d, std::string name, const Encoding& by) {
     if (!d.out.ofp) couldnot(v, "Create", outfilename, FileOf::output);
 }
 
+void straydata(Decoding& d, int n) {
+    std::vector<StrayLines>& stray = d.out.stray;
+    if (stray.empty() || stray.back().filename != d.dec.input) stray.push_back({d.dec.input, 0});
+    stray.back().lines += n;
+}
+
 void readinginput(Decoding& d) {
     if (d.out.current) d.out.current->inputs.push_back({d.dec.input, 0});
 }
@@ -108,13 +128,26 @@ void closeoutput(Decoding& d) {
 void finishoutput(Decoding& d, OutputEnd how) {
     Voice& v = d.voice;
     closeoutput(d);
+    d.dec.damage.clear();
+    if (d.out.current) {
+        std::vector<int> lines;
+        lines.reserve(d.out.current->inputs.size());
+        for (const OutputRecord::Input& in : d.out.current->inputs) lines.push_back(in.datalines);
+        d.out.current->cutshort = partscutshort(lines);
+    }
     const bool failed = d.out.failed();
     switch (how) {
     case OutputEnd::endline:
-        if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
+        if (!failed) {
+            say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
+            reportdamage(d);
+        }
         break;
     case OutputEnd::givenup:
-        if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
+        if (!failed) {
+            say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
+            reportdamage(d);
+        }
         say(v, "END Line not Found, UUdeCoded File may Exist Errors!\n");
         if (!d.onefile)
             say(v, fmt("Go On Reading.. %s                  \r", {d.dec.input}), fmt("Go On Reading.. %s\n", {d.dec.input}));
@@ -122,7 +155,10 @@ void finishoutput(Decoding& d, OutputEnd how) {
     case OutputEnd::open:
         // Still open at the final report: the file is closed first, so that
         // a failed close is known and such a file is not reported as decoded.
-        if (!failed) say(v, fmt("The UUDeCoded File is %s        \n", {d.out.outfilename}));
+        if (!failed) {
+            say(v, fmt("The UUDeCoded File is %s        \n", {d.out.outfilename}));
+            reportdamage(d);
+        }
         if (!d.dec.uuend) say(v, "END Line not Found, UUDeCoded File may Exist Errors!\n");
         break;
     case OutputEnd::stopped:

@@ -26,6 +26,8 @@ struct Outputs {
     // The open output's record, and those of every finished output.
     std::optional<OutputRecord> current;
     std::vector<OutputRecord> finished;
+    // Per input file, the data lines that went into no output.
+    std::vector<StrayLines> stray;
 
     // An output is open (begun, not yet finished).
     bool isopen() const { return current.has_value(); }
@@ -34,6 +36,8 @@ struct Outputs {
     bool failed() const { return current && current->failed; }
     // Some output of the run could not be created or written.
     bool anyfailed() const;
+    // Some finished output holds known damage.
+    bool anydamaged() const;
     // Some begin line was taken in this run.
     bool anybegun() const { return current || !finished.empty(); }
 };
@@ -64,6 +68,19 @@ inline void datalines(Decoding& d, int n) {
     if (d.out.current && !d.out.current->inputs.empty()) d.out.current->inputs.back().datalines += n;
 }
 
+// Damaged data lines met in the open output: `damaged` of them, `repaired`
+// of those put right (and decoded into it).
+inline void damagedlines(Decoding& d, int damaged, int repaired) {
+    if (!d.out.current) return;
+    d.out.current->damaged += damaged;
+    d.out.current->repaired += repaired;
+}
+
+// n data lines of the current input file that no output was open for
+// (before any begin line, or after an output ended at a line that only
+// began with "end").
+void straydata(Decoding& d, int n);
+
 // Hands what waits in outline to the output file.  Once a write has failed
 // the rest of that file is dropped (and reported only the once); while the
 // output could not be created there is nothing to write to.
@@ -74,7 +91,8 @@ void writeout(Decoding& d);
 void closeoutput(Decoding& d);
 
 // Finishes the open output: closes it, reports how it ended (as the place
-// that finishes it reports it) and files its record.
+// that finishes it reports it; known damage in a line of its own right
+// after "The UUDeCoded File is %s") and files its record.
 void finishoutput(Decoding& d, OutputEnd how);
 
 }  // namespace zorv

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/damage.hpp"
 #include "host/files.hpp"
 
 namespace zorv {
@@ -34,11 +35,13 @@ struct Decoder {
     int temp_char_length = 0;           // its encoded-character count, from its length character
     bool heldwaits = false;             // only empty lines came after the held line so far:
                                         // a terminator or an end line may still take it in
+    bool heldunstuffed = false;         // the held line lost the dot a news transport put before it
     bool uuend = false;                 // the end line of the open output has been seen
     int char_length = 0;                // characters that decode() takes from the line
     int count = 0;                      // position in inline_ of the next encoded character
     std::unique_ptr<unsigned char[]> outline;  // decoded bytes waiting to be written
     int pos = 0;                        // bytes waiting in outline
+    DamageWatch damage{uualphabet()};   // the open uu output's lines, watched for damaged data
 };
 
 // How an output file ended.
@@ -60,7 +63,21 @@ struct OutputRecord {
     std::vector<Input> inputs;   // in the order read; the begin line's file first
     int endinput = -1;           // the input in which its end line was registered (-1: none)
     bool failed = false;         // it could not be created or written: its data is passed over
+    // What is known to be wrong with its data (decode/damage.hpp).
+    int damaged = 0;             // damaged data lines that went into it, or were passed over
+    int repaired = 0;            // of them, those put right (padded, or a stuffed dot dropped)
+    int cutshort = 0;            // middle parts that gave clearly fewer data lines than the others
     std::optional<OutputEnd> how;  // set once it is finished
+
+    // Its data holds known damage, repaired or not.
+    bool holdsdamage() const { return damaged > 0 || cutshort > 0; }
+};
+
+// Data lines of an input file that went into no output: met while no
+// output was open, before any begin line or after an output had ended.
+struct StrayLines {
+    std::string filename;
+    int lines = 0;
 };
 
 }  // namespace zorv

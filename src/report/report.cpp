@@ -1,5 +1,6 @@
 #include "report/report.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -120,12 +121,15 @@ void openoklist(Voice& v, host::Dir& dir, RunFiles& files) {
 
 bool decodedcompletely(const OutputRecord& o) {
     if (o.failed || o.how != OutputEnd::endline) return false;
+    // Known damage in its data, repaired or not.
+    if (o.holdsdamage()) return false;
     for (std::size_t k = 1; k < o.inputs.size(); ++k)
         if (o.inputs[k].datalines == 0 && static_cast<int>(k) != o.endinput) return false;
     return true;
 }
 
-PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs) {
+PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs,
+                         std::span<const StrayLines> stray) {
     PartsVerdict verdict;
     // For every input file an output read: whether each output that read
     // it was decoded completely.  The names outputs were written to.
@@ -140,11 +144,25 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
             if (!fresh) it->second = it->second && complete;
         }
     }
+    // A run whose parts held data lines that went into no output (after an
+    // end line that was text, or before any begin line) is not whole: all
+    // its parts are kept.
+    std::unordered_set<std::string> strayin;
+    for (const StrayLines& s : stray)
+        if (s.lines > 0) strayin.insert(s.filename);
+    std::vector<bool> runwhole(plan.complete.size(), true);
+    for (std::size_t k = 0, at = 0; k < plan.runsizes.size() && at < plan.complete.size(); ++k) {
+        const std::size_t end = std::min(at + plan.runsizes[k], plan.complete.size());
+        bool ok = true;
+        for (std::size_t j = at; j < end; ++j) ok = ok && !strayin.count(plan.complete[j].filename);
+        for (std::size_t j = at; j < end; ++j) runwhole[j] = ok;
+        at = end;
+    }
     verdict.remove.reserve(plan.complete.size());
-    for (const PlannedPart& p : plan.complete) {
-        const std::string& n = p.filename;
+    for (std::size_t k = 0; k < plan.complete.size(); ++k) {
+        const std::string& n = plan.complete[k].filename;
         auto it = whole.find(n);
-        if (!verdict.outputfailed && it != whole.end() && it->second && !written.count(host::lowered(n)))
+        if (!verdict.outputfailed && runwhole[k] && it != whole.end() && it->second && !written.count(host::lowered(n)))
             verdict.remove.push_back(n);
         else
             verdict.keep.push_back(n);
@@ -178,7 +196,7 @@ void removelater(Voice& v, host::Dir& dir) {
 void cleanup(const CleanupInput& in) {
     const Acting a{in.voice, in.dir};
     RunFiles& files = in.files;
-    const PartsVerdict verdict = decideparts(in.plan, in.outputs);
+    const PartsVerdict verdict = decideparts(in.plan, in.outputs, in.stray);
     // A list lost on the way (said when it was lost) or empty: what this
     // run made of it goes.
     if (files.oklost || (verdict.remove.empty() && verdict.keep.empty())) {

@@ -1,6 +1,7 @@
 // The log file, the OK list and the deletion of decoded parts.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,16 +29,18 @@ void openoklist(Voice& v, host::Dir& dir, RunFiles& files);
 void removelater(Voice& v, host::Dir& dir);
 
 // An output was decoded completely: it ended with its registered end line,
-// did not fail, and every input file read while it was open gave it at
-// least one data line, except the file of its begin line and the file in
-// which its end line was registered (either may hold nothing else).
+// did not fail, holds no known damage (repaired or not), and every input
+// file read while it was open gave it at least one data line, except the
+// file of its begin line and the file in which its end line was
+// registered (either may hold nothing else).
 bool decodedcompletely(const OutputRecord& o);
 
 // What the clean-up may do with the parts of the plan's complete runs.
 struct PartsVerdict {
     // The parts that may be deleted, in plan order: each was read by some
-    // output, every output that read it was decoded completely, and no
-    // output was written to its name (letter case ignored).
+    // output, every output that read it was decoded completely, no output
+    // was written to its name (letter case ignored), and no part of its run
+    // held data lines that went into no output.
     std::vector<std::string> remove;
     // The other parts of complete runs, in plan order.
     std::vector<std::string> keep;
@@ -46,7 +49,8 @@ struct PartsVerdict {
     bool outputfailed = false;
 };
 // The one place that reads the output records for the clean-up.
-PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs);
+PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs,
+                         std::span<const StrayLines> stray = {});
 
 // What the clean-up works on.
 struct CleanupInput {
@@ -56,6 +60,7 @@ struct CleanupInput {
     const Plan& plan;
     const std::vector<OutputRecord>& outputs;
     bool setdelete;  // "/d": the parts are deleted without asking
+    std::span<const StrayLines> stray = {};  // data lines that went into no output
 };
 // The clean-up at the end of a run, after the last output is closed and
 // the final report is done: the verdict on the parts, acted on.  The parts

@@ -166,13 +166,15 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
             listrun(r, last, secondlast);
         finalreport(r);
         closeinput(r.dec);
-        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.opt.setdelete});
+        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.opt.setdelete, r.out.stray});
     } catch (const InputEnded&) {
         closeinput(r.dec);
         return stoprun(r);
     }
     r.voice.con.flush();
-    return (r.out.anyfailed() || r.voice.filefailed) ? 3 : 0;
+    if (r.out.anyfailed() || r.voice.filefailed) return 3;
+    // Some output holds data known to be damaged.
+    return r.out.anydamaged() ? 4 : 0;
 }
 
 }  // namespace zorv

@@ -71,6 +71,7 @@ int takefull(Decoding& d) {
     }
     if (taken == 0) return 0;
     datalines(d, taken);
+    dec.damage.sawdata(dec.length);
     return taken;
 }
 

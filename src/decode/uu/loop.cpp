@@ -24,6 +24,30 @@ void hold(Decoder& dec) {
     dec.t_length = dec.length;
     dec.temp_char_length = dec.char_length;
     dec.heldwaits = true;
+    dec.heldunstuffed = false;
+}
+
+// The lines the damage watch held back, known now to be damaged data: the
+// ones that lacked only trailing characters go into the output, padded, in
+// their place (before the line that showed them to be damage), and count
+// as data lines of the input file they stood in.
+void takedamage(Decoding& d) {
+    Decoder& dec = d.dec;
+    const DamageWatch::Damage damage = dec.damage.take();
+    const auto groups = kernels::uukernel().groups;
+    int repaired = 0;
+    for (const DamageWatch::Damage::Line& line : damage.lines) {
+        if (line.padded.empty()) continue;
+        ++repaired;
+        if (dec.pos > kOutlineFlush) writeout(d);
+        // The count and the characters it needs: decoded as a held short
+        // line is, one character less than that given.
+        const int chars = static_cast<int>(line.padded.size()) - 1;
+        dec.pos += groups(line.padded.data() + 1, chars - 1, dec.outline.get() + dec.pos).bytes;
+        if (d.out.current && line.input >= 0 && line.input < static_cast<int>(d.out.current->inputs.size()))
+            ++d.out.current->inputs[static_cast<std::size_t>(line.input)].datalines;
+    }
+    damagedlines(d, static_cast<int>(damage.lines.size()), repaired);
 }
 
 // Decodes the current line.
@@ -40,7 +64,10 @@ void decodeheld(Decoding& d) {
     dec.count = 1 + got.chars;
     dec.pos += got.bytes;
     datalines(d, 1);
+    // A short line that the news transport had stuffed with a dot.
+    if (dec.heldunstuffed) damagedlines(d, 1, 1);
     emptyheld(dec);
+    dec.heldunstuffed = false;
 }
 
 // The open output ends at its registered end line.
@@ -64,32 +91,50 @@ void takeline(Decoding& d) {
         }
     }
 
+    // A short line that a news transport stuffed with a dot: the dot goes.
+    bool unstuffed = false;
+    if (dotstuffed(uualphabet(), dec.inline_.get(), dec.length, dec.damage.lastfull())) {
+        std::memmove(dec.inline_.get(), dec.inline_.get() + 1, static_cast<std::size_t>(dec.length));
+        --dec.length;
+        unstuffed = true;
+    }
+
     const LineShape shape = lineclass(dec.inline_.get(), dec.length);
     dec.char_length = shape.char_length;
     switch (shape.cls) {
     case LineClass::full:
     case LineClass::fullextra:
+        if (dec.damage.data(dec.length)) takedamage(d);
         decodeline(d);
         // A short line held before full lines was not the last one: nothing
         // takes it in any more.
         dec.heldwaits = false;
         break;
     case LineClass::terminator:
+        if (dec.damage.closing()) takedamage(d);
         // Only a short data line waiting right before it is decoded, and
         // only once.
         if (heldshort(dec.templine.get(), dec.t_length) && dec.heldwaits) decodeheld(d);
         break;
-    case LineClass::other:
+    case LineClass::other: {
+        const bool end = isend(dec);
+        if (end) {
+            if (dec.damage.closing()) takedamage(d);
+        } else {
+            dec.damage.line(dec.inline_.get(), dec.length);
+        }
         if (heldshort(dec.templine.get(), dec.t_length) && dec.heldwaits) {
             // Right behind the short line, a terminator of one blank that
             // lost its blank on the way leaves it waiting; an end line
             // without any terminator before it still takes it in.
             if (dec.length == 0) break;
-            if (isend(dec)) decodeheld(d);
+            if (end) decodeheld(d);
         }
         if (heldisend(dec)) dec.uuend = true;
         hold(dec);
+        dec.heldunstuffed = unstuffed;
         break;
+    }
     }
 }
 
@@ -97,7 +142,13 @@ void takeline(Decoding& d) {
 bool uuclaims(const Decoding& d) { return isbegin(d.dec); }
 
 void uupassed(Decoding& d) {
-    if (isend(d.dec)) say(d.voice, "END Line Found without BEGIN Line -> Some Parts Miss!\n");
+    const Decoder& dec = d.dec;
+    if (isend(dec)) say(d.voice, "END Line Found without BEGIN Line -> Some Parts Miss!\n");
+    // A full data line with no output open for it.
+    const LineClass cls = lineclass(dec.inline_.get(), dec.length).cls;
+    if ((cls == LineClass::full || cls == LineClass::fullextra) &&
+        linefit(uualphabet(), dec.inline_.get(), dec.length) == LineFit::fits)
+        straydata(d, 1);
 }
 
 }  // namespace
@@ -135,7 +186,11 @@ int decodestep(Decoding& d, bool bulk) {
     }
     if (dec.pos > kOutlineFlush) writeout(d);
     if (d.out.isopen() && dec.uuend) {
+        // A short data line right after the end line: the data went on, so
+        // that end line was text (a line that only begins with "end").
+        const bool dataafter = linefit(uualphabet(), dec.inline_.get(), dec.length) == LineFit::fits;
         endoutput(d);
+        if (dataafter) straydata(d, 1);
         // The search for the next start goes on in this file; another
         // encoding's start ends this loop (its decoder owns the output it
         // opened).
@@ -147,10 +202,12 @@ int decodestep(Decoding& d, bool bulk) {
 const Encoding* process(Decoding& d) {
     Decoder& dec = d.dec;
     dec.pos = 0;
+    if (d.out.current) dec.damage.newfile(static_cast<int>(d.out.current->inputs.size()) - 1);
     while (!dec.endfile)
         if (decodestep(d, true) == 0) return d.out.isopen() ? d.out.owner : nullptr;
     // The input file ends with the output file open: the next input file
     // goes on with it.
+    dec.damage.fileend();
     writeout(d);
     return nullptr;
 }

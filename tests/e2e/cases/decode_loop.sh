@@ -57,7 +57,7 @@ fresh
 { printf 'begin 644 out.bin\n'; line pic 6; line b45 1; printf '\nend\n'; } > x
 one; same out.bin b45
 
-row "full lines of 61 and 62 characters are decoded; M lines of 60 and 63 are not"
+row "full lines of 61 and 62 characters are decoded; an M line of 60 among them is damaged and repaired, one of 63 is not decoded"
 fresh
 m1=$(line b90 1); m2=$(line b90 2)
 printf 'begin 644 out.bin\n%s\n%s\n%s\n%sx\n`\nend\n' "$m1" "${m1%?}" "${m1}xy" "$m2" > x
@@ -96,7 +96,7 @@ fresh
   line pic 4; line pic 5; line pic 6; printf '`\nend\n'; } > x
 one; same pic.gif pic
 
-row "a long data line is held, not decoded"
+row "a long data line between data lines is held, not decoded, and counted as damaged"
 fresh
 { printf 'begin 644 out.bin\n'; line b90 1; printf 'M%0600d\n' 0; line b90 2; printf '`\nend\n'; } > x
 one; same out.bin b90
