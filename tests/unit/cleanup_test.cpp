@@ -98,11 +98,19 @@ OutputRecord rec(std::vector<OutputRecord::Input> inputs, int endinput, OutputEn
     return o;
 }
 
+OutputRecord damaged(OutputRecord o, int lines, int repaired, int cutshort) {
+    o.damaged = lines;
+    o.repaired = repaired;
+    o.cutshort = cutshort;
+    return o;
+}
+
 struct ProvenCase {
     const char* what;
     std::vector<OutputRecord> outputs;
     std::vector<std::string> listed;
     std::vector<std::string> proven;
+    std::vector<StrayLines> stray = {};  // data lines that went into no output
 };
 
 class Proven : public ::testing::TestWithParam<ProvenCase> {};
@@ -118,7 +126,7 @@ TEST_P(Proven, OnlyPartsEveryOutputDecodedCompletely) {
     for (const std::string& n : c.listed) plan.complete.push_back({n, "subject"});
     if (c.listed.size() == 1) plan.runsizes = {1};
     if (c.listed.size() > 1) plan.runsizes = {1, c.listed.size() - 1};
-    const PartsVerdict v = decideparts(plan, c.outputs);
+    const PartsVerdict v = decideparts(plan, c.outputs, c.stray);
     EXPECT_EQ(v.remove, c.proven);
     std::vector<std::string> rest;
     for (const std::string& n : c.listed)
@@ -152,7 +160,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"self.uue"}, {}},
         ProvenCase{"two_outputs_in_one_file_both_complete", {rec({{"a", 1}}, 0), rec({{"a", 1}, {"b", 1}}, 1)},
                    {"b", "a"}, {"b", "a"}},
-        ProvenCase{"nothing_listed", {rec({{"a", 1}}, 0)}, {}, {}}),
+        ProvenCase{"nothing_listed", {rec({{"a", 1}}, 0)}, {}, {}},
+        // Known damage keeps the output's parts, repaired or not; the other
+        // outputs' parts go.
+        ProvenCase{"damaged_lines_repaired", {rec({{"a", 2}}, 0), damaged(rec({{"b", 2}, {"c", 2}}, 1, OutputEnd::endline), 1, 1, 0)},
+                   {"a", "b", "c"}, {"a"}},
+        ProvenCase{"a_part_cut_short", {rec({{"a", 2}}, 0), damaged(rec({{"b", 9}, {"c", 3}, {"d", 9}, {"e", 1}}, 3), 0, 0, 1)},
+                   {"a", "b", "c", "d", "e"}, {"a"}},
+        // Data lines that went into no output, in one part of a run: every
+        // part of that run stays, those of other runs go.
+        ProvenCase{"stray_data_in_a_run", {rec({{"a", 2}}, 0), rec({{"b", 2}, {"c", 2}}, 1)}, {"a", "b", "c", "d"}, {"a"},
+                   {{"d", 3}}},
+        ProvenCase{"stray_data_outside_the_runs", {rec({{"a", 2}}, 0), rec({{"b", 2}, {"c", 2}}, 1)}, {"a", "b", "c"},
+                   {"a", "b", "c"}, {{"x", 3}}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
