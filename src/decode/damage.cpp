@@ -87,13 +87,43 @@ int partscutshort(std::span<const int> datalines) {
 
 // ---------------------------------------------------------------- the watch
 
-void DamageWatch::confirm(Run& r) {
-    for (Damage::Line& l : r.held.lines) confirmed_.lines.push_back(std::move(l));
+void DamageWatch::confirm(Run& r, std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) confirmed_.lines.push_back(std::move(r.held.lines[k]));
     r = Run{};
 }
 
+namespace {
+
+// How many lines at the start, or at the end, of a run begin as full lines do.
+std::size_t fullhead(const std::vector<DamageWatch::Damage::Line>& lines) {
+    std::size_t n = 0;
+    while (n < lines.size() && lines[n].full) ++n;
+    return n;
+}
+std::size_t fulltail(const std::vector<DamageWatch::Damage::Line>& lines) {
+    std::size_t n = 0;
+    while (n < lines.size() && lines[lines.size() - 1 - n].full) ++n;
+    return n;
+}
+
+// The lines at the end of a run that may be the last data lines before the
+// close: full ones, and a short one after them.
+std::size_t closetail(const std::vector<DamageWatch::Damage::Line>& lines) {
+    const std::size_t n = fulltail(lines);
+    if (n > 0 || lines.size() < 2) return n;
+    std::size_t m = 0;
+    while (m + 1 < lines.size() && lines[lines.size() - 2 - m].full) ++m;
+    return m > 0 ? m + 1 : 0;
+}
+
+}  // namespace
+
 void DamageWatch::endrun() {
-    if (!run_.empty() && run_.afterdata && run_.allfull && gap_.empty()) gap_ = std::move(run_);
+    if (!run_.empty() && (run_.afterdata || run_.afterbegin) && gap_.empty()) {
+        const std::size_t n = fullhead(run_.held.lines);
+        run_.held.lines.resize(n);
+        if (n > 0) gap_ = std::move(run_);
+    }
     run_ = Run{};
     wait_ = Wait::none;
 }
@@ -105,27 +135,42 @@ void DamageWatch::newfile(int input) {
 }
 
 bool DamageWatch::data(int length) {
-    // What stands right before this line and may be damage; a run that
-    // cannot be is ended first, so that one after a data line still waits
-    // for this one.
-    const bool before = !run_.empty() && wait_ == Wait::none && (run_.afterdata || run_.allfull);
+    // Right before a data line: the whole run when it began right after
+    // one, else its lines that begin as full lines do (those before them
+    // are text).  A run that waited for the close instead ends first, so
+    // that what it leaves waiting for a data line meets this one.
+    const bool before = !run_.empty() && wait_ == Wait::none;
     if (!run_.empty() && !before) endrun();
-    if (!gap_.empty()) confirm(gap_);
-    if (before) confirm(run_);
+    if (!gap_.empty()) confirm(gap_, 0, gap_.held.lines.size());
+    if (before) {
+        const std::size_t n = run_.held.lines.size();
+        confirm(run_, run_.afterdata || run_.afterbegin ? 0 : n - fulltail(run_.held.lines), n);
+    }
     run_ = Run{};
     wait_ = Wait::none;
     afterdata_ = true;
+    afterbegin_ = false;
     lastfull_ = length;
     return !confirmed_.lines.empty();
 }
 
+void DamageWatch::begun() {
+    clear();
+    afterbegin_ = true;
+}
+
 bool DamageWatch::closing() {
-    if (!run_.empty() && (run_.afterdata || run_.allfull)) confirm(run_);
-    // The data closes: what waited for more data was text.
+    if (!gap_.empty()) confirm(gap_, 0, gap_.held.lines.size());
+    // Right before the close: as right before a data line, the short line
+    // last.
+    if (!run_.empty()) {
+        const std::size_t n = run_.held.lines.size();
+        confirm(run_, run_.afterdata || run_.afterbegin ? 0 : n - closetail(run_.held.lines), n);
+    }
     run_ = Run{};
-    gap_ = Run{};
     wait_ = Wait::none;
     afterdata_ = false;
+    afterbegin_ = false;
     return !confirmed_.lines.empty();
 }
 
@@ -133,12 +178,12 @@ void DamageWatch::line(const char* text, int length) {
     const LineFit fit = linefit(*a_, text, length);
     if (fit == LineFit::tooshort || fit == LineFit::toolong) {
         if (!run_.empty() && wait_ != Wait::none) endrun();
-        if (run_.empty()) run_.afterdata = afterdata_;
-        run_.held.lines.push_back({fit == LineFit::tooshort ? padded(*a_, text, length) : std::string(), input_});
-        run_.allfull = run_.allfull && text[0] == a_->full;
-        // A run that began after text, of lines that do not all begin as
-        // full lines do, can never be damage.
-        if (!run_.afterdata && !run_.allfull) run_ = Run{};
+        if (run_.empty()) {
+            run_.afterdata = afterdata_;
+            run_.afterbegin = afterbegin_;
+        }
+        run_.held.lines.push_back(
+            {fit == LineFit::tooshort ? padded(*a_, text, length) : std::string(), input_, text[0] == a_->full});
     } else if (!run_.empty() && length == 0) {
         // A terminator of one blank that lost its blank on the way.
         wait_ = Wait::afterempty;
@@ -149,11 +194,13 @@ void DamageWatch::line(const char* text, int length) {
         endrun();
     }
     afterdata_ = false;
+    afterbegin_ = false;
 }
 
 void DamageWatch::fileend() {
     if (!run_.empty()) endrun();
     afterdata_ = false;
+    afterbegin_ = false;
 }
 
 DamageWatch::Damage DamageWatch::take() {
@@ -168,6 +215,7 @@ void DamageWatch::clear() {
     confirmed_ = Damage{};
     wait_ = Wait::none;
     afterdata_ = false;
+    afterbegin_ = false;
     lastfull_ = 0;
     input_ = 0;
 }

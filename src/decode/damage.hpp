@@ -11,16 +11,16 @@
 // blanks, a character dropped) or gained some, or a text line that
 // happens to look like one.  Text is told from damage by where it stands,
 // in a run of such lines (no empty line, no other text among them):
-//   - right after a data line of the open output, the run is damage when
-//     the data goes on right after it: a data line, or the close of the
-//     data (a terminator or an end line, after at most a short data line
-//     and empty lines, as the short last line is taken in);
-//   - a run whose every line begins as a full line does is damage right
-//     before a data line or the close too (the first line of a part), and,
-//     right after a data line, when the output takes a data line again
-//     after text or empty lines, in this input file or a later one (the
-//     last line of a part, before its signature, or where the part was
-//     cut).
+//   - right after a data line of the open output (or its begin line), the
+//     run is damage when the data goes on right after it: a data line, or
+//     the close of the data (a terminator or an end line, after at most a
+//     short data line and empty lines, as the short last line is taken in);
+//   - lines that begin as full lines do are damage right before a data
+//     line or the close too (the first lines of a part), and, right after
+//     a data line or the begin line, when the output takes a data line
+//     again or closes after text or empty lines, in this input file or a
+//     later one (the last lines of a part, before its signature, or where
+//     the part was cut).
 // Anything else that stands there (headers, text before the first data
 // line of a part, signatures, a text line before the terminator) is text.
 //
@@ -104,6 +104,7 @@ public:
         struct Line {
             std::string padded;  // the line put right; empty when it was too long
             int input;           // the input file it stood in (as newfile() numbered it)
+            bool full;           // it begins as a full line does
         };
         std::vector<Line> lines;  // in their order
     };
@@ -113,6 +114,8 @@ public:
     // A data line of `length` characters is taken.  True: lines held back
     // before it are damage, to be taken (and decoded) first.
     bool data(int length);
+    // The output begins (at its begin line).
+    void begun();
     // The data closes: a terminator or an end line.  True as for data().
     bool closing();
     // Any other line of the open output, as it stands.
@@ -137,19 +140,22 @@ private:
     // A run of data-shaped lines, or the lines it left waiting.
     struct Run {
         Damage held;
-        bool afterdata = false;  // it began right after a data line
-        bool allfull = true;     // every line of it begins as a full line does
+        bool afterdata = false;   // it began right after a data line
+        bool afterbegin = false;  // it began right after the begin line
         bool empty() const { return held.lines.empty(); }
     };
     enum class Wait { none, aftershort, afterempty };
-    // The run ends without the data going on right after it: it waits for
-    // the output's next data line when it may, or goes.
+    // The run ends without the data going on right after it: its lines
+    // that begin as full lines do, right after the data line before it,
+    // wait for the output's next data line; the rest goes.
     void endrun();
-    void confirm(Run& r);
+    // Lines [from, to) of a run are damage.
+    void confirm(Run& r, std::size_t from, std::size_t to);
 
     const LineAlphabet* a_;
     int input_ = 0;
     bool afterdata_ = false;  // the line taken last was a data line, in this input file
+    bool afterbegin_ = false; // no line was taken since the begin line
     int lastfull_ = 0;
     Run run_;                 // the current run
     Wait wait_ = Wait::none;  // what came after it that may still lead to the close

@@ -15,6 +15,14 @@ inline bool linebegins(const Decoder& dec, const char* word, int n) {
 }
 inline bool isbegin(const Decoder& dec) { return linebegins(dec, "begin ", 6); }
 inline bool isend(const Decoder& dec) { return linebegins(dec, "end", 3); }
+// The current line is an end line and nothing else: "end", blanks or tabs
+// at most after it (a text line that begins with "end" is not one).
+inline bool isendonly(const Decoder& dec) {
+    if (!isend(dec)) return false;
+    for (int k = 3; k < dec.length; ++k)
+        if (dec.inline_[static_cast<std::size_t>(k)] != ' ' && dec.inline_[static_cast<std::size_t>(k)] != '\t') return false;
+    return true;
+}
 
 // The held line is an end line: it begins with "end".
 inline bool heldisend(const Decoder& dec) { return dec.t_length >= 3 && std::memcmp(dec.templine.get(), "end", 3) == 0; }

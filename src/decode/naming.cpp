@@ -43,6 +43,7 @@ void getname(Decoding& d) {
     std::string name;
     for (++at; at < n && line[at] != ' ' && line[at] != '\n'; ++at) name.push_back(line[at]);
     openoutput(d, std::move(name), kUuEncoding);
+    d.dec.damage.begun();
 }
 
 ShortName shortname(std::string_view name) {

@@ -36,6 +36,8 @@ struct Decoder {
     bool heldwaits = false;             // only empty lines came after the held line so far:
                                         // a terminator or an end line may still take it in
     bool heldunstuffed = false;         // the held line lost the dot a news transport put before it
+    bool strayshort = false;            // with no output open, a short data line came, and only
+                                        // empty lines after it so far
     bool uuend = false;                 // the end line of the open output has been seen
     int char_length = 0;                // characters that decode() takes from the line
     int count = 0;                      // position in inline_ of the next encoded character

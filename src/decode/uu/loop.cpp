@@ -110,20 +110,25 @@ void takeline(Decoding& d) {
         // takes it in any more.
         dec.heldwaits = false;
         break;
-    case LineClass::terminator:
-        if (dec.damage.closing()) takedamage(d);
+    case LineClass::terminator: {
         // Only a short data line waiting right before it is decoded, and
         // only once.
-        if (heldshort(dec.templine.get(), dec.t_length) && dec.heldwaits) decodeheld(d);
+        const bool takeshort = heldshort(dec.templine.get(), dec.t_length) && dec.heldwaits;
+        if (dec.damage.closing()) takedamage(d);
+        if (takeshort) decodeheld(d);
         break;
+    }
     case LineClass::other: {
-        const bool end = isend(dec);
+        // Only an end line that is nothing else closes the data here (a
+        // text line that begins with "end" still ends the output, below).
+        const bool end = isendonly(dec);
+        const bool waiting = heldshort(dec.templine.get(), dec.t_length) && dec.heldwaits;
         if (end) {
             if (dec.damage.closing()) takedamage(d);
-        } else {
+        } else if (!isbegin(dec)) {
             dec.damage.line(dec.inline_.get(), dec.length);
         }
-        if (heldshort(dec.templine.get(), dec.t_length) && dec.heldwaits) {
+        if (waiting) {
             // Right behind the short line, a terminator of one blank that
             // lost its blank on the way leaves it waiting; an end line
             // without any terminator before it still takes it in.
@@ -142,13 +147,23 @@ void takeline(Decoding& d) {
 bool uuclaims(const Decoding& d) { return isbegin(d.dec); }
 
 void uupassed(Decoding& d) {
-    const Decoder& dec = d.dec;
-    if (isend(dec)) say(d.voice, "END Line Found without BEGIN Line -> Some Parts Miss!\n");
-    // A full data line with no output open for it.
+    Decoder& dec = d.dec;
+    const bool end = isend(dec);
+    if (end) say(d.voice, "END Line Found without BEGIN Line -> Some Parts Miss!\n");
+    // Data lines with no output open for them: a full data line, or a short
+    // one that the close of the data follows (a terminator or an end line,
+    // after empty lines at most).
     const LineClass cls = lineclass(dec.inline_.get(), dec.length).cls;
-    if ((cls == LineClass::full || cls == LineClass::fullextra) &&
-        linefit(uualphabet(), dec.inline_.get(), dec.length) == LineFit::fits)
+    const bool fits = linefit(uualphabet(), dec.inline_.get(), dec.length) == LineFit::fits;
+    if (cls == LineClass::full || cls == LineClass::fullextra) {
+        if (fits) straydata(d, 1);
+        dec.strayshort = false;
+    } else if (dec.strayshort && (cls == LineClass::terminator || end)) {
         straydata(d, 1);
+        dec.strayshort = false;
+    } else if (!(dec.strayshort && dec.length == 0)) {
+        dec.strayshort = fits;
+    }
 }
 
 }  // namespace
@@ -164,6 +179,7 @@ void processfile(Decoding& d, const std::string& name) {
         return;
     }
     d.dec.opened = true;
+    d.dec.strayshort = false;
     say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
     // An output carried on from the files before reads this one too.
     if (d.out.isopen()) readinginput(d);
