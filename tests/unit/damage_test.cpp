@@ -225,3 +225,64 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace zorv
+
+namespace zorv {
+namespace {
+
+// ------------------------------------------------------------ data lines that went into no output
+
+struct StrayCase {
+    const char* name;
+    std::vector<std::string> files;  // each file's lines; D: the next data line, S: the short line
+    std::vector<int> stray;          // data lines of each file that went into no output
+    std::size_t bytes;               // what the output holds
+};
+
+class Stray : public ::testing::TestWithParam<StrayCase> {};
+
+void PrintTo(const StrayCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(Stray, CountedPerInputFile) {
+    const StrayCase& c = GetParam();
+    std::string data;
+    for (int k = 0; k < 4 * 45 + 20; ++k) data.push_back(static_cast<char>(k * 29 + 3));
+    const std::vector<std::string> lines = test::uulines(data);
+    test::TestRun t;
+    t.run.opt.onefile = false;
+    std::size_t next = 0;
+    for (std::size_t f = 0; f < c.files.size(); ++f) {
+        std::string text;
+        for (std::size_t at = 0; at < c.files[f].size(); ++at) {
+            const char tok = c.files[f][at];
+            if (tok == 'D') text += lines[next++] + "\n";
+            if (tok == 'S') text += lines.back() + "\n";
+            if (tok == 'b') text += "begin 644 out.bin\n";
+            if (tok == 'x') text += "endless thanks to all posters\n";
+            if (tok == '+') text += "+1 from me, too!\n";
+            if (tok == 'e') text += "`\nend\n";
+            if (tok == '-') text += "\n-- \nposter\n";
+        }
+        t.scratch.put("p" + std::to_string(f + 1), text);
+    }
+    Decoding d = t.run.decoding();
+    for (std::size_t f = 0; f < c.files.size(); ++f) processfile(d, "p" + std::to_string(f + 1));
+    std::vector<int> got(c.files.size(), 0);
+    for (const StrayLines& s : t.run.out.stray) got[static_cast<std::size_t>(s.filename[1] - '1')] += s.lines;
+    EXPECT_EQ(got, c.stray);
+    EXPECT_EQ(t.scratch.get("out.bin").size(), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Stray,
+    ::testing::Values(StrayCase{"clean", {"bDD-", "DDSe"}, {0, 0}, 200},
+                      // The output ends at the line after the false end line.
+                      StrayCase{"a_false_end_line_in_the_first_part", {"bDx-", "DDDSe"}, {0, 4}, 45},
+                      StrayCase{"a_false_end_line_before_the_short_line", {"bDD", "DDxSe"}, {0, 1}, 180},
+                      // A held text line shaped like a short line is not taken
+                      // in by a line that only begins with "end".
+                      StrayCase{"text_before_a_false_end_line", {"bDD", "D+xDSe"}, {0, 1}, 180},
+                      StrayCase{"data_before_the_begin_line", {"DbDD-", "DSe"}, {1, 0}, 155}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zorv
