@@ -1,19 +1,26 @@
-// The decode loop's line classes and the held line: the fuzz bytes are a
-// payload, encoded here in one of the shapes that real encoders and mail
-// transports produce, spread over one to three input files, and decoded by
-// processfile file after file.  Every shape must give back the payload
-// exactly and close the output as complete.
+// The decode loop's line classes, the held line and the damage it finds:
+// the fuzz bytes are a payload, encoded here in one of the shapes that real
+// encoders and mail transports produce, split into one to three parts of
+// equal size as posters split them, each with text where posters put it,
+// and decoded by processfile file after file.  A clean posting must give
+// back the payload exactly, close the output as complete, and never be
+// taken for damaged.  A posting damaged in one of the ways that transports,
+// servers and readers damage them must always be found, and repaired where
+// the damage is known.  Then the same articles go through a whole list run
+// with "/d", watched: a clean posting's parts are all deleted; a damaged
+// one's are deleted only when its output is the payload byte for byte.
 //
-// Input: two shape bytes, a split byte, then the payload.
+// Input: two shape bytes, a split byte, a damage byte, then the payload.
 //   shape bits 0:   zero as backquote or as blank
 //              1-2: after the short line: a backquote line, a blank line,
 //                   nothing (the end line follows at once), or an empty line
 //                   (a transport stripped the blank)
 //              3:   carriage returns before the line feeds
 //              4:   the end line is the file's last line, without line feed
-//              5-6: the short line: whole groups (padded), only the
-//                   characters its bytes need, or padded and one more;
-//                   or every full line with one extra character
+//              5-6: the lines: whole groups (the short line padded), only
+//                   the characters the short line's bytes need, one
+//                   character more on every line, or one more on every
+//                   full line only
 //              7:   a header line of 600 characters before the data
 //   shape2 bit 0:   a Ctrl-Z and junk after the end line
 //              1:   a signature after the end line
@@ -21,8 +28,25 @@
 //              3:   a text line shaped like a short data line ("+1 from me,
 //                   too!") just before the last part's data when that
 //                   begins with a full line: it must never reach the output
-//   split: the number of input files (1 + low two bits mod 3) and where the
-//          parts are cut (before a full line or before the short line).
+//              4:   a text line shaped like data ("FILE 2 OF 3") before the
+//                   data of every part after the first
+//              5:   a middle part's signature mark right after its data
+//                   (no empty line between)
+//              6:   the first part gives fewer data lines (a description
+//                   took room)
+//              7:   a text line before the terminator (when the data ends
+//                   with a full line) or after it
+//   split: bits 0-1 the number of files (1 + bits mod 3), bits 2-7 the data
+//          lines of each part but the last
+//   damage bits 0-2: none; trailing blanks stripped from every line (zero
+//                   as a blank, one full line made to end in one); one
+//                   character lost from a full line; a wire-format dump
+//                   (a data line beginning with a dot stored with two);
+//                   a middle part cut short; a text line beginning with
+//                   "end" before a data line; a part cut inside its last
+//                   line; two characters more on a full line
+//          bits 3-7: which line, character or part
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,12 +58,15 @@
 
 namespace {
 
+enum Damage { none, stripped, lostchar, wiredump, cutshort, falseend, cutline, toolong };
+
 struct Shape {
     char zero = '`';
     int terminator = 0;
     bool crlf = false, end_no_lf = false, long_header = false;
-    int shortline = 0;
+    int lines = 0;
     bool ctrlz = false, signature = false, twice = false, lookalike = false;
+    bool filetext = false, sigmark = false, firstfewer = false, textbefore = false;
 };
 
 // The data lines of the payload, without line ends.
@@ -49,9 +76,9 @@ std::vector<std::string> encode(std::string_view data, const Shape& s) {
         std::string& line = lines[k];
         const std::size_t n = std::min<std::size_t>(45, data.size() - 45 * k);
         if (n < 45) {
-            if (s.shortline == 1 && n % 3 != 0) line.resize(line.size() - (3 - n % 3));  // only what the bytes need
-            if (s.shortline == 2) line += s.zero;                                   // one character more
-        } else if (s.shortline == 3) {
+            if (s.lines == 1 && n % 3 != 0) line.resize(line.size() - (3 - n % 3));  // only what the bytes need
+            if (s.lines == 2) line += s.zero;                                         // one character more
+        } else if (s.lines >= 2) {
             line += s.zero;
         }
     }
@@ -66,73 +93,186 @@ std::string headers(int part, int total, const Shape& s) {
     return h;
 }
 
+// The record of one input file of the output, and what it gives.
+bool anystray(const zorv::Outputs& out) {
+    return std::any_of(out.stray.begin(), out.stray.end(), [](const zorv::StrayLines& s) { return s.lines > 0; });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zorv;
-    if (size < 3) return 0;
+    if (size < 4) return 0;
     Shape s;
     s.zero = (data[0] & 1) ? ' ' : '`';
     s.terminator = (data[0] >> 1) & 3;
     s.crlf = data[0] & 8;
     s.end_no_lf = data[0] & 16;
-    s.shortline = (data[0] >> 5) & 3;
+    s.lines = (data[0] >> 5) & 3;
     s.long_header = data[0] & 128;
     s.ctrlz = data[1] & 1;
     s.signature = data[1] & 2;
     s.twice = data[1] & 4;
     s.lookalike = data[1] & 8;
-    const std::string_view payload(reinterpret_cast<const char*>(data + 3), size - 3);
+    s.filetext = data[1] & 16;
+    s.sigmark = data[1] & 32;
+    s.firstfewer = data[1] & 64;
+    s.textbefore = data[1] & 128;
+    Damage damage = static_cast<Damage>(data[3] & 7);
+    const unsigned pick = data[3] >> 3;
+    std::string payload(reinterpret_cast<const char*>(data + 4), size - 4);
 
-    const std::vector<std::string> lines = encode(payload, s);
-    const std::size_t full = payload.size() / 45;  // lines before which a part may be cut
-    int files = 1 + (data[2] & 3) % 3;
-    if (full == 0) files = 1;
-    std::vector<std::size_t> cuts;  // line indexes that begin a new part
-    for (int k = 1; k < files; ++k) {
-        std::size_t at = 1 + ((data[2] >> (2 + 3 * (k - 1))) & 7) % full;
-        if (at > full) at = full;
-        if (cuts.empty() || at > cuts.back()) cuts.push_back(at);
+    // What each kind of damage needs to be planted at all.
+    std::size_t full = payload.size() / 45;  // full data lines
+    if (damage == wiredump) {
+        // A short line of 14 bytes begins with a dot; whole groups, or one
+        // character more on every line (else a stuffed dot cannot be told).
+        payload.resize(45 * std::max<std::size_t>(1, full) + 14, '\x5a');
+        full = payload.size() / 45;
+        if (s.lines == 1) s.lines = 0;
+        if (s.lines == 3) s.lines = 2;
     }
-    files = static_cast<int>(cuts.size()) + 1;
+    if (damage == stripped) {
+        if (full == 0) damage = none;
+        s.zero = ' ';
+        // One full line ends in the value 0, and so in a blank.
+        if (full > 0) payload[45 * (pick % full) + 44] &= static_cast<char>(0xC0);
+    }
+    if ((damage == lostchar || damage == toolong) && full == 0) damage = none;
+    // A line that lost one of 62 characters is a full line of 61: only
+    // where the encoder adds no character to its lines is a lost one told.
+    if (damage == lostchar && s.lines >= 2) s.lines = 0;
+
+    // The parts: each but the last gives `each` data lines (the first
+    // perhaps fewer), the last the rest.
+    int files = 1 + (data[2] & 3) % 3;
+    const bool edges = damage == stripped || damage == lostchar || damage == toolong || damage == cutline;
+    // A damaged line is told from text by the data lines beside it: where
+    // damage is planted, every part but the last holds two at least.
+    const std::size_t least = edges ? 2 : 1;
+    if (damage == cutshort) files = 3;
+    if (damage == cutline && files == 1) files = 2;
+    // Where damage is planted, data follows the parts before the last: the
+    // last one holds a data line too, and where every line loses its
+    // trailing blanks, a full line before the short one (a short line alone
+    // between text and the close is told from text by nothing).
+    const bool lastfull = damage == stripped || payload.size() % 45 == 0;
+    const std::size_t usable = damage != none && lastfull && full > 0 ? full - 1 : full;
+    // A damaged line is told from text by a data line, the begin line or
+    // the close beside it: no text line stands between the data and the
+    // terminator where damage is planted.
+    if (edges) s.textbefore = false;
+    while (files > 1 && usable < least * static_cast<std::size_t>(files - 1)) --files;
+    if (damage == cutshort && files != 3) damage = none;
+    if (damage == cutline && files == 1) damage = none;
+    std::size_t each = 0;
+    std::vector<std::size_t> cuts;  // line indexes that begin a new part
+    if (files > 1) {
+        const std::size_t most = usable / static_cast<std::size_t>(files - 1);
+        each = least + (data[2] >> 2) % (most - least + 1);
+        std::size_t first = each;
+        if (s.firstfewer && damage == none) first = std::max<std::size_t>(1, each / 2);
+        for (int k = 0; k + 1 < files; ++k) cuts.push_back(first + each * static_cast<std::size_t>(k));
+    }
+
+    std::vector<std::string> lines = encode(payload, s);
+    std::string expect = payload;  // what the output must hold
+    std::size_t dropped = 0;       // data lines taken out of a middle part
+    if (damage == cutshort) {
+        // The middle part loses its last lines (a tenth and one more).
+        dropped = each / 10 + 1;
+        const std::size_t at = cuts[1] - dropped;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.begin() + static_cast<std::ptrdiff_t>(cuts[1]));
+        expect.erase(45 * at, 45 * dropped);
+        cuts[1] -= dropped;
+    }
+    std::size_t target = 0;  // the full line damaged
+    if (damage == lostchar || damage == toolong) {
+        target = pick % full;
+        std::string& l = lines[target];
+        if (damage == lostchar)
+            l.erase(1 + (pick * 7) % 60, 1);
+        else
+            l += "!!";
+    }
+    std::size_t endbefore = lines.size();  // the data line a false end line stands before
+    if (damage == falseend && lines.empty()) damage = none;
+    if (damage == falseend) endbefore = pick % lines.size();
+    std::size_t cutpart = 0;  // the part cut inside its last line
+    if (damage == cutline) cutpart = pick % cuts.size();
 
     std::vector<std::string> texts(static_cast<std::size_t>(files));
     std::size_t part = 0;
     texts[0] = headers(1, files, s) + "begin 644 out.bin\n";
+    bool cut = false;  // the part being written ended inside its last line
+    // The part being written ends, and the next one begins.
+    const auto nextpart = [&] {
+        if (!cut) texts[part] += s.sigmark && part > 0 ? "-- \nposter\n" : "\n-- \nposter\n";
+        ++part;
+        cut = false;
+        texts[part] = headers(static_cast<int>(part) + 1, files, s);
+        if (s.filetext) texts[part] += "FILE " + std::to_string(part + 1) + " OF " + std::to_string(files) + "\n";
+    };
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (part < cuts.size() && k == cuts[part]) {
-            texts[part] += "\n-- \nposter\n";
-            ++part;
-            texts[part] = headers(static_cast<int>(part) + 1, files, s);
-        }
+        while (part < cuts.size() && k == cuts[part]) nextpart();
         const std::size_t laststart = cuts.empty() ? 0 : cuts.back();
         if (s.lookalike && k == laststart && lines[k].size() >= 61) texts[part] += "+1 from me, too!\n";
+        if (k == endbefore) texts[part] += "endless thanks to all posters\n";
+        if (damage == cutline && part == cutpart && k + 1 == cuts[part]) {
+            // The part ends inside this full line.
+            texts[part] += lines[k].substr(0, 1 + pick % 59);
+            cut = true;
+            continue;
+        }
         texts[part] += lines[k] + "\n";
+    }
+    // A last part that holds no data line: its terminator and end line.
+    while (part < cuts.size()) nextpart();
+    // Whether a middle part keeps no full line whole when trailing blanks
+    // are stripped.
+    bool alldamaged = false;
+    for (std::size_t p = 1; damage == stripped && p + 1 < static_cast<std::size_t>(files); ++p) {
+        bool whole = false;
+        for (std::size_t k = cuts[p - 1]; k < cuts[p]; ++k)
+            whole = whole || lines[k].find_last_not_of(' ') + 1 >= 61;
+        alldamaged = alldamaged || !whole;
     }
     std::string& last = texts.back();
     // After the short line (after the last full line when the payload is
     // a multiple of 45 bytes, or right after the begin line when it is
     // empty: then the terminator has nothing to decode).
+    const bool endsfull = payload.size() % 45 == 0;
+    if (s.textbefore && endsfull) last += "That's all\n";
     static const char* const kTerm[] = {"`\n", " \n", "", "\n"};
     last += kTerm[s.terminator];
     if (s.twice) last += "`\n";
+    // (Text after a short line that no terminator follows drops it: an
+    // empty line takes it in only right before the end line.)
+    if (s.textbefore && !endsfull && s.terminator < 2) last += "That's all\n";
     last += "end";
     if (!s.end_no_lf || s.signature || s.ctrlz) last += "\n";
     if (s.signature) last += "\n-- \nposter\n";
     if (s.ctrlz) last += "\x1a" "begin 644 junk.bin\nM" + std::string(60, 'x') + "\n";
-    if (s.crlf)
-        for (std::string& t : texts) {
-            std::string withcr;
-            for (char c : t) {
-                if (c == '\n') withcr += '\r';
-                withcr += c;
-            }
-            t = withcr;
+    for (std::string& t : texts) {
+        std::string out;
+        std::size_t at = 0;
+        while (at < t.size()) {
+            std::size_t lf = t.find('\n', at);
+            const bool end = lf == std::string::npos;
+            std::string l = t.substr(at, end ? std::string::npos : lf - at);
+            at = end ? t.size() : lf + 1;
+            if (damage == stripped) l.erase(l.find_last_not_of(' ') + 1);
+            if (damage == wiredump && !l.empty() && l[0] == '.') l.insert(0, 1, '.');
+            out += l;
+            if (!end) out += s.crlf ? "\r\n" : "\n";
         }
+        t = out;
+    }
 
     fuzz::Scratch& sc = fuzz::scratch();
     sc.clear();
     for (int k = 0; k < files; ++k) sc.put("p" + std::to_string(k + 1), texts[static_cast<std::size_t>(k)]);
+    std::string got;
     {
         fuzz::Console con;
         fuzz::Keyboard kbd("");
@@ -142,15 +282,71 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         r.opt.onefile = files == 1;
         Decoding d = r.decoding();
         for (int k = 0; k < files; ++k) processfile(d, "p" + std::to_string(k + 1));
-        if (r.out.isopen()) fuzz::fail("the output was not closed as complete:\n" + con.tail);
+        if (r.out.isopen() && damage != falseend) fuzz::fail("the output was not closed as complete:\n" + con.tail);
         r.dec.ifp.reset();
-        const auto out = sc.get("out.bin");
-        if (!out) fuzz::fail("no output file:\n" + con.tail);
-        if (*out != payload)
-            fuzz::fail("the output differs from the payload: " + std::to_string(out->size()) + " bytes for " +
-                       std::to_string(payload.size()) + "\n" + con.tail);
+        got = sc.get("out.bin").value_or("");
         if (sc.get("junk.bin")) fuzz::fail("read past a Ctrl-Z");
+        const auto why = [&] {
+            std::string w = " (damage kind " + std::to_string(damage) + ", " + std::to_string(got.size()) +
+                            " bytes for " + std::to_string(expect.size()) + ")\n" + con.tail;
+            return w;
+        };
+        if (r.out.finished.empty()) fuzz::fail("no output" + why());
+        const OutputRecord& o = r.out.finished.front();
+        switch (damage) {
+        case none:
+            if (!sc.get("out.bin")) fuzz::fail("no output file" + why());
+            if (got != payload) fuzz::fail("the output differs from the payload" + why());
+            if (o.holdsdamage()) fuzz::fail("a clean posting was taken for damaged" + why());
+            if (anystray(r.out)) fuzz::fail("data lines of a clean posting went into no output" + why());
+            break;
+        case stripped:
+            // A middle part whose every data line was damaged is told from
+            // text by its place alone: found as a part cut short.
+            if (alldamaged) {
+                if (!o.holdsdamage()) fuzz::fail("a part of damaged lines alone was not found" + why());
+                break;
+            }
+            [[fallthrough]];
+        case wiredump:
+            // Known where it is, and put right byte for byte.
+            if (o.damaged == 0 || o.repaired != o.damaged) fuzz::fail("damage not found or not repaired" + why());
+            if (got != expect) fuzz::fail("a repaired output differs from the payload" + why());
+            break;
+        case lostchar:
+        case cutline:
+            // Found, and the output keeps its size.
+            if (o.damaged == 0 || o.repaired == 0) fuzz::fail("damage not found or not repaired" + why());
+            if (got.size() != expect.size()) fuzz::fail("a repaired output lost its size" + why());
+            break;
+        case toolong:
+            if (o.damaged == 0) fuzz::fail("a line too long was not found" + why());
+            break;
+        case cutshort:
+            if (o.cutshort == 0) fuzz::fail("a part cut short was not found" + why());
+            if (got != expect) fuzz::fail("the output differs from what the parts hold" + why());
+            break;
+        case falseend:
+            // Either nothing was lost, or data lines went into no output.
+            if (got != payload && !anystray(r.out) && !r.out.isopen())
+                fuzz::fail("an output cut at a false end line, and every data line accounted for" + why());
+            break;
+        }
     }
+
+    // The same articles in a list run that deletes what it proved decoded.
+    sc.clear();
+    fuzz::Articles before;
+    for (int k = 0; k < files; ++k) before.put(sc, "p" + std::to_string(k + 1), texts[static_cast<std::size_t>(k)]);
+    const int status = fuzz::run_checked(sc, before, {"zorv", "/d", "p*"}, "n");
+    int kept = 0;
+    for (int k = 0; k < files; ++k) kept += sc.get("p" + std::to_string(k + 1)) ? 1 : 0;
+    if (damage == none && (kept != 0 || status != 0))
+        fuzz::fail("a clean posting's parts were kept (" + std::to_string(kept) + "), status " + std::to_string(status));
+    const auto out = sc.get("out.bin");
+    if (kept != files && (!out || *out != payload))
+        fuzz::fail("a part of a posting whose output differs from the payload was deleted (damage kind " +
+                   std::to_string(damage) + ")");
     sc.clear();
     return 0;
 }

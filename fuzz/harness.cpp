@@ -196,10 +196,33 @@ bool WatchDir::decoded(std::string_view name) const {
         if (!reads) continue;
         read = true;
         if (o.failed || !o.how || *o.how != OutputEnd::endline) return false;
+        // Known damage in its data, repaired or not.
+        if (o.damaged > 0 || o.cutshort > 0) return false;
         for (std::size_t k = 1; k < o.inputs.size(); ++k)
             if (o.inputs[k].datalines < 1 && static_cast<int>(k) != o.endinput) return false;
     }
-    return read;
+    return read && runwhole(l);
+}
+
+bool WatchDir::runwhole(const std::string& lowname) const {
+    // The run of the plan that holds the part: none of its parts held data
+    // lines that went into no output.
+    const Plan& plan = run_->plan;
+    std::set<std::string> stray;
+    for (const StrayLines& s : run_->out.stray)
+        if (s.lines > 0) stray.insert(lowered(s.filename));
+    std::size_t at = 0;
+    for (std::size_t n : plan.runsizes) {
+        bool holds = false, clean = true;
+        for (std::size_t k = at; k < at + n && k < plan.complete.size(); ++k) {
+            const std::string part = lowered(plan.complete[k].filename);
+            holds = holds || part == lowname;
+            clean = clean && !stray.count(part);
+        }
+        if (holds) return clean;
+        at += n;
+    }
+    return !stray.count(lowname);
 }
 
 void WatchDir::check_deletion(std::string_view name) const {
@@ -263,7 +286,7 @@ std::size_t Articles::total() const {
     return n;
 }
 
-void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& before) {
+void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& before, int repaired) {
     scratch.check_outside();
 
     bool article_overwritten = false;
@@ -290,7 +313,8 @@ void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& be
 
     // Every decoded byte comes from a data line: at most 45 bytes from 61
     // characters (and its line feed), 3 bytes from 4 characters in a short
-    // line.  So the outputs hold at most three quarters of the input.  An
+    // line.  So the outputs hold at most three quarters of the input, and
+    // the 45 bytes at most of each damaged line that was padded.  An
     // article written over by an output is read again as input, so the
     // bound does not hold then.
     if (article_overwritten) return;
@@ -300,7 +324,7 @@ void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& be
         if (auto bytes = scratch.get(name)) out += bytes->size();
     }
     const std::size_t in = before.total();
-    if (out * 4 > in * 3 + 3)
+    if (out * 4 > in * 3 + 3 + 4 * 45 * static_cast<std::size_t>(repaired))
         fail("the outputs hold " + std::to_string(out) + " bytes, more than " + std::to_string(in) +
              " input bytes can carry");
 }
@@ -315,12 +339,14 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
         bool logon = false;
         for (const std::string& a : argv) logon = logon || a == "/l";
         WatchDir dir(scratch, kbd, logon);
+        int repaired = 0;
         {
             auto run = std::make_unique<Run>(con, kbd, dir);
             dir.watch(*run);
             status = zorv::run_program(*run, argv);
+            for (const OutputRecord& o : run->out.finished) repaired += o.repaired;
         }
-        if (status < 0 || status > 3) fail("exit status " + std::to_string(status));
+        if (status < 0 || status > 4) fail("exit status " + std::to_string(status));
         if (status == 2) {
             // Stopped at a question with no safe answer: nothing deleted, and
             // no OK list left for a later "/r".
@@ -329,7 +355,7 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
             for (const std::string& n : scratch.names())
                 if (lowered(n) == kOkName || lowered(n) == kOkScratch) fail("a stopped run left its OK list");
         }
-        check_after(scratch, dir, articles);
+        check_after(scratch, dir, articles, repaired);
     }
     g_console = nullptr;
     return status;

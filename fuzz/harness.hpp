@@ -6,14 +6,17 @@
 //     the OK list and its scratch file are replaced by design);
 //   - nothing is deleted that this run did not decode completely: a part
 //     goes only when the run read it, every output that read it ended
-//     with its end line, did not fail and had data from each file in
-//     between, no output was written to its name, the OK list on disk
-//     names it, and the list took that name (by one rename of its
-//     scratch file, after a flush that followed the last write);
+//     with its end line, did not fail, holds no damaged data line and no
+//     part cut short, and had data from each file in between, no part of
+//     its run held data lines that went into no output, no output was
+//     written to its name, the OK list on disk names it, and the list
+//     took that name (by one rename of its scratch file, after a flush
+//     that followed the last write);
 //   - the run's own files (the OK list, its scratch file, the log while
 //     kept) are each created once at most, and the list is renamed once;
 //   - nothing outside the scratch directory changes;
-//   - the decoded bytes stay within what the input lines can carry.
+//   - the decoded bytes stay within what the input lines can carry (a
+//     damaged line padded carries a full line's bytes).
 // A broken promise aborts with a message, which libFuzzer reports as a crash.
 //
 // The harness may call the operating system itself: it is not part of the
@@ -123,6 +126,9 @@ private:
 
     // Whether the run's records show `name` decoded completely.
     bool decoded(std::string_view name) const;
+    // Whether the data lines of the plan's run that holds the part (named in
+    // lower case) all went into outputs.
+    bool runwhole(const std::string& lowname) const;
     void check_deletion(std::string_view name) const;
 
     // The real name on disk that a case-blind lookup of `name` finds.
@@ -152,8 +158,9 @@ struct Articles {
 void plant(Scratch& scratch, Articles& articles, unsigned bits);
 
 // After a run: no article lost or changed without leave, the decoded bytes
-// within what the input lines allow, nothing outside touched.
-void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& before);
+// within what the input lines allow (`repaired`: damaged lines padded),
+// nothing outside touched.
+void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& before, int repaired);
 
 // Runs zorv::main over the scratch directory with the given arguments and
 // keys, and checks everything.  Returns the exit status.

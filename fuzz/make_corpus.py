@@ -132,10 +132,15 @@ def naming_seeds():
 
 
 def lines_seeds():
+    # Shape bytes, split byte, damage byte (0: clean), payload size.
     shapes = [(0, 0, 0, 100), (1 | 2, 0, 1, 44), (4, 2, 2, 46), (6 | 8, 0, 0, 90), (16 | 32, 1, 5, 200),
-              (64 | 128, 4, 6, 1), (96, 0, 9, 45), (2, 0, 0, 0)]
+              (64 | 128, 4, 6, 1), (96, 0, 9, 45), (2, 0, 0, 0), (1, 16 | 32 | 64 | 128, 2 | 8, 900),
+              (1 | 64, 8 | 16, 1 | 12, 1400)]
     for k, (a, b, c, n) in enumerate(shapes):
-        write("lines", "shape%02d" % k, bytes([a, b, c]) + payload(n, 20 + k))
+        write("lines", "shape%02d" % k, bytes([a, b, c, 0]) + payload(n, 20 + k))
+    # One posting damaged in each way (damage kinds 1 to 7), in three parts.
+    for kind in range(1, 8):
+        write("lines", "damage%d" % kind, bytes([1, 0, 2 | 16, kind | (kind * 40 & 0xf8)]) + payload(1400, 40 + kind))
 
 
 def simd_seeds():
