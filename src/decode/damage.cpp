@@ -9,17 +9,6 @@ namespace {
 
 constexpr int kFullBytes = 45;
 
-LineAlphabet makeuu() {
-    LineAlphabet a;
-    for (int c = 0; c < 256; ++c) {
-        a.member[static_cast<std::size_t>(c)] = c >= ' ' && c <= '`';
-        a.bytes[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(static_cast<signed char>(c) - 32);
-    }
-    a.full = 'M';
-    a.zero = ' ';
-    return a;
-}
-
 int countof(const LineAlphabet& a, char first) { return a.bytes[static_cast<unsigned char>(first)]; }
 
 // The characters after the count that a line of `bytes` may have at most
@@ -28,15 +17,9 @@ int mostchars(int bytes) { return 4 * ((bytes + 2) / 3) + 1; }
 
 }  // namespace
 
-const LineAlphabet& uualphabet() {
-    static const LineAlphabet a = makeuu();
-    return a;
-}
-
 LineFit linefit(const LineAlphabet& a, const char* line, int length) {
-    if (length < 1) return LineFit::text;
+    if (!countfirst(a, line, length)) return LineFit::text;
     const int bytes = countof(a, line[0]);
-    if (bytes < 1 || bytes > kFullBytes) return LineFit::text;
     for (int k = 0; k < length; ++k)
         if (!a.member[static_cast<unsigned char>(line[k])]) return LineFit::text;
     const int after = length - 1;
@@ -52,8 +35,8 @@ std::string padded(const LineAlphabet& a, const char* line, int length) {
     return p;
 }
 
-bool dotstuffed(const LineAlphabet& a, const char* line, int length, int lastfull) {
-    if (lastfull == 0 || length < 3 || line[0] != '.' || line[1] != '.') return false;
+bool stuffedline(const LineAlphabet& a, const char* line, int length, int lastfull) {
+    if (lastfull == 0) return false;
     if (linefit(a, line + 1, length - 1) != LineFit::fits) return false;
     if (linefit(a, line, length) != LineFit::fits) return true;
     const int full = encodedchars(kFullBytes) + 1;  // a full line with no extra character
@@ -134,7 +117,7 @@ void DamageWatch::newfile(int input) {
     afterdata_ = false;
 }
 
-bool DamageWatch::data(int length) {
+bool DamageWatch::dataafter(int length) {
     // Right before a data line: the whole run when it began right after
     // one, else its lines that begin as full lines do (those before them
     // are text).  A run that waited for the close instead ends first, so
@@ -174,7 +157,7 @@ bool DamageWatch::closing() {
     return !confirmed_.lines.empty();
 }
 
-void DamageWatch::line(const char* text, int length) {
+void DamageWatch::heldline(const char* text, int length) {
     const LineFit fit = linefit(*a_, text, length);
     if (fit == LineFit::tooshort || fit == LineFit::toolong) {
         if (!run_.empty() && wait_ != Wait::none) endrun();

@@ -51,11 +51,29 @@ struct LineAlphabet {
 
 // The uu alphabet: blank to backquote; a length character counts its code
 // less 32; zero is the blank.
-const LineAlphabet& uualphabet();
+constexpr LineAlphabet makeuualphabet() {
+    LineAlphabet a;
+    for (int c = 0; c < 256; ++c) {
+        a.member[static_cast<std::size_t>(c)] = c >= ' ' && c <= '`';
+        a.bytes[static_cast<std::size_t>(c)] = static_cast<std::int16_t>((c < 128 ? c : c - 256) - 32);
+    }
+    a.full = 'M';
+    a.zero = ' ';
+    return a;
+}
+inline constexpr LineAlphabet kUuAlphabet = makeuualphabet();
+inline const LineAlphabet& uualphabet() { return kUuAlphabet; }
 
 // The encoded characters that a byte count takes: four for three, and a
 // part group for the rest.
 constexpr int encodedchars(int bytes) { return bytes * 4 / 3 + (bytes * 4 % 3 != 0 ? 1 : 0); }
+
+// The line's first character is a byte count of a data line (1 to 45).
+inline bool countfirst(const LineAlphabet& a, const char* line, int length) {
+    if (length < 1) return false;
+    const int bytes = a.bytes[static_cast<unsigned char>(line[0])];
+    return bytes >= 1 && bytes <= 45;
+}
 
 // How a line (`length` characters, its line end not counted) stands to the
 // length its first character calls for.
@@ -81,7 +99,10 @@ std::string padded(const LineAlphabet& a, const char* line, int length);
 // output's last full line had no extra character (`lastfull`: the length
 // of that line, 0 when there was none).  An encoder that adds a character
 // to its lines adds it to every line.
-bool dotstuffed(const LineAlphabet& a, const char* line, int length, int lastfull);
+bool stuffedline(const LineAlphabet& a, const char* line, int length, int lastfull);
+inline bool dotstuffed(const LineAlphabet& a, const char* line, int length, int lastfull) {
+    return length >= 3 && line[0] == '.' && line[1] == '.' && stuffedline(a, line, length, lastfull);
+}
 
 // The parts of an output that were cut short: posters split the encoded
 // lines into parts of equal size, so every part but the first and the
@@ -113,13 +134,30 @@ public:
     void newfile(int input);
     // A data line of `length` characters is taken.  True: lines held back
     // before it are damage, to be taken (and decoded) first.
-    bool data(int length);
+    bool data(int length) {
+        if (run_.empty() && gap_.empty()) {
+            afterdata_ = true;
+            afterbegin_ = false;
+            lastfull_ = length;
+            return false;
+        }
+        return dataafter(length);
+    }
     // The output begins (at its begin line).
     void begun();
     // The data closes: a terminator or an end line.  True as for data().
     bool closing();
     // Any other line of the open output, as it stands.
-    void line(const char* text, int length);
+    void line(const char* text, int length) {
+        // Most such lines are text while nothing is held back.  Away from
+        // the data, a line that does not begin as a full line does is never
+        // damage where a run would begin (headers, text before the data).
+        if (run_.empty() && (!countfirst(*a_, text, length) || (!afterdata_ && !afterbegin_ && text[0] != a_->full))) {
+            afterdata_ = afterbegin_ = false;
+            return;
+        }
+        heldline(text, length);
+    }
     // The input file has no further line.
     void fileend();
     // The held-back lines known to be damage.
@@ -145,6 +183,8 @@ private:
         bool empty() const { return held.lines.empty(); }
     };
     enum class Wait { none, aftershort, afterempty };
+    void heldline(const char* text, int length);
+    bool dataafter(int length);
     // The run ends without the data going on right after it: its lines
     // that begin as full lines do, right after the data line before it,
     // wait for the output's next data line; the rest goes.

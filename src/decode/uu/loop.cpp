@@ -153,16 +153,19 @@ void uupassed(Decoding& d) {
     // Data lines with no output open for them: a full data line, or a short
     // one that the close of the data follows (a terminator or an end line,
     // after empty lines at most).
-    const LineClass cls = lineclass(dec.inline_.get(), dec.length).cls;
-    const bool fits = linefit(uualphabet(), dec.inline_.get(), dec.length) == LineFit::fits;
+    const char* const line = dec.inline_.get();
+    const LineClass cls = lineclass(line, dec.length).cls;
+    const auto fits = [&] {
+        return countfirst(uualphabet(), line, dec.length) && linefit(uualphabet(), line, dec.length) == LineFit::fits;
+    };
     if (cls == LineClass::full || cls == LineClass::fullextra) {
-        if (fits) straydata(d, 1);
+        if (fits()) straydata(d, 1);
         dec.strayshort = false;
     } else if (dec.strayshort && (cls == LineClass::terminator || end)) {
         straydata(d, 1);
         dec.strayshort = false;
     } else if (!(dec.strayshort && dec.length == 0)) {
-        dec.strayshort = fits;
+        dec.strayshort = fits();
     }
 }
 
