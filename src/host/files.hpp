@@ -77,9 +77,10 @@ private:
     const unsigned char* end_ = nullptr;
 };
 
-// A file opened for writing.  Writes go straight to the file (nothing is
-// held back that a crash or a stop could lose); callers gather blocks
-// themselves where speed matters.
+// A file opened for writing.  A host's own files write straight through;
+// a binary file that create() makes gathers its bytes into large blocks
+// (gathered()), a text file does not (a log line is on its way as soon as
+// it is written).
 class OutFile {
 public:
     OutFile() = default;
@@ -93,6 +94,19 @@ public:
     virtual bool close() = 0;
     virtual bool failed() const = 0;
 };
+
+// An output that hands its bytes to `file` in blocks of `block` bytes, the
+// last one shorter at close(): a write of any size costs no call to the
+// system until a block is full, and a large one goes on from the caller's
+// bytes without a copy.  A failure shows at the write or close that handed
+// on the block; what was held back is then dropped.  Nothing of what is
+// held reaches the file should the process end without close().
+// `block` is at least 1.
+std::unique_ptr<OutFile> gathered(std::unique_ptr<OutFile> file, std::size_t block);
+
+// The block of gathered(): larger blocks measured no faster, smaller ones
+// cost the system more for every call (1 MiB: a 64 MiB output in 64 writes).
+inline constexpr std::size_t kOutBlock = std::size_t{1} << 20;
 
 // How a created file is written: the bytes as given, or as a text file of
 // the host (line feeds as that host ends its lines).
@@ -147,7 +161,8 @@ public:
     // not write, a directory, or any other kind of entry is not replaced
     // (null).  Only bare names can be created; anything else fails (null).
     // No other program can slip a file in under the name between the
-    // replacement and the creation: the creation then fails.
+    // replacement and the creation: the creation then fails.  A binary
+    // file is gathered() in blocks of kOutBlock; a text file is not.
     virtual std::unique_ptr<OutFile> create(std::string_view name, FileKind kind = FileKind::binary) = 0;
 
     // Deletes a regular file (or a symbolic link to one: only the link goes)

@@ -390,8 +390,12 @@ TEST_P(Joining, ThreePartsGiveTheWholeFile) {
         r.walk.filename = name;
         processfile(r);
         if (std::string(name) != "a.03") {
+            // Still open, with two data lines from each part read so far.
             EXPECT_TRUE(r.out.found);
-            EXPECT_EQ(t.scratch.get("pic.gif").size(), std::string(name) == "a.01" ? 90u : 180u);
+            ASSERT_TRUE(r.out.current);
+            EXPECT_EQ(r.out.current->inputs.size(), std::string(name) == "a.01" ? 1u : 2u);
+            EXPECT_EQ(r.out.current->inputs.back().filename, name);
+            EXPECT_EQ(r.out.current->inputs.back().datalines, 2);
         }
     }
     EXPECT_FALSE(r.out.found);

@@ -21,6 +21,10 @@ namespace {
 
 constexpr std::size_t kReadBlock = 64 * 1024;
 
+// sync() flushes the files a Dir made one by one while they are this few;
+// beyond, a flush of the whole file system costs less than a flush of each.
+constexpr std::size_t kFlushEach = 64;
+
 int open_dir(int at, const char* path) { return ::openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 // A name that can stand for an entry of a directory (it may still not
@@ -101,6 +105,10 @@ private:
     std::unique_ptr<unsigned char[]> buf_;
 };
 
+// Each write of a block or more starts the block's way to the disk (Linux):
+// an output that sync() flushes later is on the disk by then, or nearly.
+// It costs the run a little time when no flush follows (5 ms over a 64 MiB
+// output), and saves the flush three times that.
 class PosixOutFile final : public OutFile {
 public:
     explicit PosixOutFile(int fd) : fd_(fd) {}
@@ -111,6 +119,7 @@ public:
     bool write(const void* data, std::size_t n) override {
         if (fd_ < 0 || failed_) return false;
         const char* p = static_cast<const char*>(data);
+        const std::size_t total = n;
         while (n > 0) {
             ssize_t w = ::write(fd_, p, n);
             if (w < 0) {
@@ -121,6 +130,12 @@ public:
             p += w;
             n -= static_cast<std::size_t>(w);
         }
+#ifdef __linux__
+        // Only a hint: a failure shows, if at all, at the flush.
+        if (total >= kOutBlock)
+            ::sync_file_range(fd_, static_cast<off_t>(at_), static_cast<off_t>(total), SYNC_FILE_RANGE_WRITE);
+#endif
+        at_ += total;
         return true;
     }
 
@@ -137,6 +152,7 @@ public:
 private:
     int fd_;
     bool failed_ = false;
+    std::uint64_t at_ = 0;  // the bytes written so far
 };
 
 class PosixDir final : public Dir {
@@ -175,11 +191,10 @@ private:
 
     int fd_;
     bool locked_ = false;
-#ifndef __linux__
-    // What this Dir created, for a host without a flush of a whole file
-    // system: each is flushed on its own.
+    // What this Dir created, to be flushed one by one; past kFlushEach of
+    // them (Linux) only their number counts.
     std::vector<std::string> written_;
-#endif
+    std::size_t made_ = 0;
     // Lower-cased name -> the real entries, in byte order, to find names
     // whatever their case.  The map is taken to be in step while the
     // directory's modification time stays the one it was read at (the
@@ -293,7 +308,7 @@ std::unique_ptr<InFile> PosixDir::open_text(std::string_view name) {
 
 // A POSIX text file ends its lines with a line feed alone, so both kinds
 // are written as given.
-std::unique_ptr<OutFile> PosixDir::create(std::string_view name, FileKind) {
+std::unique_ptr<OutFile> PosixDir::create(std::string_view name, FileKind kind) {
     if (!bare(name)) return nullptr;
     std::string path = resolve(name).value_or(std::string(name));
     const bool synced = insync();
@@ -315,10 +330,13 @@ std::unique_ptr<OutFile> PosixDir::create(std::string_view name, FileKind) {
     int fd = ::openat(fd_, path.c_str(), kFlags, 0666);
     if (fd < 0) return nullptr;
     keep(synced, path, true);
-#ifndef __linux__
-    written_.push_back(path);
+#ifdef __linux__
+    if (++made_ <= kFlushEach)
 #endif
-    return std::make_unique<PosixOutFile>(fd);
+        written_.push_back(path);
+    auto file = std::make_unique<PosixOutFile>(fd);
+    if (kind == FileKind::text) return file;
+    return gathered(std::move(file), kOutBlock);
 }
 
 Removal PosixDir::remove_regular(std::string_view name) {
@@ -351,7 +369,11 @@ bool PosixDir::rename_over(std::string_view from, std::string_view to) {
     if (!source) return false;
     const std::string target = resolve(to).value_or(std::string(to));
     forget();
-    return ::renameat(fd_, source->c_str(), fd_, target.c_str()) == 0;
+    if (::renameat(fd_, source->c_str(), fd_, target.c_str()) != 0) return false;
+    // A file made here is flushed under its new name.
+    for (std::string& n : written_)
+        if (n == *source) n = target;
+    return true;
 }
 
 bool PosixDir::lock() {
@@ -365,21 +387,37 @@ bool PosixDir::lock() {
     return errno != EWOULDBLOCK;
 }
 
+// A flush of the whole file system (syncfs) waits for every other program's
+// writes too; a few files are flushed faster one by one.  The files are
+// opened again by name: one gone since, or replaced by a link, holds
+// nothing of this run's to flush.
 bool PosixDir::sync() {
 #ifdef __linux__
-    return ::syncfs(fd_) == 0;
-#else
-    bool ok = true;
+    if (made_ > kFlushEach) return ::syncfs(fd_) == 0;
+#endif
+    std::vector<int> fds;
     for (const std::string& n : written_) {
         int fd = ::openat(fd_, n.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) continue;  // gone again, or replaced by a link: nothing of ours to flush
+        if (fd < 0) continue;
+#ifdef __linux__
+        // Every file's writing is started before the first is waited for,
+        // so that the disk takes them together.
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+        fds.push_back(fd);
+    }
+    bool ok = true;
+    for (int fd : fds) {
+#ifdef __linux__
+        if (::fdatasync(fd) != 0) ok = false;
+#else
         if (::fsync(fd) != 0) ok = false;
+#endif
         ::close(fd);
     }
     // The names too.
     if (::fsync(fd_) != 0) ok = false;
     return ok;
-#endif
 }
 
 std::vector<DirEntry> PosixDir::list(const std::string& path) {

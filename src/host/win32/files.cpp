@@ -122,7 +122,9 @@ public:
         HANDLE h = create_write(*path);
         if (h == INVALID_HANDLE_VALUE) return nullptr;
         written_.push_back(*path);
-        return std::make_unique<Win32OutFile>(h, kind);
+        auto file = std::make_unique<Win32OutFile>(h, kind);
+        if (kind == FileKind::text) return file;
+        return gathered(std::move(file), kOutBlock);
     }
 
     Removal remove_regular(std::string_view name) override {
