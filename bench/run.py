@@ -5,9 +5,12 @@ and prints one table.  Started by bench/run.sh, which finds the binary.
 Each tool decodes each set in a directory of its own (the articles hard
 linked from the set, so that every tool reads the same cached bytes); the
 outputs are removed before every run and checked byte for byte against the
-originals after the first run and after the last timed one.  Nothing is
-deleted from the sets: zorv's questions are answered "n" (decode no
-suspects; keep the parts, make no list).
+originals after the first run and after the last timed one.  zorv's
+questions are answered "n" (decode no suspects; keep the parts, make no
+list), but in the row "parts200y": there the parts are deleted once the
+output is decoded (zorv answered "y", which flushes the output to disk
+before the parts go; uudeview -c), the articles linked in again before
+every run.  Nothing is deleted from the sets themselves.
 """
 import argparse
 import filecmp
@@ -22,12 +25,24 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SETS = ["one", "crlf", "parts200", "small2000", "small10000", "small50000"]
+SETS = ["one", "crlf", "parts200", "parts200y", "small2000", "small10000", "small50000"]
+# A row on the data of another set, and what it does otherwise.
+SAME_DATA = {"parts200y": "parts200"}
+DELETING = {"parts200y"}
 PEERS = ["gnu", "uudeview", "busybox"]
 TOOLS = ["zorv"] + PEERS + ["cat"]
 NAMES = {"zorv": "zorv", "gnu": "GNU uudecode", "uudeview": "uudeview -i -a",
          "busybox": "busybox uudecode", "cat": "cat (floor)"}
+DELETING_NAMES = {"zorv": "zorv, answered y", "uudeview": "uudeview -i -a -c"}
 CLEAN = "find . -maxdepth 1 -type f ! -name '*.msg' -delete"
+
+
+def clean(setdir, deleting):
+    """The command run before every run: the outputs go; where the parts
+    are deleted, every file goes and the articles are linked in again."""
+    if not deleting:
+        return CLEAN
+    return "find . -maxdepth 1 -type f -delete && cp -al %s/. ." % shlex.quote(os.path.join(setdir, "articles"))
 
 
 def log(*a):
@@ -42,12 +57,14 @@ def read_info(setdir):
     return info
 
 
-def command(tool, kind, setdir, zorv):
+def command(tool, kind, setdir, zorv, deleting):
     """The shell command that decodes the set in the current directory, and
     its footnote where it is not the plain thing."""
     joined = shlex.quote(os.path.join(setdir, "joined"))
     if tool == "zorv":
-        return "printf nn | %s '*.*'" % shlex.quote(zorv), None
+        return "printf %s | %s '*.*'" % ("yy" if deleting else "nn", shlex.quote(zorv)), None
+    if deleting:
+        return "uudeview -i -a -c *.msg", None
     if tool == "cat":
         return "cat -- *.msg > /dev/null", None
     if tool == "uudeview":
@@ -61,15 +78,19 @@ def command(tool, kind, setdir, zorv):
     return "for f in %s/*.uu; do busybox uudecode \"$f\" || exit 1; done" % joined, "loop"
 
 
-def check(setdir, work):
-    """None when every original stands in the work directory byte for byte,
-    else what is wrong."""
+def check(setdir, work, deleting):
+    """None when every original stands in the work directory byte for byte
+    (and, where the parts are deleted, no part is left), else what is
+    wrong."""
     orig = os.path.join(setdir, "orig")
     bad = [n for n in sorted(os.listdir(orig))
            if not os.path.isfile(os.path.join(work, n))
            or not filecmp.cmp(os.path.join(orig, n), os.path.join(work, n), shallow=False)]
     if bad:
         return "%d of %d outputs missing or different (first: %s)" % (len(bad), len(os.listdir(orig)), bad[0])
+    left = [n for n in os.listdir(work) if n.endswith(".msg")] if deleting else []
+    if left:
+        return "%d parts left (first: %s)" % (len(left), sorted(left)[0])
     return None
 
 
@@ -86,10 +107,10 @@ def timed(args, cwd, timeout):
         return None
 
 
-def once(cmd, work, timeout, tmp):
+def once(cmd, prepare, work, timeout, tmp):
     """One run under /usr/bin/time: (seconds, peak RSS in KiB, exit status),
     seconds None on timeout."""
-    subprocess.run(CLEAN, shell=True, cwd=work, check=True)
+    subprocess.run(prepare, shell=True, cwd=work, check=True)
     rss = os.path.join(tmp, "rss")
     t0 = time.monotonic()
     status = timed(["/usr/bin/time", "-f", "%M", "-o", rss, "sh", "-c", cmd], work, timeout)
@@ -101,9 +122,9 @@ def once(cmd, work, timeout, tmp):
     return t, kib, status
 
 
-def hyperfine(cmd, work, tmp, runs, warmup):
+def hyperfine(cmd, prepare, work, tmp, runs, warmup):
     out = os.path.join(tmp, "hf.json")
-    args = ["hyperfine", "--style", "none", "--warmup", str(warmup), "--prepare", CLEAN, "--export-json", out]
+    args = ["hyperfine", "--style", "none", "--warmup", str(warmup), "--prepare", prepare, "--export-json", out]
     if runs:
         args += ["--runs", str(runs)]
     else:
@@ -118,24 +139,29 @@ def hyperfine(cmd, work, tmp, runs, warmup):
 def bench_sets(a, data, tmp):
     rows = []
     for s in a.sets:
-        setdir = os.path.join(data, s)
+        setdir = os.path.join(data, SAME_DATA.get(s, s))
         info = read_info(setdir)
+        deleting = s in DELETING
+        prepare = clean(setdir, deleting)
         for tool in TOOLS:
-            cmd, note = command(tool, info["kind"], setdir, a.zorv)
+            if deleting and tool not in DELETING_NAMES and tool != "cat":
+                continue
+            cmd, note = command(tool, info["kind"], setdir, a.zorv, deleting)
             work = os.path.join(tmp, "work", s, tool)
             os.makedirs(os.path.dirname(work), exist_ok=True)
             subprocess.run(["cp", "-al", os.path.join(setdir, "articles"), work], check=True)
-            row = {"set": s, "label": info["label"], "tool": tool, "note": note,
+            label = info["label"] + (", the parts deleted" if deleting else "")
+            row = {"set": s, "label": label, "tool": tool, "note": note, "deleting": deleting,
                    "articles": int(info["articles"]), "bytes": int(info["bytes"]), "cmd": cmd}
             log("%-10s %-16s %s" % (s, NAMES[tool], cmd))
-            t, kib, status = once(cmd, work, a.timeout, tmp)
+            t, kib, status = once(cmd, prepare, work, a.timeout, tmp)
             if t is None:
                 row["timeout"] = a.timeout
             elif status != 0:
                 row["fail"] = "exit status %d" % status
             else:
                 row["rss"] = kib
-                wrong = None if tool == "cat" else check(setdir, work)
+                wrong = None if tool == "cat" else check(setdir, work, deleting)
                 if wrong:
                     row["fail"] = wrong
                 else:
@@ -143,8 +169,8 @@ def bench_sets(a, data, tmp):
                     # its warm-up.
                     slow = t > 10
                     runs = a.runs or (3 if slow else None)
-                    row["median"], row["min"], row["runs"] = hyperfine(cmd, work, tmp, runs, 0 if slow else 1)
-                    wrong = None if tool == "cat" else check(setdir, work)
+                    row["median"], row["min"], row["runs"] = hyperfine(cmd, prepare, work, tmp, runs, 0 if slow else 1)
+                    wrong = None if tool == "cat" else check(setdir, work, deleting)
                     if wrong:
                         row["fail"] = "after the timed runs: " + wrong
             if "fail" in row:
@@ -169,7 +195,7 @@ def table(rows):
         floor = next((r["median"] for r in group if r["tool"] == "cat" and "median" in r), None)
         first = True
         for r in group:
-            name = NAMES[r["tool"]]
+            name = (DELETING_NAMES if r["deleting"] else NAMES).get(r["tool"], NAMES[r["tool"]])
             if r["note"]:
                 mark = {"joined": "¹", "loop": "²"}[r["note"]]
                 notes[r["note"]] = True
@@ -308,7 +334,7 @@ def main():
     tmp = tempfile.mkdtemp(prefix="zorv-bench.")
     data = a.data or os.path.join(tmp, "data")
     try:
-        wanted = a.sets + (["cg"] if a.callgrind else [])
+        wanted = list(dict.fromkeys(SAME_DATA.get(s, s) for s in a.sets)) + (["cg"] if a.callgrind else [])
         if wanted:
             log("making the sets in " + data)
             subprocess.run([sys.executable, os.path.join(HERE, "make_data.py"), data, "--sets", ",".join(wanted)]
