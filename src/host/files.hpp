@@ -97,11 +97,12 @@ public:
 
 // An output that hands its bytes to `file` in blocks of `block` bytes, the
 // last one shorter at close(): a write of any size costs no call to the
-// system until a block is full, and a large one goes on from the caller's
-// bytes without a copy.  A failure shows at the write or close that handed
-// on the block; what was held back is then dropped.  Nothing of what is
-// held reaches the file should the process end without close().
-// `block` is at least 1.
+// system until a block is full.  A full block is written by a worker
+// thread (host/worker.hpp) while the caller goes on; a large write goes
+// straight from the caller's bytes.  A failure shows at the first write
+// that hands on a block after it, or at close(); what was held back is then
+// dropped.  Nothing of what is held reaches the file should the process end
+// without close().  `block` is at least 1.
 std::unique_ptr<OutFile> gathered(std::unique_ptr<OutFile> file, std::size_t block);
 
 // The block of gathered(): larger blocks measured no faster, smaller ones

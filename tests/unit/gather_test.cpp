@@ -1,6 +1,6 @@
 // Outputs gathered in blocks: the bytes reach the file whole and in order,
 // in writes of whole blocks but the last, and a failure of the file shows
-// at the write or close that handed on the block.
+// at the next write that hands on a block, or at close.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GatherCase{"ManySmall", {3, 3, 3, 3, 3, 3, 3}, {10, 10, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Gathering, AFailureShowsWhereTheBlockIsHandedOn) {
+TEST(Gathering, AFailureShowsWhereTheNextBlockIsHandedOnOrAtClose) {
     {
         // The held bytes fail at close: close says so.
         Sink sink;
@@ -96,18 +96,31 @@ TEST(Gathering, AFailureShowsWhereTheBlockIsHandedOn) {
         EXPECT_EQ(sink.bytes, bytes(4, 0));
     }
     {
-        // A full block fails at the write that fills it; later writes and
-        // the close fail too, and hand nothing more on.
+        // The second block fails on its way; the close says so, and the
+        // bytes held since are not handed on.
         Sink sink;
         sink.limit = 14;
         auto out = host::gathered(std::make_unique<SinkFile>(sink), 10);
         EXPECT_TRUE(out->write(bytes(12, 0).data(), 12));
-        EXPECT_FALSE(out->write(bytes(9, 12).data(), 9));
+        EXPECT_TRUE(out->write(bytes(9, 12).data(), 9));
+        EXPECT_FALSE(out->close());
+        EXPECT_TRUE(out->failed());
+        EXPECT_EQ(sink.bytes, bytes(14, 0));
+        EXPECT_EQ(sink.writes, (std::vector<std::size_t>{10, 10}));
+    }
+    {
+        // The first block fails on its way: the write that hands on the
+        // second one says so, and so does every write after it.
+        Sink sink;
+        sink.limit = 4;
+        auto out = host::gathered(std::make_unique<SinkFile>(sink), 10);
+        EXPECT_TRUE(out->write(bytes(6, 0).data(), 6));
+        EXPECT_TRUE(out->write(bytes(6, 6).data(), 6));
+        EXPECT_FALSE(out->write(bytes(10, 12).data(), 10));
         EXPECT_TRUE(out->failed());
         EXPECT_FALSE(out->write("x", 1));
         EXPECT_FALSE(out->close());
-        EXPECT_EQ(sink.bytes, bytes(14, 0));
-        EXPECT_EQ(sink.writes, (std::vector<std::size_t>{10, 10}));
+        EXPECT_EQ(sink.writes, (std::vector<std::size_t>{10}));
     }
 }
 

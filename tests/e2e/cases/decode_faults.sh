@@ -43,3 +43,12 @@ fresh
 { printf 'begin 644 big.bin\n'; yes "$full" | head -n 2000; } > x
 ( trap '' XFSZ; ulimit -f 40; z /o x x </dev/null )
 files
+
+# A limit of 1500 KiB: the output's first block of 1 MiB is written, the
+# second fails on its way; the failure is reported when the next block is
+# handed on, the file holds what fitted.
+row "a write that fails past the output's first block: reported once, the next file decoded"
+fresh
+{ printf 'begin 644 big.bin\n'; yes "$full" | head -n 70000; printf '`\nend\n'; second; } > x
+( trap '' XFSZ; ulimit -f 1500; z /l /o x x </dev/null )
+files; show zorv.log; same b90.bin b90
