@@ -77,6 +77,25 @@ private:
     const unsigned char* end_ = nullptr;
 };
 
+// The raw bytes of an open file as a host reads them, in order.
+class RawReader {
+public:
+    RawReader() = default;
+    virtual ~RawReader() = default;
+    RawReader(const RawReader&) = delete;
+    RawReader& operator=(const RawReader&) = delete;
+    // Reads up to n bytes into buf; 0 at the end of the file or on an error
+    // (and from then on).
+    virtual std::size_t read(unsigned char* buf, std::size_t n) = 0;
+};
+
+// A file read in text mode from `reader` by a worker thread (host/worker.hpp)
+// in blocks of `block` bytes, up to `blocks` of them ahead of the caller:
+// the same data as a file read there and then, the reading done while the
+// caller works on what came before.  The first block is read by the
+// caller; the thread starts when the second one is asked for.
+std::unique_ptr<InFile> readahead(std::unique_ptr<RawReader> reader, std::size_t block, std::size_t blocks);
+
 // A file opened for writing.  A host's own files write straight through;
 // a binary file that create() makes gathers its bytes into large blocks
 // (gathered()), a text file does not (a log line is on its way as soon as

@@ -21,6 +21,12 @@ namespace {
 
 constexpr std::size_t kReadBlock = 64 * 1024;
 
+// Files from this size on are read ahead, in blocks of this size, so many
+// ahead at most.
+constexpr off_t kReadAheadFrom = 1 << 20;
+constexpr std::size_t kReadAheadBlock = 256 * 1024;
+constexpr std::size_t kReadAheadBlocks = 4;
+
 // sync() flushes the files a Dir made one by one while they are this few;
 // beyond, a flush of the whole file system costs less than a flush of each.
 constexpr std::size_t kFlushEach = 64;
@@ -66,34 +72,30 @@ std::vector<DirEntry> read_entries(int dirfd, bool kinds = true) {
     return out;
 }
 
-// Reads in blocks small enough to stay in the processor's cache while they
-// are decoded (larger ones were measured slower), and no further than the
-// size the file had when it was opened: a small article takes one read.
-class PosixInFile final : public InFile {
+// The bytes of an open file, no further than the size it had when it was
+// opened (a file that shows no size, as some system files do, is read to
+// its end).
+class PosixRawReader final : public RawReader {
 public:
-    PosixInFile(int fd, off_t size)
-        : fd_(fd),
-          left_(size > 0 ? static_cast<std::uint64_t>(size) : 0),
-          sized_(size > 0),
-          block_(sized_ ? static_cast<std::size_t>(std::min<std::uint64_t>(left_, kReadBlock)) : kReadBlock),
-          buf_(new unsigned char[block_]) {}
-    ~PosixInFile() override { ::close(fd_); }
+    PosixRawReader(int fd, off_t size)
+        : fd_(fd), left_(size > 0 ? static_cast<std::uint64_t>(size) : 0), sized_(size > 0) {}
+    ~PosixRawReader() override { ::close(fd_); }
 
-protected:
-    std::span<const unsigned char> rawblock() override {
-        // A file that shows no size (as some system files do) is read to
-        // its end.
-        if (sized_ && left_ == 0) return {};
+    std::size_t read(unsigned char* buf, std::size_t want) override {
+        if (sized_ && left_ == 0) return 0;
+        if (sized_) want = static_cast<std::size_t>(std::min<std::uint64_t>(left_, want));
         for (;;) {
-            ssize_t n = ::read(fd_, buf_.get(), block_);
+            ssize_t n = ::read(fd_, buf, want);
             if (n > 0) {
                 const auto got = static_cast<std::uint64_t>(n);
                 left_ = got < left_ ? left_ - got : 0;
-                return {buf_.get(), static_cast<std::size_t>(n)};
+                return static_cast<std::size_t>(n);
             }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && errno == EAGAIN && blocking(fd_)) continue;
-            return {};
+            sized_ = true;
+            left_ = 0;
+            return 0;
         }
     }
 
@@ -101,14 +103,35 @@ private:
     int fd_;
     std::uint64_t left_;  // bytes of the opened size not yet read
     bool sized_;
+};
+
+// Reads in blocks small enough to stay in the processor's cache while they
+// are decoded (larger ones were measured slower): a small article takes one
+// read.
+class PosixInFile final : public InFile {
+public:
+    PosixInFile(int fd, off_t size)
+        : reader_(fd, size),
+          block_(size > 0 ? static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size), kReadBlock))
+                          : kReadBlock),
+          buf_(new unsigned char[block_]) {}
+
+protected:
+    std::span<const unsigned char> rawblock() override { return {buf_.get(), reader_.read(buf_.get(), block_)}; }
+
+private:
+    PosixRawReader reader_;
     std::size_t block_;
     std::unique_ptr<unsigned char[]> buf_;
 };
 
-// Each write of a block or more starts the block's way to the disk (Linux):
+// Each write of a block or more (Linux) makes room on the disk ahead of
+// it, 8 MiB at a time (a file system that allocates as it goes makes a
+// 64 MiB output in half the time), and starts the block's way to the disk:
 // an output that sync() flushes later is on the disk by then, or nearly.
-// It costs the run a little time when no flush follows (5 ms over a 64 MiB
-// output), and saves the flush three times that.
+// That costs the run a little when no flush follows (5 ms over a 64 MiB
+// output, on the thread that writes it) and saves the flush three times
+// that.  The room left over past the end goes at close.
 class PosixOutFile final : public OutFile {
 public:
     explicit PosixOutFile(int fd) : fd_(fd) {}
@@ -119,7 +142,10 @@ public:
     bool write(const void* data, std::size_t n) override {
         if (fd_ < 0 || failed_) return false;
         const char* p = static_cast<const char*>(data);
-        const std::size_t total = n;
+        const std::uint64_t from = at_;
+#ifdef __linux__
+        if (n >= kOutBlock) reserve(at_ + n);
+#endif
         while (n > 0) {
             ssize_t w = ::write(fd_, p, n);
             if (w < 0) {
@@ -129,18 +155,21 @@ public:
             }
             p += w;
             n -= static_cast<std::size_t>(w);
+            at_ += static_cast<std::uint64_t>(w);
         }
 #ifdef __linux__
         // Only a hint: a failure shows, if at all, at the flush.
-        if (total >= kOutBlock)
-            ::sync_file_range(fd_, static_cast<off_t>(at_), static_cast<off_t>(total), SYNC_FILE_RANGE_WRITE);
+        if (at_ - from >= kOutBlock)
+            ::sync_file_range(fd_, static_cast<off_t>(from), static_cast<off_t>(at_ - from), SYNC_FILE_RANGE_WRITE);
 #endif
-        at_ += total;
         return true;
     }
 
     bool close() override {
         if (fd_ < 0) return !failed_;
+#ifdef __linux__
+        if (reserved_ > at_) ::ftruncate(fd_, static_cast<off_t>(at_));
+#endif
         int rc = ::close(fd_);
         fd_ = -1;
         if (rc != 0) failed_ = true;
@@ -150,6 +179,22 @@ public:
     bool failed() const override { return failed_; }
 
 private:
+#ifdef __linux__
+    // Room on the disk up to `end` and beyond, the file's size unchanged;
+    // where there is none (a full disk, a file system without it), the
+    // writes find out for themselves.
+    void reserve(std::uint64_t end) {
+        constexpr std::uint64_t kAhead = 8u << 20;
+        if (end <= reserved_ || noroom_) return;
+        if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(reserved_), static_cast<off_t>(end - reserved_ + kAhead)) != 0) {
+            noroom_ = true;
+            return;
+        }
+        reserved_ = end + kAhead;
+    }
+    std::uint64_t reserved_ = 0;  // room made up to here
+    bool noroom_ = false;
+#endif
     int fd_;
     bool failed_ = false;
     std::uint64_t at_ = 0;  // the bytes written so far
@@ -303,6 +348,9 @@ std::unique_ptr<InFile> PosixDir::open_text(std::string_view name) {
         ::close(fd);
         return nullptr;
     }
+    // A large file is read ahead by a worker thread while it is decoded.
+    if (st.st_size >= kReadAheadFrom)
+        return readahead(std::make_unique<PosixRawReader>(fd, st.st_size), kReadAheadBlock, kReadAheadBlocks);
     return std::make_unique<PosixInFile>(fd, st.st_size);
 }
 

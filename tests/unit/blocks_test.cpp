@@ -1,6 +1,7 @@
 // Outputs gathered in blocks: the bytes reach the file whole and in order,
 // in writes of whole blocks but the last, and a failure of the file shows
-// at the next write that hands on a block, or at close.
+// at the next write that hands on a block, or at close.  Large inputs read
+// ahead: the same characters as a file read there and then.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -136,6 +137,30 @@ TEST(Gathering, ABinaryOutputOfTheHostComesOutWhole) {
         ASSERT_TRUE(out->write(all.data() + at, std::min<std::size_t>(30000, all.size() - at)));
     ASSERT_TRUE(out->close());
     EXPECT_EQ(d.get("big.bin"), all);
+}
+
+TEST(ReadingAhead, ALargeFileGivesWhatATextReadGives) {
+    // Over a few blocks of the read-ahead, with carriage returns on every
+    // line and a Ctrl-Z far in: the text rules hold across the blocks.
+    test::ScratchDir d;
+    std::string raw;
+    for (int k = 0; raw.size() < (std::size_t{3} << 20); ++k) raw += bytes(60, static_cast<std::size_t>(k)) + "\r\n";
+    const std::size_t cut = raw.size() * 5 / 6;
+    raw[cut] = 26;
+    std::string expected;
+    for (std::size_t k = 0; k < cut; ++k)
+        if (raw[k] != '\r') expected.push_back(raw[k]);
+    d.put("big.txt", raw);
+    auto dir = host::open_directory(d.path.string());
+    auto in = dir->open_text("big.txt");
+    ASSERT_TRUE(in);
+    EXPECT_EQ(test::drain(*in), expected);
+    // Stopping early leaves nothing behind (the thread is stopped with the file).
+    auto again = dir->open_text("big.txt");
+    ASSERT_TRUE(again);
+    char line[100];
+    EXPECT_EQ(again->getline(line, 100), 61);
+    again.reset();
 }
 
 }  // namespace
