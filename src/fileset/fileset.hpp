@@ -64,6 +64,9 @@ bool namewithdirectory(std::string_view name);
 
 // A name list: every name followed by a line feed.
 std::string namelistof(const std::vector<std::string>& names);
+// The names of a name list from position `from` on, in order (empty
+// entries left out).
+std::vector<std::string> namesof(const std::string& namelist, int from);
 
 // The name list of the range method: every listed name followed by a line
 // feed, with the OK list's name left as an empty entry and the log's name

@@ -124,6 +124,18 @@ std::string namelistof(const std::vector<std::string>& names) {
     return list;
 }
 
+std::vector<std::string> namesof(const std::string& namelist, int from) {
+    std::vector<std::string> names;
+    std::size_t at = static_cast<std::size_t>(std::max(from, 0));
+    while (at < namelist.size()) {
+        std::size_t end = namelist.find('\n', at);
+        if (end == std::string::npos) end = namelist.size();
+        if (end > at) names.emplace_back(namelist, at, end - at);
+        at = end + 1;
+    }
+    return names;
+}
+
 std::string allnamelist(const std::vector<std::string>& listing) {
     std::vector<std::string> names;
     names.reserve(listing.size());

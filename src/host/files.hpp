@@ -94,7 +94,7 @@ public:
 // the same data as a file read there and then, the reading done while the
 // caller works on what came before.  The first block is read by the
 // caller; the thread starts when the second one is asked for.
-std::unique_ptr<InFile> readahead(std::unique_ptr<RawReader> reader, std::size_t block, std::size_t blocks);
+std::unique_ptr<InFile> readaheadfile(std::unique_ptr<RawReader> reader, std::size_t block, std::size_t blocks);
 
 // A file opened for writing.  A host's own files write straight through;
 // a binary file that create() makes gathers its bytes into large blocks
@@ -167,6 +167,14 @@ public:
     // directory or a device does not, and nothing blocks).  A bare name is
     // looked up ignoring letter case.
     virtual std::unique_ptr<InFile> open_text(std::string_view name) = 0;
+
+    // The files that open_text() will be asked for next, in that order:
+    // the host may read them ahead (while the run works on the ones before)
+    // and keep small files it has read, so that a later open_text() finds
+    // them in memory.  What it gives then is the file as it is when it is
+    // opened: one that changed since it was read is read again.  Replaces
+    // the names given before.  A host that reads nothing ahead ignores it.
+    virtual void readahead(std::vector<std::string> names) { (void)names; }
 
     // Whether an entry of that bare name exists (ignoring letter case), of
     // any kind: a symbolic link counts, a dangling one too.

@@ -112,7 +112,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<InFile> readahead(std::unique_ptr<RawReader> reader, std::size_t block, std::size_t blocks) {
+std::unique_ptr<InFile> readaheadfile(std::unique_ptr<RawReader> reader, std::size_t block, std::size_t blocks) {
     return std::make_unique<ReadAheadInFile>(std::move(reader), block, blocks < 2 ? 2 : blocks);
 }
 

@@ -112,6 +112,8 @@ void sortname(Run& r) {
     std::vector<std::unique_ptr<node>> nodes;
     Ordering ord;
     int node_index = 0;
+    // The walk takes its names from the list in order: they are read ahead.
+    r.dir.readahead(namesof(r.walk.namelist, r.walk.index));
     while (!r.walk.allread) {
         if (!getnextname(r)) break;
         // A name handed on together with the end of the walk is taken only
@@ -200,6 +202,7 @@ void sortname(Run& r) {
     const std::size_t listed = input == 'y' ? count : complete;
     decodelist.reserve(listed + 1);
     for (std::size_t e = 0; e < listed; ++e) decodelist.push_back(ord.subject_node[e]->filename);
+    r.dir.readahead(decodelist);
     decodelist.emplace_back();
     r.walk.namelist = namelistof(decodelist);
 

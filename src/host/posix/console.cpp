@@ -5,6 +5,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -99,6 +102,14 @@ void prepare_process() {
             ::close(null);
         }
     }
+#ifdef __GLIBC__
+    // The workers that read articles ahead allocate what the run's thread
+    // frees: without these the allocator would give memory back to the
+    // system and ask for it again a hundred times a second, each time
+    // stopping every thread of the process for a moment.
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    ::mallopt(M_TOP_PAD, 1 << 20);
+#endif
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
     // Only a signal still at its default action is taken over: one that the

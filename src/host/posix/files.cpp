@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include <dirent.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "host/posix/posix.hpp"
+#include "host/prefetch.hpp"
 
 namespace zorv::host::posix {
 
@@ -30,6 +32,54 @@ constexpr std::size_t kReadAheadBlocks = 4;
 // sync() flushes the files a Dir made one by one while they are this few;
 // beyond, a flush of the whole file system costs less than a flush of each.
 constexpr std::size_t kFlushEach = 64;
+
+Identity identity(const struct stat& st) {
+    Identity id;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.object = static_cast<std::uint64_t>(st.st_ino);
+    id.size = static_cast<std::uint64_t>(st.st_size);
+    id.mtime_sec = st.st_mtim.tv_sec;
+    id.mtime_nsec = st.st_mtim.tv_nsec;
+    id.ctime_sec = st.st_ctim.tv_sec;
+    id.ctime_nsec = st.st_ctim.tv_nsec;
+    return id;
+}
+
+// The whole of an open regular file of `size` bytes (it may have shrunk
+// since: then what it holds); nothing on a read error.
+std::optional<std::string> readwhole(int fd, std::size_t size) {
+    std::string bytes(size, '\0');
+    std::size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::read(fd, bytes.data() + got, size - got);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        break;
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+// What a worker of the read-ahead does with a name: the file opened as
+// open_text() opens it, by that exact name, read whole when it is a
+// regular file of at most `largest` bytes.
+std::optional<Contents> loadsmall(int dirfd, const std::string& name, std::size_t largest) {
+    if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
+    int fd = ::openat(dirfd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    std::optional<Contents> out;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        static_cast<std::uint64_t>(st.st_size) <= largest) {
+        if (auto bytes = readwhole(fd, static_cast<std::size_t>(st.st_size))) out = Contents{identity(st), std::move(*bytes)};
+    }
+    ::close(fd);
+    return out;
+}
 
 int open_dir(int at, const char* path) { return ::openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
@@ -64,8 +114,14 @@ std::vector<DirEntry> read_entries(int dirfd, bool kinds = true) {
         if (n == "." || n == "..") continue;
         DirEntry entry;
         entry.name = std::string(n);
-        struct stat st {};
-        entry.regular = kinds && ::fstatat(dirfd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        // The entry's own type when the directory gives it; a link (or an
+        // entry of unknown type) is followed.
+        if (kinds && e->d_type == DT_REG) {
+            entry.regular = true;
+        } else if (kinds && (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN)) {
+            struct stat st {};
+            entry.regular = ::fstatat(dirfd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
         out.push_back(std::move(entry));
     }
     ::closedir(d);
@@ -208,6 +264,7 @@ public:
     }
 
     std::unique_ptr<InFile> open_text(std::string_view name) override;
+    void readahead(std::vector<std::string> names) override;
     bool exists(std::string_view name) override { return resolve(name).has_value(); }
     std::unique_ptr<OutFile> create(std::string_view name, FileKind kind) override;
     Removal remove_regular(std::string_view name) override;
@@ -240,6 +297,11 @@ private:
     // them (Linux) only their number counts.
     std::vector<std::string> written_;
     std::size_t made_ = 0;
+    // The files read ahead and kept, from the first readahead() on.
+    std::unique_ptr<Prefetcher> prefetch_;
+    void forgetfile(const std::string& name) {
+        if (prefetch_) prefetch_->forget(name);
+    }
     // Lower-cased name -> the real entries, in byte order, to find names
     // whatever their case.  The map is taken to be in step while the
     // directory's modification time stays the one it was read at (the
@@ -320,14 +382,41 @@ void PosixDir::keep(bool wassynced, const std::string& name, bool added) {
     cache_nsec_ = dst.st_mtim.tv_nsec;
 }
 
+void PosixDir::readahead(std::vector<std::string> names) {
+    if (!prefetch_) {
+        PrefetchLimits limits;
+        limits.largest = kReadBlock;
+        // Four readers measured best on a machine of 15 processors, seven
+        // no better; fewer where there are fewer processors.
+        limits.threads = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
+        const int dirfd = fd_;
+        prefetch_ = std::make_unique<Prefetcher>(
+            [dirfd](const std::string& n, std::size_t largest) { return loadsmall(dirfd, n, largest); }, limits);
+    }
+    prefetch_->start(std::move(names));
+}
+
 std::unique_ptr<InFile> PosixDir::open_text(std::string_view name) {
     if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
+    if (prefetch_) {
+        // Read ahead or kept: given out while the file is still the one
+        // that was read (one look at it instead of opening and reading).
+        const Prefetcher::Taken got = prefetch_->take(std::string(name));
+        if (got.contents && got.fresh) return contentsfile(got.contents);
+        if (got.contents) {
+            struct stat st {};
+            const std::string exact(name);
+            if (::fstatat(fd_, exact.c_str(), &st, 0) == 0 && identity(st) == got.contents->identity)
+                return contentsfile(got.contents);
+        }
+    }
     // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are
     // accepted afterwards.  The name as given is tried first: the exact
     // name wins, and most names are found so.
     constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     std::string path(name);
     int fd = ::openat(fd_, path.c_str(), kFlags);
+    const bool exact = fd >= 0;
     if (fd < 0 && errno == ENOENT) {
         // Not there as written: a name that differs only in case.  The map
         // is trusted when the name it gives opens; when that name is gone,
@@ -348,9 +437,19 @@ std::unique_ptr<InFile> PosixDir::open_text(std::string_view name) {
         ::close(fd);
         return nullptr;
     }
+    // A small file is read whole, once files are read ahead, and kept when
+    // it was found by its exact name (the name a later look checks).
+    if (prefetch_ && st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) <= kReadBlock) {
+        auto bytes = readwhole(fd, static_cast<std::size_t>(st.st_size));
+        ::close(fd);
+        // A read error ends the data at once, as it would have.
+        auto got = std::make_shared<const Contents>(Contents{identity(st), bytes.value_or(std::string())});
+        if (bytes && exact) prefetch_->keep(path, got);
+        return contentsfile(std::move(got));
+    }
     // A large file is read ahead by a worker thread while it is decoded.
     if (st.st_size >= kReadAheadFrom)
-        return readahead(std::make_unique<PosixRawReader>(fd, st.st_size), kReadAheadBlock, kReadAheadBlocks);
+        return readaheadfile(std::make_unique<PosixRawReader>(fd, st.st_size), kReadAheadBlock, kReadAheadBlocks);
     return std::make_unique<PosixInFile>(fd, st.st_size);
 }
 
@@ -361,6 +460,8 @@ std::unique_ptr<OutFile> PosixDir::create(std::string_view name, FileKind kind) 
     std::string path = resolve(name).value_or(std::string(name));
     const bool synced = insync();
     forget();
+    forgetfile(path);
+    forgetfile(std::string(name));
     struct stat st {};
     if (::fstatat(fd_, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         // The entry goes and a new file takes its name, so that nothing
@@ -395,6 +496,7 @@ Removal PosixDir::remove_regular(std::string_view name) {
     if (::fstatat(fd_, path->c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return Removal::missing;
     const bool synced = insync();
     forget();
+    forgetfile(*path);
     if (::unlinkat(fd_, path->c_str(), 0) != 0) return Removal::failed;
     keep(synced, *path, false);
     return Removal::done;
@@ -406,6 +508,7 @@ Removal PosixDir::remove(std::string_view name) {
     if (!path) return Removal::missing;
     const bool synced = insync();
     forget();
+    forgetfile(*path);
     if (::unlinkat(fd_, path->c_str(), 0) != 0) return errno == ENOENT ? Removal::missing : Removal::failed;
     keep(synced, *path, false);
     return Removal::done;
@@ -417,6 +520,8 @@ bool PosixDir::rename_over(std::string_view from, std::string_view to) {
     if (!source) return false;
     const std::string target = resolve(to).value_or(std::string(to));
     forget();
+    forgetfile(*source);
+    forgetfile(target);
     if (::renameat(fd_, source->c_str(), fd_, target.c_str()) != 0) return false;
     // A file made here is flushed under its new name.
     for (std::string& n : written_)
