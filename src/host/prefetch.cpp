@@ -7,7 +7,8 @@
 
 namespace zorv::host {
 
-Prefetcher::Prefetcher(Load load, PrefetchLimits limits) : load_(std::move(load)), limits_(limits) {}
+Prefetcher::Prefetcher(Load load, Look look, PrefetchLimits limits)
+    : load_(std::move(load)), look_(std::move(look)), limits_(limits) {}
 
 Prefetcher::~Prefetcher() {
     {
@@ -54,7 +55,7 @@ bool Prefetcher::claimable() {
 void Prefetcher::work() {
     std::unique_lock<std::mutex> lock(m_);
     std::vector<std::string> names;
-    std::vector<std::optional<Contents>> read;
+    std::vector<std::shared_ptr<const Contents>> kept, read;
     for (;;) {
         if (!stopping_ && !claimable()) {
             ++idle_;
@@ -67,22 +68,36 @@ void Prefetcher::work() {
         const std::uint64_t generation = generation_;
         const std::size_t from = run * kRun, to = std::min(from + kRun, list_.size());
         names.clear();
-        // A file kept already is given out from there: nobody reads it.
-        for (std::size_t k = from; k < to; ++k)
-            names.push_back(list_[k].dropped || kept_.count(list_[k].name) != 0 ? std::string() : list_[k].name);
+        kept.clear();
+        for (std::size_t k = from; k < to; ++k) {
+            names.push_back(list_[k].dropped ? std::string() : list_[k].name);
+            auto it = list_[k].dropped ? kept_.end() : kept_.find(list_[k].name);
+            kept.push_back(it != kept_.end() ? it->second : nullptr);
+        }
         lock.unlock();
         read.clear();
-        for (const std::string& n : names) read.push_back(n.empty() ? std::nullopt : load_(n, limits_.largest));
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            std::shared_ptr<const Contents> got;
+            if (!names[k].empty()) {
+                // A kept file still the same is given out as it was kept.
+                if (kept[k] && look_(names[k]) == kept[k]->identity) {
+                    got = kept[k];
+                } else if (auto loaded = load_(names[k], limits_.largest)) {
+                    got = std::make_shared<const Contents>(std::move(*loaded));
+                }
+            }
+            read.push_back(std::move(got));
+        }
         lock.lock();
         // A new list since: what was read is dropped.
         if (generation != generation_) continue;
         for (std::size_t k = from; k < to; ++k) {
             Slot& s = list_[k];
-            std::optional<Contents>& got = read[k - from];
+            std::shared_ptr<const Contents>& got = read[k - from];
             // Passed over or forgotten meanwhile: dropped.
             if (!got || s.dropped) continue;
             ahead_bytes_ += got->bytes.size();
-            s.contents = std::make_shared<const Contents>(std::move(*got));
+            s.contents = std::move(got);
         }
         runs_[run].done = true;
         if (awaited_ == run) ready_.notify_one();

@@ -59,8 +59,11 @@ public:
     // decides).  Called on the worker threads, for names of one list at a
     // time, and must not touch what the host's thread uses.
     using Load = std::function<std::optional<Contents>(const std::string& name, std::size_t largest)>;
+    // What the file of that name is now; nothing when it cannot be looked
+    // at.  Called on the worker threads, as Load is.
+    using Look = std::function<std::optional<Identity>(const std::string& name)>;
 
-    Prefetcher(Load load, PrefetchLimits limits);
+    Prefetcher(Load load, Look look, PrefetchLimits limits);
     // Stops the workers (a file being read is finished first).
     ~Prefetcher();
     Prefetcher(const Prefetcher&) = delete;
@@ -68,7 +71,8 @@ public:
 
     // The files to read ahead from now on, in the order they will be
     // taken; replaces the list before (what was read of it and not taken
-    // is dropped).  Files kept already are not read again.
+    // is dropped).  Files kept already are not read again: the workers
+    // look whether each is still what was kept, and read it only when not.
     void start(std::vector<std::string> names);
 
     // The contents of that file as read ahead (fresh: read for this take,
@@ -110,6 +114,7 @@ private:
     void dropslot(Slot& s);
 
     Load load_;
+    Look look_;
     const PrefetchLimits limits_;
     std::mutex m_;
     std::condition_variable work_;   // for the workers: a run to read, or the end

@@ -289,6 +289,8 @@ private:
     // entry, when it was in step just before, so that a run making many
     // files does not read the whole directory again for every name.
     void keep(bool wassynced, const std::string& name, bool added);
+    // The output of a file that create() made under `path`.
+    std::unique_ptr<OutFile> made(bool synced, const std::string& path, int fd, FileKind kind);
 
     int fd_;
     bool locked_ = false;
@@ -390,7 +392,13 @@ void PosixDir::readahead(std::vector<std::string> names) {
         limits.threads = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
         const int dirfd = fd_;
         prefetch_ = std::make_unique<Prefetcher>(
-            [dirfd](const std::string& n, std::size_t largest) { return loadsmall(dirfd, n, largest); }, limits);
+            [dirfd](const std::string& n, std::size_t largest) { return loadsmall(dirfd, n, largest); },
+            [dirfd](const std::string& n) -> std::optional<Identity> {
+                struct stat st {};
+                if (::fstatat(dirfd, n.c_str(), &st, 0) != 0) return std::nullopt;
+                return identity(st);
+            },
+            limits);
     }
     prefetch_->start(std::move(names));
 }
@@ -456,11 +464,21 @@ std::unique_ptr<InFile> PosixDir::open_text(std::string_view name) {
 // are written as given.
 std::unique_ptr<OutFile> PosixDir::create(std::string_view name, FileKind kind) {
     if (!bare(name)) return nullptr;
-    std::string path = resolve(name).value_or(std::string(name));
+    // O_EXCL: whatever slipped in under the name since is left alone.
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+    const std::string given(name);
+    forgetfile(given);
+    if (insync() && !inmap(name)) {
+        // The map is in step and has no entry of the name in any case: the
+        // new file is made at once.  Should something have come under the
+        // name all the same, the way below replaces it.
+        int fd = ::openat(fd_, given.c_str(), kFlags, 0666);
+        if (fd >= 0) return made(true, given, fd, kind);
+    }
+    std::string path = resolve(name).value_or(given);
     const bool synced = insync();
     forget();
     forgetfile(path);
-    forgetfile(std::string(name));
     struct stat st {};
     if (::fstatat(fd_, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         // The entry goes and a new file takes its name, so that nothing
@@ -473,10 +491,12 @@ std::unique_ptr<OutFile> PosixDir::create(std::string_view name, FileKind kind) 
             return nullptr;
         if (::unlinkat(fd_, path.c_str(), 0) != 0) return nullptr;
     }
-    // O_EXCL: whatever slipped in under the name since is left alone.
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
     int fd = ::openat(fd_, path.c_str(), kFlags, 0666);
     if (fd < 0) return nullptr;
+    return made(synced, path, fd, kind);
+}
+
+std::unique_ptr<OutFile> PosixDir::made(bool synced, const std::string& path, int fd, FileKind kind) {
     keep(synced, path, true);
 #ifdef __linux__
     if (++made_ <= kFlushEach)
