@@ -31,9 +31,9 @@ SAME_DATA = {"parts200y": "parts200"}
 DELETING = {"parts200y"}
 PEERS = ["gnu", "uudeview", "busybox"]
 TOOLS = ["zorv"] + PEERS + ["cat"]
-NAMES = {"zorv": "zorv", "gnu": "GNU uudecode", "uudeview": "uudeview -i -a",
+NAMES = {"zorv": "zorv", "before": "zorv before", "gnu": "GNU uudecode", "uudeview": "uudeview -i -a",
          "busybox": "busybox uudecode", "cat": "cat (floor)"}
-DELETING_NAMES = {"zorv": "zorv, answered y", "uudeview": "uudeview -i -a -c"}
+DELETING_NAMES = {"zorv": "zorv, answered y", "before": "zorv before, answered y", "uudeview": "uudeview -i -a -c"}
 CLEAN = "find . -maxdepth 1 -type f ! -name '*.msg' -delete"
 
 
@@ -61,7 +61,7 @@ def command(tool, kind, setdir, zorv, deleting):
     """The shell command that decodes the set in the current directory, and
     its footnote where it is not the plain thing."""
     joined = shlex.quote(os.path.join(setdir, "joined"))
-    if tool == "zorv":
+    if tool in ("zorv", "before"):
         return "printf %s | %s '*.*'" % ("yy" if deleting else "nn", shlex.quote(zorv)), None
     if deleting:
         return "uudeview -i -a -c *.msg", None
@@ -143,10 +143,10 @@ def bench_sets(a, data, tmp):
         info = read_info(setdir)
         deleting = s in DELETING
         prepare = clean(setdir, deleting)
-        for tool in TOOLS:
+        for tool in (["zorv", "before"] if a.before else ["zorv"]) + TOOLS[1:]:
             if deleting and tool not in DELETING_NAMES and tool != "cat":
                 continue
-            cmd, note = command(tool, info["kind"], setdir, a.zorv, deleting)
+            cmd, note = command(tool, info["kind"], setdir, a.before if tool == "before" else a.zorv, deleting)
             work = os.path.join(tmp, "work", s, tool)
             os.makedirs(os.path.dirname(work), exist_ok=True)
             subprocess.run(["cp", "-al", os.path.join(setdir, "articles"), work], check=True)
@@ -313,6 +313,7 @@ def machine():
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--zorv", required=True, help="the binary to time")
+    ap.add_argument("--before", help="an earlier zorv binary, timed beside it in every set (\"zorv before\")")
     ap.add_argument("--smoke", action="store_true", help="tiny sets: checks every output, times nothing worth keeping")
     ap.add_argument("--data", help="keep the sets here (made once, reused); default: a temporary directory")
     ap.add_argument("--sets", default=",".join(SETS), help="comma-separated, of: " + " ".join(SETS))
@@ -326,6 +327,7 @@ def main():
                     help="seconds per size, one value for all or one per size; a slower run shows as > T")
     a = ap.parse_args()
     a.zorv = os.path.abspath(a.zorv)
+    a.before = os.path.abspath(a.before) if a.before else None
     a.sets = [s for s in a.sets.split(",") if s] if not a.no_sets else []
     if a.smoke:
         a.runs = a.runs or 3
@@ -340,6 +342,8 @@ def main():
             subprocess.run([sys.executable, os.path.join(HERE, "make_data.py"), data, "--sets", ",".join(wanted)]
                            + (["--smoke"] if a.smoke else []), check=True)
         print("zorv benchmark%s: %s" % (" (smoke sizes)" if a.smoke else "", a.zorv))
+        if a.before:
+            print("zorv before: " + a.before)
         print("machine: " + machine())
         print()
         failed = False
