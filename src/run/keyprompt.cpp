@@ -7,6 +7,7 @@ namespace zorv {
 
 char keyprompt(Run& r, const char* accepted, char at_end) {
     r.con.flush();
+    r.kbd.newquestion();
     for (;;) {
         int c = r.kbd.key();
         if (c < 0) {
@@ -21,6 +22,7 @@ char keyprompt(Run& r, const char* accepted, char at_end) {
 
 std::string readword(Run& r) {
     r.con.flush();
+    r.kbd.newquestion();
     auto w = r.kbd.word();
     if (!w) throw InputEnded{};
     return *w;
