@@ -22,6 +22,9 @@ public:
     // Everything written so far reaches the screen (called before every wait
     // for a key or a word).
     virtual void flush() {}
+    // A line was typed at the terminal: its echo, Enter and all, left the
+    // cursor at the start of a new row.
+    virtual void typedline() {}
 };
 
 class Keyboard {
@@ -67,6 +70,7 @@ public:
     void write(std::string_view text) override;
     void writeforeign(std::string_view text) override;
     void flush() override;
+    void typedline() override { column_ = progress_ = 0; }
 
 protected:
     // Hands gathered text to the system.  A host's destructor calls flush()

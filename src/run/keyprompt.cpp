@@ -24,6 +24,7 @@ std::string readword(Run& r) {
     r.con.flush();
     r.kbd.newquestion();
     auto w = r.kbd.word();
+    r.con.typedline();
     if (!w) throw InputEnded{};
     return *w;
 }

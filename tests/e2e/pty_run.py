@@ -22,7 +22,7 @@
       program waits for input, BYTES are typed.  Options:
         --env NAME=VALUE  in the program's environment (the locale)
         --cols N          the terminal's width (80 by default)
-        --quiet           "waits for input" is taken as half a second
+        --quiet           "waits for input" is taken as 0.8 seconds
                           without output (a program whose reads cannot be
                           seen from here: wine's)
         --raw             prints the bytes the terminal got, "cat -v" style
@@ -104,6 +104,15 @@ class Pty:
             self.pump(0.02)
         return False
 
+    def wait_output(self):
+        """Waits until zorv writes something more (it took the key): the
+        next question is asked after that, and a key typed before it would
+        be typed ahead."""
+        had = len(self.out)
+        end = time.monotonic() + TIMEOUT
+        while len(self.out) == had and self.proc.poll() is None and time.monotonic() < end:
+            self.pump(0.02)
+
     def type(self, keys):
         for k, part in enumerate(keys.split(b"<pause>")):
             if k:
@@ -184,7 +193,7 @@ class Tty(Pty):
     def reading(self):
         """Whether the program waits in a read of its standard input."""
         if self.quiet:
-            return time.monotonic() - self.last > 0.5
+            return time.monotonic() - self.last > 0.8
         try:
             with open("/proc/%d/syscall" % self.proc.pid) as f:
                 call = f.read().split()
@@ -313,6 +322,7 @@ def main(argv):
         for k in keys:
             if t.wait_prompt():
                 t.type(k)
+                t.wait_output()
     print(t.finish())
     after = termios.tcgetattr(t.slave)
     print("terminal after it: %s, %s" % (t.mode(), "as before the run" if after == t.before else "CHANGED"))

@@ -79,3 +79,43 @@ row "the console itself, without the runner's folding: CR LF for each line feed,
 fresh
 { printf 'begin 644 b45.bin\n'; data b45; printf '`\nend\n'; } > x
 "$(dirname "$E2E_LIB")/../wine/run.sh" "$ZORV_EXE" /o x x </dev/null | perl -pe 's/\r/^M/g; s/^Zorv Ver.*\n/\@BANNER\@\n/; s/^    The .*\n//'
+
+row "hidden and system files are no input files: neither listed by a pattern nor by a range"
+fresh
+post a.01 pic.gif pic; post b.01 b90.bin b90; echo "desktop" > desktop.ini; echo "secret" > c.01
+"$(dirname "$E2E_LIB")/../wine/run.sh" attrib +s desktop.ini >/dev/null
+"$(dirname "$E2E_LIB")/../wine/run.sh" attrib +h b.01 >/dev/null
+printf 'nn' | z '*'
+rm pic.gif
+printf 'nn' | z /o a z
+files
+
+# The POSIX build beside it, from the default build of the same tree.
+posix=$(dirname "$ZORV_EXE")/../default/zorv
+zp() { "$posix" "$@"; echo "[exit $?]"; }
+row "the two builds in one directory: neither starts while the other waits at its question"
+fresh
+if [ -x "$posix" ]; then
+  { printf 'begin 644 b45.bin\n'; data b45; printf '`\nend\n'; } | art ok.1 'b45.bin (1/1)'
+  for first in windows posix; do
+    echo "-- the $first build waits"
+    rm -f "$SCRATCH/keys"; mkfifo "$SCRATCH/keys"
+    if [ $first = windows ]; then
+      "$ZORV" '*' <"$SCRATCH/keys" >"$SCRATCH/first" 2>&1 &
+    else
+      "$posix" '*' <"$SCRATCH/keys" >"$SCRATCH/first" 2>&1 &
+    fi
+    pid=$!
+    exec 3>"$SCRATCH/keys"
+    for _ in $(seq 200); do grep -q 'Decoded those' "$SCRATCH/first" && break; sleep 0.05; done
+    if [ $first = windows ]; then printf 'ny' | zp /d '*'; zp /r </dev/null
+    else printf 'ny' | z /d '*'; z /r </dev/null; fi | grep -v '^Zorv Ver\|^    The'
+    files
+    printf 'nn' >&3; exec 3>&-
+    wait "$pid"; echo "[first run: exit $?]"
+    rm -f "$SCRATCH/keys" b45.bin
+    files
+  done
+else
+  echo "no POSIX build at $posix"
+fi
