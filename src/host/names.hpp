@@ -21,4 +21,9 @@ std::string foldcase(std::string_view name);
 // directory itself: not empty, not "." or "..", and no "/", "\" or NUL.
 bool bare(std::string_view name);
 
+// Whether a name the user gives holds a directory: a "/" or a "\" in it,
+// and on Windows also a drive ("C:x", "C:*.*", which mean the current
+// directory of that drive).
+bool withdirectory(std::string_view name);
+
 }  // namespace zorv::host

@@ -64,4 +64,10 @@ std::string foldcase(std::string_view name) {
     return u ? *u : lowered(name);
 }
 
+bool withdirectory(std::string_view name) {
+    const bool drive = name.size() >= 2 && name[1] == ':' &&
+                       ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+    return drive || name.find_first_of("/\\") != std::string_view::npos;
+}
+
 }  // namespace zorv::host
