@@ -1,10 +1,12 @@
-// UU decoding: the line reader and group decoder, the begin line and the
-// naming of output files, and the per-file decode loop.
+// UU decoding: the line reader (the group decoder is the uu kernel,
+// decode/kernels/uu.hpp), the begin line and the naming of output files,
+// and the per-file decode loop.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "decode/kernels/uu.hpp"
 #include "run/state.hpp"
 
 namespace zorv {
@@ -13,36 +15,6 @@ namespace zorv {
 void readline(Run& r);
 // Decodes char_length characters of inline_ from count into outline at pos.
 void decode(Run& r);
-
-// ---- the pure cores
-
-// What decoding a run of encoded characters took and gave.
-struct Decoded {
-    int chars;  // characters read
-    int bytes;  // bytes written
-};
-// Decodes char_length encoded characters: whole groups of four give three
-// bytes each; a tail of one to three characters gives as many bytes and
-// reads one character more.  Nothing for a count of 0 or less.
-Decoded uudecode(const char* in, int char_length, unsigned char* out);
-// Decodes the 60 encoded characters of a full data line into 45 bytes, and
-// tells whether every one of them has a code of 32 or more (no line feed,
-// carriage return or Ctrl-Z among them).  The 45 bytes are written either
-// way.
-bool uudecodefull(const char* in, unsigned char* out);
-
-// The same two cores on the vector unit, the instruction set chosen when
-// first called, for the machine the program runs on; their results are
-// those above, byte for byte.  Built without vector support, they are the
-// cores above.
-Decoded uudecode_simd(const char* in, int char_length, unsigned char* out);
-bool uudecodefull_simd(const char* in, unsigned char* out);
-// The full-line core that uudecodefull_simd() calls now, for a caller that
-// decodes many lines at once.
-using FullLineDecoder = bool (*)(const char* in, unsigned char* out);
-FullLineDecoder fulllinedecoder();
-// The name of the instruction set that the vector cores use.
-const char* simdtarget();
 
 // The 8.3 form of an output name: the part before the last dot keeps at
 // most eight characters (its first and last four when longer), the
@@ -76,8 +48,10 @@ int decodestep(Run& r, bool bulk);
 // stand whole next in the reader's buffer, while the line last taken was
 // one too, decoding them straight from there: no copy, no line class.  It
 // stops at any other line, at the end of the buffer, and after the line
-// that leaves more than 30000 bytes waiting; it leaves the state that
-// taking those lines one by one leaves.  Returns the lines taken.
+// that leaves more than 30000 bytes waiting.  It leaves what taking those
+// lines one by one leaves for the next step and the user (the bytes
+// waiting, the held line, the records); the line buffer keeps the first
+// line of the run.  Returns the lines taken.
 int takefull(Run& r);
 
 // Writes out what waits in outline and closes the output file; reports a

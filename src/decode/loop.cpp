@@ -55,7 +55,7 @@ void decodeline(Run& r) {
 // Decodes the held short line (it is used up then).
 void decodeheld(Run& r) {
     r.dec.char_length = r.dec.temp_char_length - 1;
-    const Decoded d = uudecode(r.dec.templine.get() + 1, r.dec.char_length, r.dec.outline.get() + r.dec.pos);
+    const Decoded d = kernels::uukernel().groups(r.dec.templine.get() + 1, r.dec.char_length, r.dec.outline.get() + r.dec.pos);
     r.dec.count = 1 + d.chars;
     r.dec.pos += d.bytes;
     datalines(r, 1);

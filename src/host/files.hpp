@@ -191,13 +191,13 @@ public:
 
     // The entries of this directory ("." and ".." left out; on Windows its
     // hidden and system files too, as Windows' own listings leave them
-    // out), or of a directory below or beside it, given by a path.
+    // out).
     virtual std::vector<DirEntry> list() = 0;
-    virtual std::vector<DirEntry> list(const std::string& path) = 0;
 };
 
 // A directory of the host by its path (tests and fuzzing run in scratch
-// directories); null when it cannot be opened.
+// directories).  One that cannot be opened still gives a Dir, on which
+// every operation fails as it would on a directory that cannot be read.
 std::unique_ptr<Dir> open_directory(const std::string& path);
 
 }  // namespace zorv::host

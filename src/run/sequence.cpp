@@ -91,7 +91,7 @@ int invalidoptions(Run& r) {
 }  // namespace
 
 int run_program(Run& r, const std::vector<std::string>& argv) {
-    tell(r, "Zorv Ver 3.0a - rebuilds binary files from uuencoded articles\n");
+    tell(r, "Zorv Ver " ZORV_VERSION " - rebuilds binary files from uuencoded articles\n");
     tell(r, "    The zorv project: decoding saved news and mail\n\n");
     r.opt.logfile = r.opt.setdelete = r.opt.setoldmethod = false;
     r.walk.wildcard.clear();

@@ -196,12 +196,6 @@ public:
 
     std::vector<DirEntry> list() override { return entries(place_.entry_dir()); }
 
-    std::vector<DirEntry> list(const std::string& path) override {
-        auto p = place_.path(path);
-        if (!p) return {};
-        return entries(*p);
-    }
-
 private:
     // Whether the open handle is the file that the path names now.
     static bool holds(HANDLE h, const std::wstring& path) {

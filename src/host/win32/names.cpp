@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "host/names.hpp"
 #include "host/win32/wide.hpp"
