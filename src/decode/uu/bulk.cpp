@@ -38,12 +38,13 @@ Raw rawfull(const unsigned char* p, std::size_t n) {
 
 }  // namespace
 
-int takefull(Run& r) {
-    char* const line = r.dec.inline_.get();
+int takefull(Decoding& d) {
+    Decoder& dec = d.dec;
+    char* const line = dec.inline_.get();
     // The plain loop takes the first line of every run, so whatever it does
     // at the change from other lines to data lines is done there.
-    if (r.dec.endfile || line[0] != 'M' || (r.dec.length != 61 && r.dec.length != 62)) return 0;
-    host::InFile& in = *r.dec.ifp;
+    if (dec.endfile || line[0] != 'M' || (dec.length != 61 && dec.length != 62)) return 0;
+    host::InFile& in = *dec.ifp;
     const auto decodefull = kernels::uukernel().full;
     int taken = 0;
     for (;;) {
@@ -51,11 +52,11 @@ int takefull(Run& r) {
         const unsigned char* p = buf.data();
         const unsigned char* const end = p + buf.size();
         int lastlength = 0;  // of the last line taken from this buffer
-        while (r.dec.pos <= kOutlineFlush) {
+        while (dec.pos <= kOutlineFlush) {
             const Raw raw = rawfull(p, static_cast<std::size_t>(end - p));
             if (raw.size == 0) break;
-            if (!decodefull(reinterpret_cast<const char*>(p) + 1, r.dec.outline.get() + r.dec.pos)) break;
-            r.dec.pos += kFullBytes;
+            if (!decodefull(reinterpret_cast<const char*>(p) + 1, dec.outline.get() + dec.pos)) break;
+            dec.pos += kFullBytes;
             ++taken;
             lastlength = raw.length;
             p += raw.size;
@@ -63,13 +64,13 @@ int takefull(Run& r) {
         if (lastlength == 0) break;
         // The current line stays a full data line (its first character, "M",
         // is all that the next step looks at before it reads a line).
-        r.dec.length = lastlength;
+        dec.length = lastlength;
         in.consume(static_cast<std::size_t>(p - buf.data()));
         // Only a buffer used up to its end goes on into the next one.
-        if (p != end || r.dec.pos > kOutlineFlush) break;
+        if (p != end || dec.pos > kOutlineFlush) break;
     }
     if (taken == 0) return 0;
-    datalines(r, taken);
+    datalines(d, taken);
     return taken;
 }
 
