@@ -12,7 +12,8 @@ setup() {
 setup
 
 row "*.*: regular files after following links, not hidden, one line, lower case, by name then extension"
-# The name above "~" ends the walk; nothing is created or left behind.
+# A name beginning with a byte above "~" is listed like any other; nothing
+# is created or left behind.
 z '*.*' <<<n; rm "$(printf 'two\nlines')"; files
 
 row "a.*: also the name without a dot"
@@ -36,10 +37,10 @@ fresh; same ';x' '-l'
 z ';*' <<<n; z '-*' <<<n; z '$(touch y)*' <<<n; z '*;touch y;*' <<<n; z '*>y' <<<n
 ls -A
 
-row "a real file of the scratch listing's name is the end marker, never read or changed"
+row "a file named ~~~~~~~~.~~~ is a name like any other: listed and read, never changed"
 fresh; same a.01 b.01; echo mine > '~~~~~~~~.~~~'
 z '*.*' <<<n; show '~~~~~~~~.~~~'
 
-row "a last name that ends in ~ counts as the end marker and is not walked"
+row "a last name that ends in ~ is walked like any other"
 fresh; same readme rz.~~~ report.txt
 z 'r*' <<<n
