@@ -146,13 +146,14 @@ bool decodedcompletely(const OutputRecord& o) {
 PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs) {
     PartsVerdict verdict;
     // For every input file an output read: whether each output that read
-    // it was decoded completely.  The names outputs were written to.
+    // it was decoded completely.  The names outputs were written to, as
+    // the file system tells names apart.
     std::unordered_map<std::string, bool> whole;
     std::unordered_set<std::string> written;
     for (const OutputRecord& o : outputs) {
         verdict.outputfailed = verdict.outputfailed || o.failed;
         const bool complete = decodedcompletely(o);
-        written.insert(host::lowered(o.name));
+        written.insert(host::foldcase(o.name));
         for (const OutputRecord::Input& in : o.inputs) {
             auto [it, fresh] = whole.emplace(in.filename, complete);
             if (!fresh) it->second = it->second && complete;
@@ -162,7 +163,7 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
     for (const PlannedPart& p : plan.complete) {
         const std::string& n = p.filename;
         auto it = whole.find(n);
-        if (!verdict.outputfailed && it != whole.end() && it->second && !written.count(host::lowered(n)))
+        if (!verdict.outputfailed && it != whole.end() && it->second && !written.count(host::foldcase(n)))
             verdict.remove.push_back(n);
         else
             verdict.keep.push_back(n);

@@ -41,7 +41,7 @@ bool decodedcompletely(const OutputRecord& o);
 struct PartsVerdict {
     // The parts that may be deleted, in plan order: each was read by some
     // output, every output that read it was decoded completely, and no
-    // output was written to its name (letter case ignored).
+    // output was written to its name (letter case ignored as the file system does).
     std::vector<std::string> remove;
     // The other parts of complete runs, in plan order.
     std::vector<std::string> keep;

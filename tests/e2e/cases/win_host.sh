@@ -119,3 +119,25 @@ if [ -x "$posix" ]; then
 else
   echo "no POSIX build at $posix"
 fi
+
+row "patterns ignore letter case as Windows does, for every letter: ARTÍCULO*.TXT finds artículo1.txt"
+fresh
+post "$(printf 'art\303\255culo1.txt')" pic.gif pic; echo "other" > other.txt
+printf 'nn' | z "$(printf 'ART\303\215CULO*.TXT')"
+files
+
+row "names with a drive are names with a directory: refused before anything is touched"
+fresh
+echo "a part" > x
+z 'C:x' </dev/null
+z 'C:*.*' </dev/null
+z /o 'c:x' 'c:x' </dev/null
+z /o x 'C:x' </dev/null
+files
+
+row "a read-only zorv_ok.log naming an unrelated file: replaced by an empty list without a word, the file it named stays"
+fresh
+post a.01 pic.gif pic; echo "precious" > victim.doc; printf 'victim.doc\r\n' > zorv_ok.log
+"$(dirname "$E2E_LIB")/../wine/run.sh" attrib +r zorv_ok.log >/dev/null
+printf 'nl' | z '*.01'
+files; rawshow zorv_ok.log
