@@ -22,7 +22,7 @@
       program waits for input, BYTES are typed.  Options:
         --env NAME=VALUE  in the program's environment (the locale)
         --cols N          the terminal's width (80 by default)
-        --quiet           "waits for input" is taken as 0.8 seconds
+        --quiet           "waits for input" is taken as a second
                           without output (a program whose reads cannot be
                           seen from here: wine's)
         --raw             prints the bytes the terminal got, "cat -v" style
@@ -193,7 +193,7 @@ class Tty(Pty):
     def reading(self):
         """Whether the program waits in a read of its standard input."""
         if self.quiet:
-            return time.monotonic() - self.last > 0.8
+            return time.monotonic() - self.last > 1.0
         try:
             with open("/proc/%d/syscall" % self.proc.pid) as f:
                 call = f.read().split()
@@ -259,6 +259,18 @@ def tty_mode(program, opts, args):
             print("[no question after %r]" % text)
             break
         t.type(unescape(keys))
+        # Where the program's reads cannot be seen, keys typed before it
+        # asked are discarded as typed ahead: typed again when nothing
+        # came of them (a key taken too often is typed ahead of the next
+        # question, which discards it).
+        for _ in range(3 if quiet else 0):
+            had = len(t.out)
+            end = time.monotonic() + 3.0
+            while len(t.out) == had and t.proc.poll() is None and time.monotonic() < end:
+                t.pump(0.05)
+            if len(t.out) != had or t.proc.poll() is not None:
+                break
+            t.type(unescape(keys))
     how = t.finish()
     for show in shows:
         if show == "--raw":

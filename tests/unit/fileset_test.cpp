@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DirNameCase{"..", false}, DirNameCase{"-x", false}, DirNameCase{"", false},
                       // On Windows a drive names the current directory of that drive.
                       DirNameCase{"C:x", kWindows}, DirNameCase{"c:*.*", kWindows},
-                      DirNameCase{"x:", false}));
+                      DirNameCase{"x:", kWindows}, DirNameCase{"x.01:", false}));
 
 // ---------------------------------------------------------------- name lists
 

@@ -95,6 +95,9 @@ posix=$(dirname "$ZORV_EXE")/../default/zorv
 zp() { "$posix" "$@"; echo "[exit $?]"; }
 row "the two builds in one directory: neither starts while the other waits at its question"
 fresh
+# A first run that wine started late, or that ended early, must not end the
+# case with a write to a pipe that nobody reads: that row then differs.
+trap '' PIPE
 if [ -x "$posix" ]; then
   { printf 'begin 644 b45.bin\n'; data b45; printf '`\nend\n'; } | art ok.1 'b45.bin (1/1)'
   for first in windows posix; do
@@ -107,7 +110,7 @@ if [ -x "$posix" ]; then
     fi
     pid=$!
     exec 3>"$SCRATCH/keys"
-    for _ in $(seq 200); do grep -q 'Decoded those' "$SCRATCH/first" && break; sleep 0.05; done
+    for _ in $(seq 600); do grep -q 'Decoded those' "$SCRATCH/first" && break; sleep 0.05; done
     if [ $first = windows ]; then printf 'ny' | zp /d '*'; zp /r </dev/null
     else printf 'ny' | z /d '*'; z /r </dev/null; fi | grep -v '^Zorv Ver\|^    The'
     files
