@@ -37,3 +37,8 @@ row "the range run keeps its bounds, in byte order: from a to z"
 fresh
 same ' blank.01' '~~~~~~~~~' 'readme.~~~' zebra.01 a.01 zz.01
 z /o a z <<<n
+
+row "the range run's list ends with its names too: a file named ~~~~~~~~.~~~ and the last name are walked, the log never"
+fresh
+same a.01 '~~~~~~~~.~~~' '~~~~~~~~~' zorv.log
+z /o a '~~~~~~~~~~' <<<n
