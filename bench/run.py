@@ -237,7 +237,7 @@ def callgrind(a, data, tmp):
         subprocess.run(["sh", "-c", "printf nn | valgrind -q --tool=callgrind --callgrind-out-file=%s %s '*.*'"
                         % (shlex.quote(outf), shlex.quote(a.zorv))],
                        cwd=work, check=True, stdin=devnull, stdout=subprocess.DEVNULL)
-    wrong = check(setdir, work)
+    wrong = check(setdir, work, False)
     if wrong:
         sys.exit("callgrind run: " + wrong)
     ir = None
