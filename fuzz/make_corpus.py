@@ -147,6 +147,22 @@ def simd_seeds():
         write("simd", "s%02d" % k, s)
 
 
+def yenc_seeds():
+    # A target byte, a layout byte, then text: uuenview's yEnc lines (CR LF
+    # between some), and text dense with escapes and line ends.
+    with tempfile.TemporaryDirectory() as d:
+        src = os.path.join(d, "y.bin")
+        with open(src, "wb") as f:
+            f.write(payload(3000, 40))
+        subprocess.run(["uuenview", "-y", "-o", src], cwd=d, check=True, capture_output=True)
+        text = open(os.path.join(d, "y.001"), "rb").read()
+    body = text.split(b"\n", 1)[1][:900]
+    seeds = [bytes([0, 3]) + body, bytes([1, 0x81]) + body.replace(b"\n", b"\r\n"),
+             bytes([2, 7]) + b"==\r\n=\n.." * 20 + body[:200], bytes([3, 200]) + payload(600, 41)]
+    for k, s in enumerate(seeds):
+        write("yenc", "y%02d" % k, s)
+
+
 def main():
     if os.path.isdir(CORPUS):
         shutil.rmtree(CORPUS)
@@ -156,6 +172,7 @@ def main():
     naming_seeds()
     lines_seeds()
     simd_seeds()
+    yenc_seeds()
 
 
 if __name__ == "__main__":
