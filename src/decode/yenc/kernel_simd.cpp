@@ -119,6 +119,26 @@ std::size_t Decode(const unsigned char* in, std::size_t n, unsigned char* out, b
         o += Squeeze(d, bytes, hn::Not(drop), out + o);
         esc = in[i + lanes - 1] == '=';
     }
+    // The last characters: one more vector that ends with the text, the
+    // lanes done already passed over, squeezed into a buffer of its own (a
+    // vector's worth may be more than the room left).
+    if (i < n && n > lanes) {
+        const std::size_t t = n - lanes, skip = i - t;
+        const auto v = hn::LoadU(d, in + t);
+        const auto done = hn::FirstN(d, skip);
+        const auto ends = hn::Or(hn::Eq(v, eqs), hn::Or(hn::Eq(v, crs), hn::Eq(v, lfs)));
+        auto after = hn::AndNot(hn::FirstN(d, skip + 1), hn::Eq(hn::LoadU(d, in + t - 1), eqs));
+        if (esc) after = hn::Or(after, hn::AndNot(done, hn::FirstN(d, skip + 1)));
+        if (hn::AllFalse(d, hn::And(after, ends))) {
+            const auto bytes = hn::Sub(hn::Sub(v, by42), hn::IfThenElseZero(after, by64));
+            alignas(64) std::uint8_t tmp[hn::MaxLanes(d) + 64];
+            const std::size_t k = Squeeze(d, bytes, hn::Not(hn::Or(ends, done)), tmp);
+            std::memcpy(out + o, tmp, k);
+            o += k;
+            esc = in[n - 1] == '=';
+            i = n;
+        }
+    }
     for (; i < n; ++i) decodeone(in[i], out, o, esc);
     escaped = esc;
     return o;
