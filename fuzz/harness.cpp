@@ -35,6 +35,14 @@ public:
         dirty_ = true;
         return real_->write(data, n);
     }
+    bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
+        dirty_ = true;
+        return real_->writeat(offset, data, n);
+    }
+    bool resize(std::uint64_t size) override {
+        dirty_ = true;
+        return real_->resize(size);
+    }
     bool close() override {
         dirty_ = true;
         return real_->close();

@@ -57,6 +57,10 @@ private:
         File(std::unique_ptr<host::OutFile> f, std::string name, std::vector<std::string>& events)
             : f_(std::move(f)), name_(std::move(name)), events_(events) {}
         bool write(const void* data, std::size_t n) override { return f_->write(data, n); }
+        bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
+            return f_->writeat(offset, data, n);
+        }
+        bool resize(std::uint64_t size) override { return f_->resize(size); }
         bool close() override {
             events_.push_back("close " + name_);
             return f_->close();

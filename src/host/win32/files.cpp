@@ -53,6 +53,28 @@ public:
         return put(lines.data(), lines.size());
     }
 
+    bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
+        if (h_ == INVALID_HANDLE_VALUE || failed_) return false;
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        if (!SetFilePointerEx(h_, at, nullptr, FILE_BEGIN)) {
+            failed_ = true;
+            return false;
+        }
+        return put(static_cast<const char*>(data), n);
+    }
+
+    bool resize(std::uint64_t size) override {
+        if (h_ == INVALID_HANDLE_VALUE || failed_) return false;
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(size);
+        if (!SetFilePointerEx(h_, at, nullptr, FILE_BEGIN) || !SetEndOfFile(h_)) {
+            failed_ = true;
+            return false;
+        }
+        return true;
+    }
+
     bool close() override {
         if (h_ == INVALID_HANDLE_VALUE) return !failed_;
         if (!CloseHandle(h_)) failed_ = true;
