@@ -150,11 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         host::Dir& dir = *dirp;
         Run r(con, kbd, dir);
         r.opt.onefile = files == 1;
-        for (int k = 0; k < files; ++k) {
-            r.walk.filename = "p" + std::to_string(k + 1);
-            processfile(r);
-        }
-        if (r.out.found) fuzz::fail("the output was not closed as complete:\n" + con.tail);
+        Decoding d = r.decoding();
+        for (int k = 0; k < files; ++k) processfile(d, "p" + std::to_string(k + 1));
+        if (r.out.isopen()) fuzz::fail("the output was not closed as complete:\n" + con.tail);
         r.dec.ifp.reset();
         const auto out = sc.get("out.bin");
         if (!out) fuzz::fail("no output file:\n" + con.tail);

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "decode/decode.hpp"
+#include "decode/encodings.hpp"
 #include "decode/lines.hpp"
-#include "report/messages.hpp"
 
 namespace zorv {
 
@@ -16,211 +16,167 @@ namespace {
 // part group for the rest (negative counts come out negative).
 int charlength(int bytes) { return bytes * 4 / 3 + (bytes * 4 % 3 != 0 ? 1 : 0); }
 
-void writefailed(Run& r) {
-    couldnot(r, "Write", r.out.outfilename, FileOf::output);
-    // Nothing more of it is written, and nothing says that it was decoded.
-    r.out.skipping = true;
-}
-
-// Hands what waits in outline to the output file.  Once a write has failed
-// the rest of that file is dropped (and reported only the once); while the
-// output could not be created there is nothing to write to.
-void writeout(Run& r) {
-    if (r.dec.pos > 0 && r.out.ofp && !r.out.ofp->failed() &&
-        !r.out.ofp->write(r.dec.outline.get(), static_cast<std::size_t>(r.dec.pos)))
-        writefailed(r);
-    r.dec.pos = 0;
-}
-
-void emptyheld(Run& r) {
-    r.dec.templine[0] = '\0';
-    r.dec.t_length = 0;
-    r.dec.temp_char_length = 0;
+void emptyheld(Decoder& dec) {
+    dec.templine[0] = '\0';
+    dec.t_length = 0;
+    dec.temp_char_length = 0;
 }
 
 // The current line becomes the held line.
-void hold(Run& r) {
-    std::strncpy(r.dec.templine.get(), r.dec.inline_.get(), static_cast<std::size_t>(r.dec.length));
-    r.dec.t_length = r.dec.length;
-    r.dec.temp_char_length = r.dec.char_length;
-    r.dec.heldwaits = true;
+void hold(Decoder& dec) {
+    std::strncpy(dec.templine.get(), dec.inline_.get(), static_cast<std::size_t>(dec.length));
+    dec.t_length = dec.length;
+    dec.temp_char_length = dec.char_length;
+    dec.heldwaits = true;
 }
 
 // Decodes the current line.
-void decodeline(Run& r) {
-    decode(r);
-    datalines(r, 1);
+void decodeline(Decoding& d) {
+    decode(d.dec);
+    datalines(d, 1);
 }
 
 // Decodes the held short line (it is used up then).
-void decodeheld(Run& r) {
-    r.dec.char_length = r.dec.temp_char_length - 1;
-    const Decoded d = uudecode(r.dec.templine.get() + 1, r.dec.char_length, r.dec.outline.get() + r.dec.pos);
-    r.dec.count = 1 + d.chars;
-    r.dec.pos += d.bytes;
-    datalines(r, 1);
-    emptyheld(r);
+void decodeheld(Decoding& d) {
+    Decoder& dec = d.dec;
+    dec.char_length = dec.temp_char_length - 1;
+    const Decoded got = uudecode(dec.templine.get() + 1, dec.char_length, dec.outline.get() + dec.pos);
+    dec.count = 1 + got.chars;
+    dec.pos += got.bytes;
+    datalines(d, 1);
+    emptyheld(dec);
+}
+
+// The open output ends at its registered end line.
+void endoutput(Decoding& d) {
+    finishoutput(d, OutputEnd::endline);
+    d.dec.uuend = false;
+    emptyheld(d.dec);
 }
 
 // One line of the decode loop (not the reader's empty last call).
-void takeline(Run& r) {
-    if (isbegin(r) && !r.out.uuend) {
-        if (heldisend(r)) {
+void takeline(Decoding& d) {
+    Decoder& dec = d.dec;
+    if (isbegin(dec) && !dec.uuend) {
+        if (heldisend(dec)) {
             // The end line just before it closes the open file as complete.
-            finishoutput(r, OutputEnd::endline);
-            startoutput(r);
+            endoutput(d);
+            startoutput(d);
         } else {
-            finishoutput(r, OutputEnd::givenup);
-            getname(r);
+            finishoutput(d, OutputEnd::givenup);
+            getname(d);
         }
     }
 
-    switch (lineclass(r)) {
+    const LineShape shape = lineclass(dec.inline_.get(), dec.length);
+    dec.char_length = shape.char_length;
+    switch (shape.cls) {
     case LineClass::full:
     case LineClass::fullextra:
-        decodeline(r);
+        decodeline(d);
         // A short line held before full lines was not the last one: nothing
         // takes it in any more.
-        r.dec.heldwaits = false;
+        dec.heldwaits = false;
         break;
     case LineClass::terminator:
         // Only a short data line waiting right before it is decoded, and
         // only once.
-        if (heldshort(r) && r.dec.heldwaits) decodeheld(r);
+        if (heldshort(dec.templine.get(), dec.t_length) && dec.heldwaits) decodeheld(d);
         break;
     case LineClass::other:
-        if (heldshort(r) && r.dec.heldwaits) {
+        if (heldshort(dec.templine.get(), dec.t_length) && dec.heldwaits) {
             // Right behind the short line, a terminator of one blank that
             // lost its blank on the way leaves it waiting; an end line
             // without any terminator before it still takes it in.
-            if (r.dec.length == 0) break;
-            if (isend(r)) decodeheld(r);
+            if (dec.length == 0) break;
+            if (isend(dec)) decodeheld(d);
         }
-        if (heldisend(r)) r.out.uuend = true;
-        hold(r);
+        if (heldisend(dec)) dec.uuend = true;
+        hold(dec);
         break;
     }
+}
+
+// The uu decoder as the start search sees it.
+bool uuclaims(const Decoding& d) { return isbegin(d.dec); }
+
+void uupassed(Decoding& d) {
+    if (isend(d.dec)) say(d.voice, "END Line Found without BEGIN Line -> Some Parts Miss!\n");
 }
 
 }  // namespace
 
-LineClass lineclass(Run& r) {
-    const char* const line = r.dec.inline_.get();
+const Encoding kUuEncoding{"uu", uuclaims, startoutput, process, uupassed};
+
+LineShape lineclass(const char* line, int length) {
     const int bytes = static_cast<signed char>(line[0]) - 32;
-    r.dec.char_length = charlength(bytes);
-    if (line[0] == 'M' && r.dec.length == r.dec.char_length + 1) return LineClass::full;
-    if ((r.dec.length == 1 && (line[0] == '`' || line[0] == ' ')) || (r.dec.length == 2 && line[0] == '`' && line[1] == '`'))
-        return LineClass::terminator;
-    if (line[0] == 'M' && r.dec.length == r.dec.char_length + 2) return LineClass::fullextra;
-    return LineClass::other;
+    const int char_length = charlength(bytes);
+    if (line[0] == 'M' && length == char_length + 1) return {LineClass::full, char_length};
+    if ((length == 1 && (line[0] == '`' || line[0] == ' ')) || (length == 2 && line[0] == '`' && line[1] == '`'))
+        return {LineClass::terminator, char_length};
+    if (line[0] == 'M' && length == char_length + 2) return {LineClass::fullextra, char_length};
+    return {LineClass::other, char_length};
 }
 
-BOOLEAN heldshort(const Run& r) {
-    const int first = static_cast<unsigned char>(r.dec.templine[0]);
+bool heldshort(const char* held, int length) {
+    const int first = static_cast<unsigned char>(held[0]);
     if (first < '!' || first > 'M') return false;
     const int bytes = first - 32;
-    const int after = r.dec.t_length - 1;
+    const int after = length - 1;
     return charlength(bytes) <= after && after <= 4 * ((bytes + 2) / 3) + 1;
 }
 
-void datalines(Run& r, int n) {
-    if (r.out.current && !r.out.current->inputs.empty()) r.out.current->inputs.back().datalines += n;
-}
-
-void startrecord(Run& r) {
-    OutputRecord rec;
-    rec.name = r.out.outfilename;
-    rec.failed = r.out.skipping;
-    rec.inputs.push_back({r.walk.filename, 0});
-    r.out.current = std::move(rec);
-}
-
-void finishoutput(Run& r, OutputEnd how) {
-    closeoutput(r);
-    switch (how) {
-    case OutputEnd::endline:
-        if (!r.out.skipping) say(r, fmt("The UUDeCoded File is %s\n", {r.out.outfilename}));
-        r.out.uuend = false;
-        r.out.found = false;
-        emptyheld(r);
-        break;
-    case OutputEnd::givenup:
-        if (!r.out.skipping) say(r, fmt("The UUDeCoded File is %s\n", {r.out.outfilename}));
-        say(r, "END Line not Found, UUdeCoded File may Exist Errors!\n");
-        if (!r.opt.onefile)
-            say(r, fmt("Go On Reading.. %s                  \r", {r.walk.filename}),
-                fmt("Go On Reading.. %s\n", {r.walk.filename}));
-        break;
-    case OutputEnd::open:
-        // Still open at the final report: the file is closed first, so that
-        // a failed close is known and such a file is not reported as decoded.
-        if (!r.out.skipping) say(r, fmt("The UUDeCoded File is %s        \n", {r.out.outfilename}));
-        if (!r.out.uuend) say(r, "END Line not Found, UUDeCoded File may Exist Errors!\n");
-        break;
-    case OutputEnd::stopped:
-        break;
-    }
-    if (r.out.current) {
-        // The end line is registered while the file that holds (or follows)
-        // it is read: the record's last input.
-        if (how == OutputEnd::endline) r.out.current->endinput = static_cast<int>(r.out.current->inputs.size()) - 1;
-        r.out.current->failed = r.out.current->failed || r.out.skipping;
-        r.out.current->how = how;
-        r.out.finished.push_back(std::move(*r.out.current));
-        r.out.current.reset();
-    }
-}
-
-void closeoutput(Run& r) {
-    writeout(r);
-    if (!r.out.ofp) return;
-    const bool reported = r.out.ofp->failed();
-    const bool ok = r.out.ofp->close();
-    r.out.ofp.reset();
-    if (!ok && !reported) writefailed(r);
-}
-
-void processfile(Run& r) {
-    r.dec.ifp.reset();
-    r.dec.ifp = r.dir.open_text(r.walk.filename);
-    if (!r.dec.ifp) {
-        say(r, fmt("Could not Open %s\r", {r.walk.filename}), fmt("Could not Open %s\n", {r.walk.filename}));
+void processfile(Decoding& d, const std::string& name) {
+    d.dec.ifp.reset();
+    d.dec.input = name;
+    d.dec.ifp = d.dir.open_text(name);
+    if (!d.dec.ifp) {
+        say(d.voice, fmt("Could not Open %s\r", {name}), fmt("Could not Open %s\n", {name}));
         return;
     }
-    r.out.opened = true;
-    say(r, fmt("Reading........ %s                            \r", {r.walk.filename}),
-        fmt("Reading........ %s\n", {r.walk.filename}));
+    d.dec.opened = true;
+    say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
     // An output carried on from the files before reads this one too.
-    if (r.out.found && r.out.current) r.out.current->inputs.push_back({r.walk.filename, 0});
-    if (begin_found(r) || r.out.found) process(r);
+    if (d.out.isopen()) readinginput(d);
+    for (const Encoding* e = findstart(d); e != nullptr;) e = e->take(d);
 }
 
-int decodestep(Run& r, bool bulk) {
-    r.dec.count = 1;
-    int lines = bulk ? takefull(r) : 0;
+void closeinput(Decoder& dec) { dec.ifp.reset(); }
+
+int decodestep(Decoding& d, bool bulk, const Encoding** next) {
+    Decoder& dec = d.dec;
+    dec.count = 1;
+    int lines = bulk ? takefull(d) : 0;
     if (lines == 0) {
         lines = 1;
-        readline(r);
+        readline(dec);
         // The reader's empty last call brings no line: it only lets an end
         // line that ended the file be registered.
-        if (!r.dec.endfile || r.dec.length > 0) takeline(r);
-        if (r.dec.endfile && heldisend(r)) r.out.uuend = true;
+        if (!dec.endfile || dec.length > 0) takeline(d);
+        if (dec.endfile && heldisend(dec)) dec.uuend = true;
     }
-    if (r.dec.pos > kOutlineFlush) writeout(r);
-    if (r.out.found && r.out.uuend) {
-        finishoutput(r, OutputEnd::endline);
-        if (!begin_found(r)) return 0;
+    if (dec.pos > kOutlineFlush) writeout(d);
+    if (d.out.isopen() && dec.uuend) {
+        endoutput(d);
+        // The search for the next start goes on in this file; another
+        // encoding's start ends this loop.
+        const Encoding* e = findstart(d);
+        if (next) *next = e;
+        if (e != &kUuEncoding) return 0;
     }
     return lines;
 }
 
-void process(Run& r) {
-    r.dec.pos = 0;
-    while (!r.dec.endfile)
-        if (decodestep(r, true) == 0) return;
+const Encoding* process(Decoding& d) {
+    d.dec.pos = 0;
+    while (!d.dec.endfile) {
+        const Encoding* next = nullptr;
+        if (decodestep(d, true, &next) == 0) return next;
+    }
     // The input file ends with the output file open: the next input file
     // goes on with it.
-    writeout(r);
+    writeout(d);
+    return nullptr;
 }
 
 }  // namespace zorv

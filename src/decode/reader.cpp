@@ -15,21 +15,21 @@ namespace zorv {
 // line feed after them), the rest is passed over through its line feed, and
 // reading goes on with the next line: a long header line must not end the
 // file.
-void readline(Run& r) {
-    char* const line = r.dec.inline_.get();
-    const int n = r.dec.ifp->getline(line, kLineLimit + 1);
+void readline(Decoder& dec) {
+    char* const line = dec.inline_.get();
+    const int n = dec.ifp->getline(line, kLineLimit + 1);
     if (n > 0 && line[n - 1] == '\n') {
-        r.dec.length = n - 1;
-        r.dec.endfile = false;
+        dec.length = n - 1;
+        dec.endfile = false;
     } else if (n <= kLineLimit) {
-        r.dec.length = n;
-        r.dec.endfile = true;
+        dec.length = n;
+        dec.endfile = true;
     } else {
         // A long line: the rest of it goes, through its line feed.
-        for (int c = r.dec.ifp->getc(); c >= 0 && c != '\n';) c = r.dec.ifp->getc();
+        for (int c = dec.ifp->getc(); c >= 0 && c != '\n';) c = dec.ifp->getc();
         line[kLineLimit] = '\n';
-        r.dec.length = kLineLimit;
-        r.dec.endfile = false;
+        dec.length = kLineLimit;
+        dec.endfile = false;
     }
 }
 
@@ -83,10 +83,10 @@ bool uudecodefull(const char* in, unsigned char* out) {
 
 // Decodes char_length characters of inline_ from count on into outline at
 // pos, moving both on.
-void decode(Run& r) {
-    const Decoded d = uudecode_simd(r.dec.inline_.get() + r.dec.count, r.dec.char_length, r.dec.outline.get() + r.dec.pos);
-    r.dec.count += d.chars;
-    r.dec.pos += d.bytes;
+void decode(Decoder& dec) {
+    const Decoded d = uudecode_simd(dec.inline_.get() + dec.count, dec.char_length, dec.outline.get() + dec.pos);
+    dec.count += d.chars;
+    dec.pos += d.bytes;
 }
 
 }  // namespace zorv

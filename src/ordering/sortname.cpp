@@ -2,9 +2,10 @@
 // nodes are sorted by subject, complete runs of parts are found, the rest
 // get a second chance sorted by their date texts; the complete parts go to
 // the OK list, the suspects are reported and, when the user wants them,
-// decoded after the complete parts.  The name list is left as the decode
-// list, with the walk back at its start.
+// decoded after the complete parts.  The plan names the complete runs, the
+// suspects and the decode order.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -12,8 +13,6 @@
 #include "fileset/fileset.hpp"
 #include "ordering/exchange.hpp"
 #include "ordering/ordering.hpp"
-#include "report/messages.hpp"
-#include "report/report.hpp"
 
 namespace zorv {
 
@@ -31,11 +30,12 @@ const std::string& datekey(const node* n) { return n->datetime; }
 
 }  // namespace
 
-void scanheader(Run& r, Ordering& ord, int node_index, host::InFile* in) {
-    node& nd = *ord.subject_node[static_cast<std::size_t>(node_index)];
-    BOOLEAN subjectfound = false, datetimefound = false;
+void scanheader(node& nd, host::InFile* in) {
+    bool subjectfound = false, datetimefound = false;
     if (in) {
-        char* line = r.dec.inline_.get();
+        // The header line being read, as far as the scan looks at it.
+        std::array<char, kHeaderLineEnd + 1> buf;
+        char* const line = buf.data();
         int line_num = 0;
         int fill = 0;  // fill position of the header line being read
         for (;;) {
@@ -49,9 +49,10 @@ void scanheader(Run& r, Ordering& ord, int node_index, host::InFile* in) {
             line[fill - 1] = '\0';
             ++line_num;
             fill = 0;
+            // A header line ends at its first NUL.
             if (!subjectfound && std::strncmp(line, "Subject:", 8) == 0) {
                 subjectfound = true;
-                get_subject(r, ord, node_index);
+                get_subject(std::string_view(line, ::strnlen(line, kHeaderLineEnd)), nd);
             } else if (!datetimefound && std::strncmp(line, "Date:", 5) == 0) {
                 datetimefound = true;
                 nd.datetime.assign(line + 5, ::strnlen(line + 5, kDateField));
@@ -85,7 +86,7 @@ void analyze(Ordering& ord, int& left_ptr, int& right_ptr, int node_total) {
         // A run must carry the parts L to R, each with the total R.  The end
         // node (0 of 0) never matches, so the comparison stops at it.
         const int E = R - L + 1;
-        BOOLEAN validpart = true;
+        bool validpart = true;
         int count_part = L;
         int valid_til = p;
         for (int k = 0; k < E; ++k) {
@@ -99,6 +100,7 @@ void analyze(Ordering& ord, int& left_ptr, int& right_ptr, int node_total) {
         }
         if (validpart) {
             for (int k = p; k < p + E; ++k) rear(at(k));
+            ord.runsizes.push_back(E);
             p += E;
         } else {
             for (int k = p; k < valid_til; ++k) front(at(k));
@@ -107,25 +109,33 @@ void analyze(Ordering& ord, int& left_ptr, int& right_ptr, int node_total) {
     }
 }
 
-void sortname(Run& r) {
+std::vector<std::string> Plan::completeparts() const {
+    std::vector<std::string> names;
+    for (const auto& run : runs)
+        for (const PlannedPart& p : run) names.push_back(p.filename);
+    return names;
+}
+
+Plan sortname(const OrderingInput& in) {
+    Voice& v = in.voice;
+    Plan plan;
     // ---- the header scan: one node per name of the range, then the end node
+    const Selection range = selectnames(in.names, in.bounds);
+    plan.found = range.found;
     std::vector<std::unique_ptr<node>> nodes;
     Ordering ord;
-    int node_index = 0;
-    while (!r.walk.allread) {
-        if (!getnextname(r)) break;
-        // A name handed on together with the end of the walk is taken only
-        // when it is the upper bound itself.
-        if (r.walk.allread && r.walk.filename != r.walk.tempname2) break;
+    auto scan = [&](const std::string& name) {
         nodes.push_back(std::make_unique<node>());
         node* nd = nodes.back().get();
         ord.subject_node.push_back(nd);
-        nd->filename = r.walk.filename;
-        r.dec.ifp = r.dir.open_text(r.walk.filename);
-        scanheader(r, ord, node_index, r.dec.ifp.get());
-        ++node_index;
-        r.dec.ifp.reset();
-    }
+        nd->filename = name;
+        scanheader(*nd, in.dir.open_text(name).get());
+    };
+    for (const std::string& name : range.names) scan(name);
+    // A name handed on together with the end of the walk is taken only
+    // when it is the upper bound itself.
+    if (range.atend && *range.atend == in.bounds.upper) scan(*range.atend);
+    const int node_index = static_cast<int>(nodes.size());
     nodes.push_back(std::make_unique<node>());
     node* endnode = nodes.back().get();
     endnode->subject = endnode->filename = endnode->datetime = kEndText;
@@ -149,18 +159,26 @@ void sortname(Run& r) {
     left_ptr = 0;
     analyze(ord, left_ptr, right_ptr, k - 1);
 
-    // ---- final order: complete nodes in the order found, then the suspects;
-    // the complete ones make the OK list
+    // ---- final order: complete nodes in the order found (run by run), then
+    // the suspects
     std::size_t w = 0;
+    auto size = ord.runsizes.begin();
+    int inrun = 0;
     for (int e = top; e > right_ptr; --e) {
         node* n = ord.temp_sub_node[static_cast<std::size_t>(e)];
         ord.subject_node[w++] = n;
-        okwrite(r, n->filename);
+        if (inrun == 0) {
+            plan.runs.emplace_back();
+            inrun = *size++;
+        }
+        plan.runs.back().push_back({n->filename, n->subject});
+        --inrun;
     }
     const std::size_t complete = w;
     for (int e = 0; e < left_ptr; ++e) ord.subject_node[w++] = ord.temp_sub_node[static_cast<std::size_t>(e)];
     ord.subject_node[count] = endnode;
-    const std::span<node*> suspects(ord.subject_node.data() + complete, count - complete);
+    for (std::size_t e = complete; e < count; ++e)
+        plan.suspects.push_back({ord.subject_node[e]->filename, ord.subject_node[e]->subject});
 
     // ---- console report of the suspects
     Message text;
@@ -168,17 +186,17 @@ void sortname(Run& r) {
         text += "NOTICE: The following files suspected have some errors.\n";
         text += "        i.e. Missing Parts/Duplicated/Without or Incorrect Subject Line\n";
     }
-    for (const node* n : suspects) text += fmt("FILE => %s || SUBJECT => %s\n", {n->filename, n->subject});
-    tell(r, text);
+    for (const PlannedPart& n : plan.suspects) text += fmt("FILE => %s || SUBJECT => %s\n", {n.filename, n.subject});
+    tell(v, text);
 
     // ---- log report
-    if (r.opt.logfile && r.walk.namefound) {
+    if (v.logfp && plan.found) {
         Message log;
         if (left_ptr != 0) {
             log += "The following files suspected have some errors.\n";
             log += "i.e. Missing Parts/Duplicated/Without or Incorrect Subject Line.\n\n";
         }
-        for (const node* n : suspects) log += fmt("FILE => %s || SUBJECT => %s\n", {n->filename, n->subject});
+        for (const PlannedPart& n : plan.suspects) log += fmt("FILE => %s || SUBJECT => %s\n", {n.filename, n.subject});
         log += "\n\nAll Files Sorted List\n\n";
         for (std::size_t e = 0; e < count; ++e) {
             const node* n = ord.subject_node[e];
@@ -187,28 +205,18 @@ void sortname(Run& r) {
         log += "\nNOTE: Subject line shown was not the same as the one in its original file.\n";
         log += "      This modifications were made for the sorting procedure only.\n";
         log += "      The original file will not be modified.\n\n";
-        note(r, log);
+        note(v, log);
     }
 
     // ---- the question, asked in every run
-    tell(r, "\nDecoded those Suspected Error Parts (Y/N) ?\n");
-    const char input = keyprompt(r, "yn", 'n');
+    tell(v, "\nDecoded those Suspected Error Parts (Y/N) ?\n");
+    const char input = keyprompt(v, "yn", 'n');
 
-    // ---- the decode list, ended by an empty entry
-    r.walk.index = 0;
-    std::vector<std::string> decodelist;
+    // ---- the decode order
     const std::size_t listed = input == 'y' ? count : complete;
-    decodelist.reserve(listed + 1);
-    for (std::size_t e = 0; e < listed; ++e) decodelist.push_back(ord.subject_node[e]->filename);
-    decodelist.emplace_back();
-    r.walk.namelist = namelistof(decodelist);
-
-    // ---- the nodes are released; the walk starts again
-    ord = {};
-    nodes.clear();
-    r.walk.firstname = true;
-    r.walk.allread = false;
-    r.walk.index = 0;
+    plan.decodeorder.reserve(listed + 1);
+    for (std::size_t e = 0; e < listed; ++e) plan.decodeorder.push_back(ord.subject_node[e]->filename);
+    return plan;
 }
 
 }  // namespace zorv

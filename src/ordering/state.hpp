@@ -1,5 +1,5 @@
 // The ordering step's records: one node per input file, and the tables that
-// sort and classify them.  They live only while the ordering step runs.
+// sort and classify them; and the plan the step gives the later steps.
 #pragma once
 
 #include <string>
@@ -22,6 +22,27 @@ struct Ordering {
     // The classification area: suspects from the front, nodes of complete
     // runs from the rear.
     std::vector<node*> temp_sub_node;
+    // The sizes of the complete runs, in the order they were placed.
+    std::vector<int> runsizes;
+};
+
+// One input file as the plan names it.
+struct PlannedPart {
+    std::string filename;
+    std::string subject;  // as the part-number parser left it
+};
+
+// What the ordering step gives: the complete runs of parts in order, the
+// suspects, and the names the decode step reads, in that order.
+struct Plan {
+    std::vector<std::vector<PlannedPart>> runs;  // each run's parts in part order
+    std::vector<PlannedPart> suspects;           // in the order reported
+    std::vector<std::string> decodeorder;        // the complete parts, then the suspects when asked for
+    bool found = false;                          // the range held a name
+
+    // The parts of the complete runs, in plan order: the names the OK list
+    // may carry.
+    std::vector<std::string> completeparts() const;
 };
 
 }  // namespace zorv

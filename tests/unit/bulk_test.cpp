@@ -117,8 +117,8 @@ void samestate(const Run& a, const Run& b, const test::TestRun& ta, const test::
     EXPECT_EQ(a.dec.count, b.dec.count);
     ASSERT_EQ(a.dec.pos, b.dec.pos);
     EXPECT_EQ(std::memcmp(a.dec.outline.get(), b.dec.outline.get(), static_cast<std::size_t>(a.dec.pos)), 0) << "outline";
-    EXPECT_EQ(a.out.found, b.out.found);
-    EXPECT_EQ(a.out.uuend, b.out.uuend);
+    EXPECT_EQ(a.out.isopen(), b.out.isopen());
+    EXPECT_EQ(a.dec.uuend, b.dec.uuend);
     EXPECT_EQ(a.out.outfilename, b.out.outfilename);
     EXPECT_EQ(a.out.current.has_value(), b.out.current.has_value());
     if (a.out.current && b.out.current) {
@@ -146,20 +146,21 @@ TEST(BulkPath, LeavesWhatThePlainLoopLeaves) {
             const unsigned seed = static_cast<unsigned>(rng());
             a.dec.ifp = std::make_unique<BlockFile>(text, seed, maxblock);
             b.dec.ifp = std::make_unique<BlockFile>(text, seed ^ 0x5555u, maxblock);  // other blocks
-            const bool ga = begin_found(a) || a.out.found;
-            const bool gb = begin_found(b) || b.out.found;
+            Decoding da = a.decoding(), db = b.decoding();
+            const bool ga = begin_found(da) || a.out.isopen();
+            const bool gb = begin_found(db) || b.out.isopen();
             ASSERT_EQ(ga, gb);
             samestate(a, b, ta, tb);
             if (!ga) continue;
             a.dec.pos = b.dec.pos = 0;
             while (!b.dec.endfile) {
-                const int n = decodestep(b, true);
+                const int n = decodestep(db, true);
                 alllines += n;
                 if (n > 1) bulklines += n;
                 int m = 0;
                 for (int k = 0; k < std::max(n, 1); ++k) {
                     ASSERT_FALSE(a.dec.endfile);
-                    m = decodestep(a, false);
+                    m = decodestep(da, false);
                     if (n > 1) {
                         ASSERT_EQ(m, 1);
                     }
@@ -171,8 +172,9 @@ TEST(BulkPath, LeavesWhatThePlainLoopLeaves) {
             }
             ASSERT_EQ(a.dec.endfile, b.dec.endfile);
         }
-        closeoutput(a);
-        closeoutput(b);
+        Decoding da = a.decoding(), db = b.decoding();
+        closeoutput(da);
+        closeoutput(db);
         samestate(a, b, ta, tb);
     }
     // The bulk path took a good share of the lines.
@@ -199,12 +201,13 @@ TEST(BulkPath, TakesCleanDataInBulk) {
     test::TestRun t;
     zorv::Run& r = t.run;
     r.dec.ifp = std::make_unique<BlockFile>(text, 1, 50000);
-    ASSERT_TRUE(begin_found(r));
+    Decoding d = r.decoding();
+    ASSERT_TRUE(begin_found(d));
     int steps = 0;
     r.dec.pos = 0;
-    while (!r.dec.endfile && decodestep(r, true) > 0) ++steps;
+    while (!r.dec.endfile && decodestep(d, true) > 0) ++steps;
     EXPECT_LT(steps, 3000 / 20);  // a step per buffer and per block written, about
-    EXPECT_FALSE(r.out.found);
+    EXPECT_FALSE(r.out.isopen());
     EXPECT_EQ(t.scratch.get("out.bin"), data);
 }
 

@@ -172,12 +172,20 @@ void PrintTo(const ProvenCase& c, std::ostream* os) {
 
 TEST_P(Proven, OnlyPartsEveryOutputDecodedCompletely) {
     const ProvenCase& c = GetParam();
-    std::vector<std::string> kept;
-    EXPECT_EQ(provenparts(c.listed, c.outputs, &kept), c.proven);
+    // The listed parts as the plan's complete runs, split in two runs.
+    Plan plan;
+    for (std::size_t k = 0; k < c.listed.size(); ++k) {
+        if (k == 0 || k == 1) plan.runs.emplace_back();
+        plan.runs.back().push_back({c.listed[k], "subject"});
+    }
+    const PartsVerdict v = decideparts(plan, c.outputs);
+    EXPECT_EQ(v.remove, c.proven);
     std::vector<std::string> rest;
     for (const std::string& n : c.listed)
         if (std::find(c.proven.begin(), c.proven.end(), n) == c.proven.end()) rest.push_back(n);
-    EXPECT_EQ(kept, rest);
+    EXPECT_EQ(v.keep, rest);
+    const bool failed = std::any_of(c.outputs.begin(), c.outputs.end(), [](const OutputRecord& o) { return o.failed; });
+    EXPECT_EQ(v.outputfailed, failed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,6 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
         ProvenCase{"given_up_at_a_begin_line_keeps_the_file_that_completed_the_next",
                    {rec({{"a", 2}, {"b", 0}}, -1, OutputEnd::givenup), rec({{"b", 2}}, 0)}, {"a", "b"}, {}},
         ProvenCase{"a_failed_output", {rec({{"a", 2}}, 0, OutputEnd::endline, true)}, {"a"}, {}},
+        // One failed output keeps every part, those of complete outputs too.
+        ProvenCase{"a_failed_output_elsewhere",
+                   {rec({{"a", 2}}, 0), rec({{"b", 2}}, 0, OutputEnd::endline, true, "b.bin")}, {"a", "b"}, {}},
         ProvenCase{"never_read_by_an_output", {rec({{"a", 2}}, 0)}, {"a", "text", "gone"}, {"a"}},
         ProvenCase{"a_name_an_output_was_written_to", {rec({{"self.uue", 2}}, 0, OutputEnd::endline, false, "SELF.UUE")},
                    {"self.uue"}, {}},
