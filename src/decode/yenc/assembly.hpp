@@ -69,7 +69,7 @@ std::string describe(const Verdict& v);
 
 class Assembly {
 public:
-    explicit Assembly(std::uint64_t size) : size_(size) {}
+    explicit Assembly(std::uint64_t size = 0) : size_(size) {}
 
     std::uint64_t size() const { return size_; }
 
@@ -87,6 +87,11 @@ public:
     void setcrc32(std::uint32_t crc) { crc32_ = crc; }
 
     const std::vector<PartRecord>& parts() const { return parts_; }
+    // Every byte is written by a verified part (the verdict may still find
+    // the file's CRC wrong).
+    bool covered() const {
+        return size_ == 0 || (verified_.size() == 1 && verified_.begin()->first == 0 && verified_.begin()->second >= size_);
+    }
     Verdict verdict() const;
 
 private:

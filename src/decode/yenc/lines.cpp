@@ -53,4 +53,13 @@ std::size_t LineDecoder::line(const unsigned char* p, std::size_t n, unsigned ch
     return decode(p, n, out, escaped_);
 }
 
+std::size_t LineDecoder::block(const unsigned char* p, std::size_t n, std::size_t first, unsigned char* out) {
+    if (first > 0 && p[first - 1] == '\r') --first;
+    if (!measured_ && first > 0 && !endsinpair(p, first)) {
+        width_ = first;
+        measured_ = true;
+    }
+    return decode(p, n, out, escaped_);
+}
+
 }  // namespace zorv::yenc

@@ -29,6 +29,11 @@ public:
     std::size_t line(const unsigned char* p, std::size_t n, unsigned char* out,
                      std::optional<std::uint64_t> left = std::nullopt);
 
+    // Decodes n characters of whole lines, their line ends among them and
+    // none of them beginning with ".", into out (room for n bytes); the
+    // first line is `first` characters long.  Returns the bytes.
+    std::size_t block(const unsigned char* p, std::size_t n, std::size_t first, unsigned char* out);
+
     // The part's text so far ends in an escape still waiting.
     bool escaped() const { return escaped_; }
     // Some line of the part proved dot-stuffed.
