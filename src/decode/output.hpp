@@ -38,7 +38,7 @@ struct Outputs {
     // Some output of the run could not be created or written.
     bool anyfailed() const;
     // Some begin line was taken in this run.
-    bool anybegun() const { return current || !finished.empty() || !yenc.files.empty(); }
+    bool anybegun() const { return current || !finished.empty() || yenc.begun; }
 };
 
 // What decoding works on, handed in by the run: where it reports, the

@@ -114,7 +114,9 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
         p.refused = true;
         const std::string_view name = p.begin.name;
         say(d.voice, fmt("yEnc Part Refused, %s => %s\n", {yenc::faulttext(at.fault), name}));
-        return;
+        // Without a usable size there is no file to place anything in; with
+        // one, the file's output shows what this part leaves missing.
+        if (p.begin.fault != yenc::Fault::none) return;
     }
     std::size_t k = 0;
     while (k < y.files.size() && (y.files[k].name != p.begin.name || y.files[k].size != p.begin.size)) ++k;
@@ -128,10 +130,8 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
     OpenFile& f = y.files[k];
     readingthis(d, f);
     // An output that could not be created: its data is passed over.
-    if (f.rec.failed) {
-        p.refused = true;
-        return;
-    }
+    if (f.rec.failed) p.refused = true;
+    if (p.refused) return;
     p.file = k;
     p.part = f.assembly.startpart(p.begin.part.value_or(0), at);
 }
@@ -140,6 +140,7 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
 void beginpart(Decoding& d, std::string_view line) {
     Files& y = d.out.yenc;
     if (y.part) endpart(d, std::nullopt);
+    y.begun = true;
     OpenPart p;
     p.begin = *yenc::parsebegin(line);
     p.lines = yenc::LineDecoder(p.begin.line);

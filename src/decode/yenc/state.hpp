@@ -46,6 +46,7 @@ struct Files {
     std::vector<OpenFile> files;
     std::optional<OpenPart> part;
     std::string spill;  // a line that crossed the end of the reader's buffer
+    bool begun = false;  // some yEnc begin line was taken (its part refused or not)
 };
 
 }  // namespace zorv::yenc
