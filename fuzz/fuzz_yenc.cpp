@@ -126,9 +126,10 @@ void assembly(const std::vector<unsigned char>& text, std::uint8_t layout) {
         std::size_t begin = 1 + ch.next16() % (size + 2), end = begin + ch.next16() % 1500;
         if (kind & 1) end = std::min<std::size_t>(end, size);       // mostly within the file
         if (kind & 2) end = 0;                                       // "end=0"
+        if ((kind & 3) == 3) end = begin - 1;                        // an empty part
         Placement where{begin - 1, end ? std::optional<std::uint64_t>(end >= begin ? end - begin + 1 : 0) : std::nullopt,
                         Fault::none};
-        if (end && end < begin) continue;  // refused by place() before it gets here
+        if (end && end + 1 < begin) continue;  // refused by place() before it gets here
         const std::size_t part = a.startpart(1 + ch.next() % 8, where);
         // Its bytes: the file's own from its offset, maybe damaged by one
         // flipped bit, maybe longer than the file; in pieces of chosen size.

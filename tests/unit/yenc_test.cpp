@@ -300,6 +300,8 @@ TEST(YencHeader, Placement) {
         {"=ybegin part=2 size=3000 name=a", "=ypart begin=2001 end=1001", Fault::beginafterend, 0, std::nullopt},
         {"=ybegin part=2 size=3000 name=a", "=ypart begin=2001 end=3001", Fault::endbeyondsize, 0, std::nullopt},
         {"=ybegin part=2 size=3000 name=a", "=ypart begin=3001 end=0", Fault::endbeyondsize, 0, std::nullopt},
+        {"=ybegin part=4 size=3000 name=a", "=ypart begin=3001 end=3000", Fault::none, 3000, 0},
+        {"=ybegin part=2 size=3000 name=a", "=ypart begin=1001 end=1000", Fault::none, 1000, 0},
         {"=ybegin part=2 size=3000 name=a", "=ypart begin=x end=10", Fault::badnumber, 0, std::nullopt},
         {"=ybegin part=2 total=1 size=3000 name=a", "=ypart begin=1 end=10", Fault::partbeyondtotal, 0, std::nullopt},
     };
@@ -507,6 +509,10 @@ TEST(YencAssembly, WhatIsWrongIsTold) {
         {"a part longer than its range", {P[0], longer(P[1]), P[2], P[3]}, true, "wrong length in part 2"},
         {"=yend size differs", {P[0], wrongsize(P[1]), P[2], P[3]}, true, "wrong length in part 2"},
         {"nothing at all", {}, true, "missing bytes 1-10000"},
+        {"an empty part after the last byte, and one in between", {P[0], P[1], P[2], P[3],
+                                                                    Post{5, 10001, 10000, {}, 0, true, 0},
+                                                                    Post{6, 2601, 2600, {}, 0, true, 0}},
+         true, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

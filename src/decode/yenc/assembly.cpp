@@ -170,9 +170,11 @@ Verdict Assembly::verdict() const {
     std::vector<std::uint64_t> nocrc;
     for (const auto& [key, r] : settled) {
         switch (r->check) {
-        case PartCheck::verified: whole.emplace(r->offset, r); break;
+        case PartCheck::verified:
+            if (*r->length > 0) whole.emplace(r->offset, r);
+            break;
         case PartCheck::nocrc:
-            whole.emplace(r->offset, r);
+            if (*r->length > 0) whole.emplace(r->offset, r);
             nocrc.push_back(r->number);
             break;
         case PartCheck::crcfailed: v.crcfailed.push_back(r->number); break;

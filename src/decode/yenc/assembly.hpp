@@ -85,6 +85,7 @@ public:
     void endpart(std::size_t part, const std::optional<EndLine>& end);
     // The file's CRC, from any part's =yend (the last part's as a rule).
     void setcrc32(std::uint32_t crc) { crc32_ = crc; }
+    bool hascrc32() const { return crc32_.has_value(); }
 
     const std::vector<PartRecord>& parts() const { return parts_; }
     // Every byte is written by a verified part (the verdict may still find

@@ -91,14 +91,17 @@ void flush(Decoding& d) {
 }
 
 // The open part ends: at its end line, or without one.  A file that every
-// byte of is verified now is finished at once.
+// byte of is verified now, its whole CRC given and right, is finished at
+// once (a file without one waits for the run's end: a later part may
+// still bring it).
 void endpart(Decoding& d, const std::optional<EndLine>& end) {
     Files& y = d.out.yenc;
     if (y.part->placed && !y.part->refused) {
         flush(d);
         OpenFile& f = y.files[y.part->file];
         f.assembly.endpart(y.part->part, end);
-        if (f.assembly.covered() && f.assembly.verdict().verified) finishyenc(d, f, OutputEnd::endline);
+        if (f.assembly.covered() && f.assembly.hascrc32() && f.assembly.verdict().verified)
+            finishyenc(d, f, OutputEnd::endline);
     }
     y.part.reset();
 }

@@ -207,7 +207,11 @@ Placement place(const BeginLine& begin, const std::optional<PartLine>& part) {
         if (range->begin > begin.size) p.fault = Fault::endbeyondsize;
         return p;
     }
-    if (range->begin > range->end) p.fault = Fault::beginafterend;
+    // An empty part right after the file's last byte (begin = end + 1), as
+    // uuenview writes one when the size is a whole number of parts, only
+    // carries the file's CRC.
+    if (range->begin == range->end + 1 && range->end <= begin.size) p.length = 0;
+    else if (range->begin > range->end) p.fault = Fault::beginafterend;
     else if (range->end > begin.size) p.fault = Fault::endbeyondsize;
     else p.length = range->end - range->begin + 1;
     return p;

@@ -46,3 +46,12 @@ printf 'nl' | z '*.*'
 verdict ../o/a.bin a.bin
 verdict ../o/b.bin b.bin
 show zorv_ok.log
+
+fresh
+row "a size that is a whole number of parts: uuenview's empty last part carries the file's CRC"
+payload 51200 ../o/even.bin
+uuy ../o/even.bin 200 ../e
+grep -a '^=y' ../e/even.003
+for k in 1 2 3; do art e.$k "\"even.bin\" yEnc ($k/3)" < ../e/even.00$k; done
+printf 'nn' | z '*.*'
+verdict ../o/even.bin even.bin
