@@ -145,7 +145,12 @@ def make_yenc(root, name, size, parts=100):
     os.makedirs(enc, exist_ok=True)
     write(os.path.join(enc, "big.bin"), data)
     shutil.copy(os.path.join(enc, "big.bin"), os.path.join(d, "orig", "big.bin"))
-    lines = max(200, -(-(size * 102 // 100 // 128) // parts))
+    # The lines of the whole encoded file, as uuenview writes it in one part.
+    subprocess.run(["uuenview", "-y", "-o", "big.bin"], cwd=enc, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    whole = open(os.path.join(enc, "big.001"), "rb").read().count(b"\n") - 2
+    os.remove(os.path.join(enc, "big.001"))
+    lines = max(200, -(-whole // parts))
     subprocess.run(["uuenview", "-y", "-%d" % lines, "-o", "big.bin"], cwd=enc, check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     bodies = sorted(n for n in os.listdir(enc) if n != "big.bin")

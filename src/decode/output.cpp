@@ -180,9 +180,19 @@ void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
     if (f.done) return;
     f.done = true;
     if (f.ofp) {
-        // The file keeps its size: a missing last part stays zeros.
+        // The file keeps its size, a missing last part as zeros, when those
+        // zeros are no more than the bytes written: a size that nothing
+        // written bears out makes no file of that size.
+        std::uint64_t written = 0, end = 0;
+        for (const yenc::PartRecord& p : f.assembly.parts()) {
+            if (p.check == yenc::PartCheck::duplicate || p.offset >= f.size) continue;
+            const std::uint64_t n = std::min(p.decoded, (p.length ? std::min(*p.length, f.size - p.offset) : f.size - p.offset));
+            written += n;
+            if (n > 0) end = std::max(end, p.offset + n);
+        }
+        const std::uint64_t length = f.size - end <= written ? f.size : end;
         const bool reported = f.rec.failed;
-        const bool ok = (f.rec.failed || f.ofp->resize(f.size)) && f.ofp->close();
+        const bool ok = (f.rec.failed || f.ofp->resize(length)) && f.ofp->close();
         f.ofp.reset();
         if (!ok && !reported) {
             couldnot(v, "Write", f.outfilename, FileOf::output);

@@ -107,11 +107,12 @@ void endpart(Decoding& d, const std::optional<EndLine>& end) {
 }
 
 // The open part is placed by its begin line and its =ypart line (when one
-// came): its file found, or its output opened; or it is refused.
+// came): its file found, or its output opened; or it is refused.  It
+// counts as placed once that is done (the questions about a new output may
+// end the run first).
 void placepart(Decoding& d, const std::optional<PartLine>& partline) {
     Files& y = d.out.yenc;
     OpenPart& p = *y.part;
-    p.placed = true;
     const yenc::Placement at = yenc::place(p.begin, partline);
     if (at.fault != yenc::Fault::none) {
         p.refused = true;
@@ -119,7 +120,10 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
         say(d.voice, fmt("yEnc Part Refused, %s => %s\n", {yenc::faulttext(at.fault), name}));
         // Without a usable size there is no file to place anything in; with
         // one, the file's output shows what this part leaves missing.
-        if (p.begin.fault != yenc::Fault::none) return;
+        if (p.begin.fault != yenc::Fault::none) {
+            p.placed = true;
+            return;
+        }
     }
     std::size_t k = 0;
     while (k < y.files.size() && (y.files[k].name != p.begin.name || y.files[k].size != p.begin.size)) ++k;
@@ -128,13 +132,16 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
     } else if (y.files[k].done) {
         // Its file is verified and finished already: this is a copy.
         p.refused = true;
-        return;
     }
+    p.placed = true;
+    if (p.refused) return;
     OpenFile& f = y.files[k];
     readingthis(d, f);
     // An output that could not be created: its data is passed over.
-    if (f.rec.failed) p.refused = true;
-    if (p.refused) return;
+    if (f.rec.failed) {
+        p.refused = true;
+        return;
+    }
     p.file = k;
     p.part = f.assembly.startpart(p.begin.part.value_or(0), at);
 }
