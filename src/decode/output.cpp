@@ -89,10 +89,6 @@ void readinginput(Decoding& d) {
     if (d.out.current) d.out.current->inputs.push_back({d.dec.input, 0});
 }
 
-void datalines(Decoding& d, int n) {
-    if (d.out.current && !d.out.current->inputs.empty()) d.out.current->inputs.back().datalines += n;
-}
-
 void writeout(Decoding& d) {
     if (d.dec.pos > 0 && d.out.ofp && !d.out.ofp->failed() &&
         !d.out.ofp->write(d.dec.outline.get(), static_cast<std::size_t>(d.dec.pos)))

@@ -89,7 +89,9 @@ private:
 void readinginput(Decoding& d);
 
 // n data lines of the current input file went into the open output.
-void datalines(Decoding& d, int n);
+inline void datalines(Decoding& d, int n) {
+    if (d.out.current && !d.out.current->inputs.empty()) d.out.current->inputs.back().datalines += n;
+}
 
 // Hands what waits in outline to the output file.  Once a write has failed
 // the rest of that file is dropped (and reported only the once); while the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,19 +29,28 @@ void getonename(Walk& w);
 // one.  The last entry comes with the end of the walk (allread set).
 bool getnextname(Walk& w);
 
-// What a walk over a name list hands on.
+// What a walk over a name list hands on.  The walk passes over names
+// below the lower bound at the start only, then hands on each entry until
+// one lies above the upper bound, so what it hands on is one stretch of
+// the list.
 struct Selection {
-    // The names handed on while the walk goes on, in list order.
-    std::vector<std::string> names;
-    // The name handed on together with the end of the walk: the last entry,
-    // reached while names below the lower bound at the start are passed
-    // over.  (A normal step never hands the last entry on.)
-    std::optional<std::string> atend;
+    // The names handed on while the walk goes on: entries first to
+    // first + count - 1, in list order.
+    std::size_t first = 0;
+    std::size_t count = 0;
+    // The last entry was handed on together with the end of the walk: it
+    // was reached while names below the lower bound at the start were
+    // passed over.  (A normal step never hands the last entry on.)
+    bool atend = false;
     // False when the range held no name at the start of the list.
     bool found = true;
+
+    // Those names in `list` (the list the selection was made from).
+    std::span<const std::string> names(std::span<const std::string> list) const { return list.subspan(first, count); }
 };
-// The whole walk over `list` within `bounds`.
-Selection selectnames(const std::vector<std::string>& list, const Bounds& bounds);
+// The whole walk over `list` within `bounds`; with `emptyend`, an empty
+// entry after the names is the list's end marker.
+Selection selectnames(std::span<const std::string> list, const Bounds& bounds, bool emptyend = false);
 
 // ---- the pure pieces of the listing, on plain names
 

@@ -2,8 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace zorv {
 
@@ -18,10 +19,11 @@ struct Bounds {
 // A walk over a name list: the names of the input files, the end marker
 // last (the walk reads it but never hands it on).
 struct Walk {
-    const std::vector<std::string>* names = nullptr;
+    std::span<const std::string> names;
+    bool emptyend = false;   // an empty entry follows the names, as the end marker
     Bounds bounds;
     std::size_t index = 0;   // the entry read next
-    std::string name;        // the entry read last
+    std::string_view name;   // the entry read last
     bool started = false;    // the first name in range has been handed on
     bool allread = false;    // the walk is exhausted
     bool namefound = true;   // the range held a name (cleared by the walk)

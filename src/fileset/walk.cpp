@@ -6,14 +6,15 @@
 namespace zorv {
 
 void getonename(Walk& w) {
-    const std::size_t length = w.names ? w.names->size() : 0;
+    const std::size_t length = w.names.size() + (w.emptyend ? 1 : 0);
     if (w.index >= length) {
         // Past the end: nothing more to read.
-        w.name.clear();
+        w.name = {};
         w.allread = true;
         return;
     }
-    w.name = (*w.names)[w.index++];
+    w.name = w.index < w.names.size() ? std::string_view(w.names[w.index]) : std::string_view();
+    ++w.index;
     if (w.index >= length) w.allread = true;
 }
 
@@ -42,17 +43,21 @@ bool getnextname(Walk& w) {
     return false;
 }
 
-Selection selectnames(const std::vector<std::string>& list, const Bounds& bounds) {
+Selection selectnames(std::span<const std::string> list, const Bounds& bounds, bool emptyend) {
     Walk w;
-    w.names = &list;
+    w.names = list;
+    w.emptyend = emptyend;
     w.bounds = bounds;
     Selection s;
     while (!w.allread) {
         if (!getnextname(w)) break;
-        if (w.allread)
-            s.atend = w.name;
-        else
-            s.names.push_back(w.name);
+        // The entry just handed on is the one before the walk's index.
+        if (w.allread) {
+            s.atend = true;
+        } else {
+            if (s.count == 0) s.first = w.index - 1;
+            ++s.count;
+        }
     }
     s.found = w.namefound;
     return s;

@@ -100,7 +100,7 @@ void analyze(Ordering& ord, int& left_ptr, int& right_ptr, int node_total) {
         }
         if (validpart) {
             for (int k = p; k < p + E; ++k) rear(at(k));
-            ord.runsizes.push_back(E);
+            ord.runsizes.push_back(static_cast<std::size_t>(E));
             p += E;
         } else {
             for (int k = p; k < valid_til; ++k) front(at(k));
@@ -109,11 +109,10 @@ void analyze(Ordering& ord, int& left_ptr, int& right_ptr, int node_total) {
     }
 }
 
-std::vector<std::string> Plan::completeparts() const {
-    std::vector<std::string> names;
-    for (const auto& run : runs)
-        for (const PlannedPart& p : run) names.push_back(p.filename);
-    return names;
+std::span<const PlannedPart> Plan::run(std::size_t k) const {
+    std::size_t at = 0;
+    for (std::size_t r = 0; r < k; ++r) at += runsizes[r];
+    return std::span<const PlannedPart>(complete).subspan(at, runsizes[k]);
 }
 
 Plan sortname(const OrderingInput& in) {
@@ -131,10 +130,10 @@ Plan sortname(const OrderingInput& in) {
         nd->filename = name;
         scanheader(*nd, in.dir.open_text(name).get());
     };
-    for (const std::string& name : range.names) scan(name);
+    for (const std::string& name : range.names(in.names)) scan(name);
     // A name handed on together with the end of the walk is taken only
     // when it is the upper bound itself.
-    if (range.atend && *range.atend == in.bounds.upper) scan(*range.atend);
+    if (range.atend && in.names.back() == in.bounds.upper) scan(in.names.back());
     const int node_index = static_cast<int>(nodes.size());
     nodes.push_back(std::make_unique<node>());
     node* endnode = nodes.back().get();
@@ -159,26 +158,13 @@ Plan sortname(const OrderingInput& in) {
     left_ptr = 0;
     analyze(ord, left_ptr, right_ptr, k - 1);
 
-    // ---- final order: complete nodes in the order found (run by run), then
-    // the suspects
+    // ---- final order: complete nodes in the order found, then the suspects
     std::size_t w = 0;
-    auto size = ord.runsizes.begin();
-    int inrun = 0;
-    for (int e = top; e > right_ptr; --e) {
-        node* n = ord.temp_sub_node[static_cast<std::size_t>(e)];
-        ord.subject_node[w++] = n;
-        if (inrun == 0) {
-            plan.runs.emplace_back();
-            inrun = *size++;
-        }
-        plan.runs.back().push_back({n->filename, n->subject});
-        --inrun;
-    }
+    for (int e = top; e > right_ptr; --e) ord.subject_node[w++] = ord.temp_sub_node[static_cast<std::size_t>(e)];
     const std::size_t complete = w;
     for (int e = 0; e < left_ptr; ++e) ord.subject_node[w++] = ord.temp_sub_node[static_cast<std::size_t>(e)];
     ord.subject_node[count] = endnode;
-    for (std::size_t e = complete; e < count; ++e)
-        plan.suspects.push_back({ord.subject_node[e]->filename, ord.subject_node[e]->subject});
+    const std::span<node*> suspects(ord.subject_node.data() + complete, count - complete);
 
     // ---- console report of the suspects
     Message text;
@@ -186,7 +172,7 @@ Plan sortname(const OrderingInput& in) {
         text += "NOTICE: The following files suspected have some errors.\n";
         text += "        i.e. Missing Parts/Duplicated/Without or Incorrect Subject Line\n";
     }
-    for (const PlannedPart& n : plan.suspects) text += fmt("FILE => %s || SUBJECT => %s\n", {n.filename, n.subject});
+    for (const node* n : suspects) text += fmt("FILE => %s || SUBJECT => %s\n", {n->filename, n->subject});
     tell(v, text);
 
     // ---- log report
@@ -196,7 +182,7 @@ Plan sortname(const OrderingInput& in) {
             log += "The following files suspected have some errors.\n";
             log += "i.e. Missing Parts/Duplicated/Without or Incorrect Subject Line.\n\n";
         }
-        for (const PlannedPart& n : plan.suspects) log += fmt("FILE => %s || SUBJECT => %s\n", {n.filename, n.subject});
+        for (const node* n : suspects) log += fmt("FILE => %s || SUBJECT => %s\n", {n->filename, n->subject});
         log += "\n\nAll Files Sorted List\n\n";
         for (std::size_t e = 0; e < count; ++e) {
             const node* n = ord.subject_node[e];
@@ -214,8 +200,16 @@ Plan sortname(const OrderingInput& in) {
 
     // ---- the decode order
     const std::size_t listed = input == 'y' ? count : complete;
-    plan.decodeorder.reserve(listed + 1);
+    plan.decodeorder.reserve(listed);
     for (std::size_t e = 0; e < listed; ++e) plan.decodeorder.push_back(ord.subject_node[e]->filename);
+
+    // ---- the runs and the suspects: the nodes' texts move into the plan
+    auto part = [](node* n) { return PlannedPart{std::move(n->filename), std::move(n->subject)}; };
+    plan.complete.reserve(complete);
+    for (std::size_t e = 0; e < complete; ++e) plan.complete.push_back(part(ord.subject_node[e]));
+    plan.runsizes.assign(ord.runsizes.begin(), ord.runsizes.end());
+    plan.suspects.reserve(suspects.size());
+    for (node* n : suspects) plan.suspects.push_back(part(n));
     return plan;
 }
 

@@ -2,6 +2,8 @@
 // sort and classify them; and the plan the step gives the later steps.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@ struct Ordering {
     // runs from the rear.
     std::vector<node*> temp_sub_node;
     // The sizes of the complete runs, in the order they were placed.
-    std::vector<int> runsizes;
+    std::vector<std::size_t> runsizes;
 };
 
 // One input file as the plan names it.
@@ -35,14 +37,16 @@ struct PlannedPart {
 // What the ordering step gives: the complete runs of parts in order, the
 // suspects, and the names the decode step reads, in that order.
 struct Plan {
-    std::vector<std::vector<PlannedPart>> runs;  // each run's parts in part order
-    std::vector<PlannedPart> suspects;           // in the order reported
-    std::vector<std::string> decodeorder;        // the complete parts, then the suspects when asked for
-    bool found = false;                          // the range held a name
+    // The parts of every complete run, run after run, each run in part
+    // order: the names the OK list may carry.
+    std::vector<PlannedPart> complete;
+    std::vector<std::size_t> runsizes;     // how many of them each run holds, in order
+    std::vector<PlannedPart> suspects;     // in the order reported
+    std::vector<std::string> decodeorder;  // the complete parts, then the suspects when asked for
+    bool found = false;                    // the range held a name
 
-    // The parts of the complete runs, in plan order: the names the OK list
-    // may carry.
-    std::vector<std::string> completeparts() const;
+    // The parts of run k.
+    std::span<const PlannedPart> run(std::size_t k) const;
 };
 
 }  // namespace zorv

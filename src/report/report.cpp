@@ -130,7 +130,6 @@ bool decodedcompletely(const OutputRecord& o) {
 
 PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs) {
     PartsVerdict verdict;
-    const std::vector<std::string> listed = plan.completeparts();
     // For every input file an output read: whether each output that read
     // it was decoded completely.  The names outputs were written to.
     std::unordered_map<std::string, bool> whole;
@@ -144,7 +143,9 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
             if (!fresh) it->second = it->second && complete;
         }
     }
-    for (const std::string& n : listed) {
+    verdict.remove.reserve(plan.complete.size());
+    for (const PlannedPart& p : plan.complete) {
+        const std::string& n = p.filename;
         auto it = whole.find(n);
         if (!verdict.outputfailed && it != whole.end() && it->second && !written.count(host::lowered(n)))
             verdict.remove.push_back(n);

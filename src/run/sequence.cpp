@@ -56,10 +56,9 @@ void listrun(Run& r, const std::string& last, const std::string& secondlast) {
     if (r.plan.found) tell(r.voice, "\nStart Decoding......\n");
     // The decode order is walked within the same range, an empty entry as
     // its end marker.
-    std::vector<std::string> list = r.plan.decodeorder;
-    list.emplace_back();
     Decoding d = r.decoding();
-    for (const std::string& name : selectnames(list, r.bounds).names) processfile(d, name);
+    const std::span<const std::string> order = r.plan.decodeorder;
+    for (const std::string& name : selectnames(order, r.bounds, true).names(order)) processfile(d, name);
     r.walked = true;
 }
 
@@ -92,7 +91,7 @@ int invalidoptions(Run& r) {
 }  // namespace
 
 int run_program(Run& r, const std::vector<std::string>& argv) {
-    tell(r.voice, "Zorv Ver 3.0a - rebuilds binary files from uuencoded articles\n");
+    tell(r.voice, "Zorv Ver " ZORV_VERSION " - rebuilds binary files from uuencoded articles\n");
     tell(r.voice, "    The zorv project: decoding saved news and mail\n\n");
     r.opt.logfile = r.opt.setdelete = r.opt.setoldmethod = false;
     r.patterns.clear();

@@ -4,76 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "fakes.hpp"
 #include "printing.hpp"
+#include "recording_dir.hpp"
 #include "report/report.hpp"
 #include "run/state.hpp"
 
 namespace zorv {
 namespace {
-
-// A real directory whose every change is written down, in order.
-class RecordingDir final : public host::Dir {
-public:
-    explicit RecordingDir(const std::string& path) : real_(host::open_directory(path)) {}
-
-    std::unique_ptr<host::InFile> open_text(std::string_view name) override { return real_->open_text(name); }
-    bool exists(std::string_view name) override { return real_->exists(name); }
-    std::unique_ptr<host::OutFile> create(std::string_view name, host::FileKind kind) override {
-        auto f = real_->create(name, kind);
-        events.push_back("create " + std::string(name));
-        if (!f) return f;
-        return std::make_unique<File>(std::move(f), std::string(name), events);
-    }
-    host::Removal remove_regular(std::string_view name) override {
-        events.push_back("delete " + std::string(name));
-        return real_->remove_regular(name);
-    }
-    host::Removal remove(std::string_view name) override {
-        events.push_back("remove " + std::string(name));
-        return real_->remove(name);
-    }
-    bool rename_over(std::string_view from, std::string_view to) override {
-        events.push_back("rename " + std::string(from) + " " + std::string(to));
-        return real_->rename_over(from, to);
-    }
-    bool lock() override { return real_->lock(); }
-    bool sync() override {
-        events.push_back("sync");
-        return real_->sync();
-    }
-    std::vector<host::DirEntry> list() override { return real_->list(); }
-    std::vector<host::DirEntry> list(const std::string& path) override { return real_->list(path); }
-
-    std::vector<std::string> events;
-
-private:
-    class File final : public host::OutFile {
-    public:
-        File(std::unique_ptr<host::OutFile> f, std::string name, std::vector<std::string>& events)
-            : f_(std::move(f)), name_(std::move(name)), events_(events) {}
-        bool write(const void* data, std::size_t n) override { return f_->write(data, n); }
-        bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
-            return f_->writeat(offset, data, n);
-        }
-        bool resize(std::uint64_t size) override { return f_->resize(size); }
-        bool close() override {
-            events_.push_back("close " + name_);
-            return f_->close();
-        }
-        bool failed() const override { return f_->failed(); }
-
-    private:
-        std::unique_ptr<host::OutFile> f_;
-        std::string name_;
-        std::vector<std::string>& events_;
-    };
-    std::unique_ptr<host::Dir> real_;
-};
 
 // Two postings, each complete: pic.gif in two parts, b.bin in one.
 struct WatchedRun {
@@ -101,7 +42,7 @@ struct WatchedRun {
     test::ScratchDir scratch;
     test::FakeConsole con;
     test::FakeKeyboard kbd;
-    RecordingDir dir;
+    test::RecordingDir dir;
     Run run;
 };
 
@@ -172,12 +113,11 @@ void PrintTo(const ProvenCase& c, std::ostream* os) {
 
 TEST_P(Proven, OnlyPartsEveryOutputDecodedCompletely) {
     const ProvenCase& c = GetParam();
-    // The listed parts as the plan's complete runs, split in two runs.
+    // The listed parts as the plan's complete runs: the first alone, the rest in one.
     Plan plan;
-    for (std::size_t k = 0; k < c.listed.size(); ++k) {
-        if (k == 0 || k == 1) plan.runs.emplace_back();
-        plan.runs.back().push_back({c.listed[k], "subject"});
-    }
+    for (const std::string& n : c.listed) plan.complete.push_back({n, "subject"});
+    if (c.listed.size() == 1) plan.runsizes = {1};
+    if (c.listed.size() > 1) plan.runsizes = {1, c.listed.size() - 1};
     const PartsVerdict v = decideparts(plan, c.outputs);
     EXPECT_EQ(v.remove, c.proven);
     std::vector<std::string> rest;

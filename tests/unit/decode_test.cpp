@@ -9,6 +9,7 @@
 #include "decode/decode.hpp"
 #include "fakes.hpp"
 #include "printing.hpp"
+#include "uuencode.hpp"
 
 namespace zorv {
 namespace {
@@ -324,26 +325,6 @@ TEST(Naming, NoNameFieldCannotBeCreated) {
 
 // ------------------------------------------------------------ joining
 
-// A plain uuencoder for the test data: 45 bytes a line, backquote for 0.
-std::string uulines(const std::string& data) {
-    std::string out;
-    auto ch = [](unsigned v) { return static_cast<char>(v ? v + 32 : '`'); };
-    for (std::size_t at = 0; at < data.size(); at += 45) {
-        const std::size_t n = std::min<std::size_t>(45, data.size() - at);
-        out.push_back(ch(static_cast<unsigned>(n)));
-        for (std::size_t k = 0; k < n; k += 3) {
-            unsigned b[3] = {0, 0, 0};
-            for (std::size_t m = 0; m < 3 && k + m < n; ++m) b[m] = static_cast<unsigned char>(data[at + k + m]);
-            out.push_back(ch(b[0] >> 2));
-            out.push_back(ch((b[0] & 3) << 4 | b[1] >> 4));
-            out.push_back(ch((b[1] & 15) << 2 | b[2] >> 6));
-            out.push_back(ch(b[2] & 63));
-        }
-        out.push_back('\n');
-    }
-    return out;
-}
-
 std::vector<std::string> split(const std::string& lines) {
     std::vector<std::string> out;
     for (std::size_t at = 0; at < lines.size();) {
@@ -366,7 +347,7 @@ void PrintTo(const JoinCase& c, std::ostream* os) { *os << "after the short line
 TEST_P(Joining, ThreePartsGiveTheWholeFile) {
     std::string data;
     for (int k = 0; k < 245; ++k) data.push_back(static_cast<char>(k * 37 + 11));
-    const auto lines = split(uulines(data));
+    const auto lines = split(test::uutext(data));
     ASSERT_EQ(lines.size(), 6u);  // five full lines and a short one of 20 bytes
     const std::string head = "From: poster@example.org\nSubject: pic.gif (%/3)\n\n";
     auto header = [&](char part) {
@@ -420,7 +401,7 @@ namespace {
 std::string piclines() {
     std::string data;
     for (int k = 0; k < 245; ++k) data.push_back(static_cast<char>(k * 37 + 11));
-    return uulines(data);
+    return test::uutext(data);
 }
 
 TEST(Joining, TheHeldShortLineWaitsForTheNextFile) {

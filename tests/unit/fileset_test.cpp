@@ -224,8 +224,10 @@ void PrintTo(const WalkCase& c, std::ostream* os) {
 
 TEST_P(Walk, Table) {
     const auto& c = GetParam();
-    const Selection s = selectnames(entries(c.list), {c.lower, c.upper});
-    EXPECT_EQ(s.names, c.handed);
+    const std::vector<std::string> list = entries(c.list);
+    const Selection s = selectnames(list, {c.lower, c.upper});
+    const auto names = s.names(list);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), c.handed);
     EXPECT_EQ(s.found, c.namefound);
 }
 
@@ -254,18 +256,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WalkFirstCall, YieldsTheLastEntryWithTheEndWhenItIsInRange) {
     // Passing over names below the lower bound reaches the last entry; it
     // lies in the range, so it is handed on together with the end.
-    const Selection s = selectnames({"a.01", "b.01", kScratchName}, {"x", kScratchName});
-    EXPECT_TRUE(s.names.empty());
-    EXPECT_EQ(s.atend, kScratchName);
+    const Selection s = selectnames(std::vector<std::string>{"a.01", "b.01", kScratchName}, {"x", kScratchName});
+    EXPECT_EQ(s.count, 0u);
+    EXPECT_TRUE(s.atend);
     EXPECT_TRUE(s.found);
     // A normal step never hands the last entry on.
-    EXPECT_EQ(selectnames({"a.01", "zz"}, {"!", "zz"}).atend, std::nullopt);
+    const Selection t = selectnames(std::vector<std::string>{"a.01", "zz"}, {"!", "zz"});
+    EXPECT_FALSE(t.atend);
+    EXPECT_EQ(t.first, 0u);
+    EXPECT_EQ(t.count, 1u);
 }
 
 TEST(GetOneName, ReadsEntriesAndEndsAtTheLast) {
     const std::vector<std::string> names{"ab", "", "cd"};
     zorv::Walk w;
-    w.names = &names;
+    w.names = names;
     getonename(w);
     EXPECT_EQ(w.name, "ab");
     getonename(w);

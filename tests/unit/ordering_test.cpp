@@ -336,7 +336,7 @@ protected:
     // The parts of the complete runs, as the OK list's lines will read.
     std::string oklist() {
         std::string s;
-        for (const std::string& n : plan.completeparts()) s += n + "\n";
+        for (const PlannedPart& p : plan.complete) s += p.filename + "\n";
         return s;
     }
     // The names the decode step reads, a line each.
@@ -364,9 +364,9 @@ TEST_F(SortName, WorkedExampleAnsweredYes) {
               "FILE => a4.txt || SUBJECT => hello\n"
               "FILE => a5.txt || SUBJECT => pic.gif (2/3)\n"
               "\nDecoded those Suspected Error Parts (Y/N) ?\n");
-    ASSERT_EQ(plan.runs.size(), 1u);
+    ASSERT_EQ(plan.runsizes.size(), 1u);
     std::string run;
-    for (const PlannedPart& p : plan.runs[0]) run += p.filename + " " + p.subject + "\n";
+    for (const PlannedPart& p : plan.run(0)) run += p.filename + " " + p.subject + "\n";
     EXPECT_EQ(run, "a1.txt pic.gif (1/3)\na3.txt pic.gif (2/3)\na2.txt pic.gif (3/3)\n");
     ASSERT_EQ(plan.suspects.size(), 2u);
     EXPECT_EQ(plan.suspects[1].filename, "a5.txt");
@@ -430,7 +430,7 @@ TEST_F(SortName, NumbersNotSubjectsMakeARun) {
          {"c.01", "c.txt", " Sat, 1 Apr 95"}, {"d.01", "d.txt", " Mon, 3 Apr 95"}});
     order("y");
     EXPECT_EQ(oklist(), "a.01\nb.01\n");
-    EXPECT_EQ(plan.runs.size(), 1u);
+    EXPECT_EQ(plan.runsizes, std::vector<std::size_t>{2});
     EXPECT_EQ(decodeorder(), "a.01\nb.01\nd.01\nc.01\n");
 }
 
@@ -489,7 +489,8 @@ TEST_F(SortName, ManyMoreFilesThanTheOldTable) {
     EXPECT_EQ(std::count(ok.begin(), ok.end(), '\n'), 1300);
     EXPECT_NE(ok.find("t17.1\nt17.2\n"), std::string::npos);
     EXPECT_EQ(ok.find("u.1"), std::string::npos);
-    EXPECT_EQ(plan.runs.size(), 1000u);
+    EXPECT_EQ(plan.runsizes.size(), 1000u);
+    EXPECT_EQ(plan.run(717).size(), 2u);  // the two-part postings follow the 700 single ones
     EXPECT_EQ(decodeorder(), ok);
 }
 

@@ -12,10 +12,6 @@ namespace zorv {
 
 namespace {
 
-// The encoded characters that a byte count takes: four for three, and a
-// part group for the rest (negative counts come out negative).
-int charlength(int bytes) { return bytes * 4 / 3 + (bytes * 4 % 3 != 0 ? 1 : 0); }
-
 void emptyheld(Decoder& dec) {
     dec.templine[0] = '\0';
     dec.t_length = 0;
@@ -40,7 +36,7 @@ void decodeline(Decoding& d) {
 void decodeheld(Decoding& d) {
     Decoder& dec = d.dec;
     dec.char_length = dec.temp_char_length - 1;
-    const Decoded got = uudecode(dec.templine.get() + 1, dec.char_length, dec.outline.get() + dec.pos);
+    const Decoded got = kernels::uukernel().groups(dec.templine.get() + 1, dec.char_length, dec.outline.get() + dec.pos);
     dec.count = 1 + got.chars;
     dec.pos += got.bytes;
     datalines(d, 1);
@@ -108,24 +104,6 @@ void uupassed(Decoding& d) {
 
 const Encoding kUuEncoding{"uu", uuclaims, startoutput, process, uupassed};
 
-LineShape lineclass(const char* line, int length) {
-    const int bytes = static_cast<signed char>(line[0]) - 32;
-    const int char_length = charlength(bytes);
-    if (line[0] == 'M' && length == char_length + 1) return {LineClass::full, char_length};
-    if ((length == 1 && (line[0] == '`' || line[0] == ' ')) || (length == 2 && line[0] == '`' && line[1] == '`'))
-        return {LineClass::terminator, char_length};
-    if (line[0] == 'M' && length == char_length + 2) return {LineClass::fullextra, char_length};
-    return {LineClass::other, char_length};
-}
-
-bool heldshort(const char* held, int length) {
-    const int first = static_cast<unsigned char>(held[0]);
-    if (first < '!' || first > 'M') return false;
-    const int bytes = first - 32;
-    const int after = length - 1;
-    return charlength(bytes) <= after && after <= 4 * ((bytes + 2) / 3) + 1;
-}
-
 void processfile(Decoding& d, const std::string& name) {
     d.dec.ifp.reset();
     d.dec.input = name;
@@ -143,7 +121,7 @@ void processfile(Decoding& d, const std::string& name) {
 
 void closeinput(Decoder& dec) { dec.ifp.reset(); }
 
-int decodestep(Decoding& d, bool bulk, const Encoding** next) {
+int decodestep(Decoding& d, bool bulk) {
     Decoder& dec = d.dec;
     dec.count = 1;
     int lines = bulk ? takefull(d) : 0;
@@ -159,20 +137,18 @@ int decodestep(Decoding& d, bool bulk, const Encoding** next) {
     if (d.out.isopen() && dec.uuend) {
         endoutput(d);
         // The search for the next start goes on in this file; another
-        // encoding's start ends this loop.
-        const Encoding* e = findstart(d);
-        if (next) *next = e;
-        if (e != &kUuEncoding) return 0;
+        // encoding's start ends this loop (its decoder owns the output it
+        // opened).
+        if (findstart(d) != &kUuEncoding) return 0;
     }
     return lines;
 }
 
 const Encoding* process(Decoding& d) {
-    d.dec.pos = 0;
-    while (!d.dec.endfile) {
-        const Encoding* next = nullptr;
-        if (decodestep(d, true, &next) == 0) return next;
-    }
+    Decoder& dec = d.dec;
+    dec.pos = 0;
+    while (!dec.endfile)
+        if (decodestep(d, true) == 0) return d.out.isopen() ? d.out.owner : nullptr;
     // The input file ends with the output file open: the next input file
     // goes on with it.
     writeout(d);
