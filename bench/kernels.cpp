@@ -13,13 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "decode/kernels/kernels.hpp"
 #include "decode/yenc/crc32.hpp"
 #include "decode/yenc/kernel.hpp"
 #include "decode/yenc/lines.hpp"
 
-#if ZORV_SIMD
-#include <hwy/targets.h>
-#endif
 
 namespace {
 
@@ -67,25 +65,20 @@ int main(int argc, char** argv) {
     std::vector<unsigned char> out(text.size());
     std::size_t got = 0;
     bool esc = false;
-    std::printf("decoder on %s, CRC on %s; %zu MiB, %zu characters\n", decodetarget(), crc32target(), size >> 20,
-                text.size());
+    std::printf("kernel of the run: %s; %zu MiB, %zu characters\n", std::string(zorv::kernels::target()).c_str(),
+                size >> 20, text.size());
     std::printf("%-34s %8.2f GB/s\n", "decode, plain, whole text",
                 best(text.size(), [&] { got = decode_plain(text.data(), text.size(), out.data(), esc); }));
     if (got != size || std::memcmp(out.data(), data.data(), size) != 0) return std::puts("plain decoder wrong"), 1;
-#if ZORV_SIMD
-    // On every instruction set the machine has, the best first.
-    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
-        hwy::SetSupportedTargetsForTest(target);
-#endif
-        const std::string what = std::string("decode, ") + decodetarget() + ", whole text";
+    // Every kernel, the best first.
+    for (const auto& k : zorv::kernels::yenckernels()) {
+        if (k.target == zorv::kernels::kPlain) continue;
+        const std::string what = "decode, " + std::string(k.target) + ", whole text";
         std::printf("%-34s %8.2f GB/s\n", what.c_str(),
-                    best(text.size(), [&] { got = decode(text.data(), text.size(), out.data(), esc); }));
+                    best(text.size(), [&] { got = k.decode(text.data(), text.size(), out.data(), esc); }));
         if (got != size || std::memcmp(out.data(), data.data(), size) != 0) return std::puts("vector decoder wrong"), 1;
-#if ZORV_SIMD
     }
-    hwy::SetSupportedTargetsForTest(0);
-#endif
-    std::printf("%-34s %8.2f GB/s\n", "decode, vector, line by line", best(text.size(), [&] {
+    std::printf("%-34s %8.2f GB/s\n", "decode, run's kernel, line by line", best(text.size(), [&] {
                     LineDecoder dec(128);
                     got = 0;
                     for (const auto& [from, to] : lines) got += dec.line(text.data() + from, to - from, out.data() + got);
@@ -93,7 +86,7 @@ int main(int argc, char** argv) {
     if (got != size || std::memcmp(out.data(), data.data(), size) != 0) return std::puts("line decoder wrong"), 1;
     std::uint32_t a = 0, b = 0;
     std::printf("%-34s %8.2f GB/s\n", "CRC-32, tables", best(size, [&] { a = crc32_plain(0, data.data(), size); }));
-    std::printf("%-34s %8.2f GB/s\n", "CRC-32, carry-less multiply", best(size, [&] { b = crc32(0, data.data(), size); }));
+    std::printf("%-34s %8.2f GB/s\n", "CRC-32, run's kernel", best(size, [&] { b = crc32(0, data.data(), size); }));
     if (a != b) return std::puts("CRCs differ"), 1;
     return 0;
 }

@@ -1,6 +1,6 @@
-// The yEnc pieces under random input, on an instruction set picked by the
-// first byte among those the machine has:
-//   - the vector decoder against the plain one, on the text as it comes
+// The yEnc pieces under random input, with a kernel picked by the first
+// byte among those the machine has:
+//   - the kernel's decoder against the plain one, on the text as it comes
 //     and cut in two at a chosen place (the escape state carried over):
 //     the same bytes, the same state, nothing written past the room given;
 //   - the keyword lines: a placement without a fault lies within the file
@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "decode/kernels/kernels.hpp"
 #include "decode/yenc/assembly.hpp"
 #include "decode/yenc/crc32.hpp"
 #include "decode/yenc/header.hpp"
@@ -29,9 +30,6 @@
 #include "decode/yenc/lines.hpp"
 #include "harness.hpp"
 
-#if ZORV_SIMD
-#include <hwy/targets.h>
-#endif
 
 namespace {
 
@@ -39,7 +37,7 @@ using namespace zorv::yenc;
 using zorv::fuzz::fail;
 constexpr unsigned char kGuard = 0xa5;
 
-void kernels(const std::vector<unsigned char>& text, std::size_t cut) {
+void kernel(const zorv::kernels::YencKernel& k, const std::vector<unsigned char>& text, std::size_t cut) {
     const std::size_t n = text.size();
     for (const bool before : {false, true}) {
         std::vector<unsigned char> plain(n + 1, kGuard), vec(n + 1, kGuard), two(n + 1, kGuard);
@@ -47,12 +45,14 @@ void kernels(const std::vector<unsigned char>& text, std::size_t cut) {
         const std::size_t na = decode_plain(text.data(), n, plain.data(), a);
         // An exact copy of the room, so that writing past it is caught.
         std::vector<unsigned char> room(n);
-        const std::size_t nb = decode(text.data(), n, room.data(), b);
+        const std::size_t nb = k.decode(text.data(), n, room.data(), b);
         std::copy(room.begin(), room.end(), vec.begin());
-        std::size_t nc = decode(text.data(), cut, two.data(), c);
-        nc += decode(text.data() + cut, n - cut, two.data() + nc, c);
+        std::size_t nc = k.decode(text.data(), cut, two.data(), c);
+        nc += k.decode(text.data() + cut, n - cut, two.data() + nc, c);
         if (na != nb || a != b || !std::equal(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(na), vec.begin()))
-            fail(std::string("vector decoder differs on ") + decodetarget());
+            fail("the " + std::string(k.target) + " decoder differs from the plain one");
+        if (k.crc32(a, text.data(), n) != crc32_plain(a, text.data(), n))
+            fail("the " + std::string(k.target) + " CRC differs from the plain one");
         if (nc != na || c != a || !std::equal(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(na), two.begin()))
             fail("decoding in two pieces differs");
         if (plain[n] != kGuard || two[n] != kGuard) fail("decoder wrote past its room");
@@ -166,18 +166,12 @@ void assembly(const std::vector<unsigned char>& text, std::uint8_t layout) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-#if ZORV_SIMD
-    const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
-    hwy::SetSupportedTargetsForTest(targets[data[0] % targets.size()]);
-#endif
+    const auto all = zorv::kernels::yenckernels();
     const std::uint8_t layout = data[1];
     const std::vector<unsigned char> text(data + 2, data + size);
-    kernels(text, text.empty() ? 0 : layout % (text.size() + 1));
+    kernel(all[data[0] % all.size()], text, text.empty() ? 0 : layout % (text.size() + 1));
     keywordlines(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     datalines(text, layout);
     assembly(text, layout);
-#if ZORV_SIMD
-    hwy::SetSupportedTargetsForTest(0);
-#endif
     return 0;
 }

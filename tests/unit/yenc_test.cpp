@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/kernels/kernels.hpp"
 #include "decode/yenc/assembly.hpp"
 #include "decode/yenc/crc32.hpp"
 #include "decode/yenc/header.hpp"
@@ -20,9 +21,6 @@
 
 #if ZORV_TEST_ZLIB
 #include <zlib.h>
-#endif
-#if ZORV_SIMD
-#include <hwy/targets.h>
 #endif
 
 namespace zorv::yenc {
@@ -36,22 +34,14 @@ Bytes randombytes(std::mt19937& rng, std::size_t n) {
     return b;
 }
 
-// Runs a check on every instruction set the machine has and the vector
-// code was built for.
+// Runs a check of each yEnc kernel (the plain one first).
 template <class F>
-void oneverytarget(F check) {
-#if ZORV_SIMD
-    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
-        SCOPED_TRACE(hwy::TargetName(target));
-        hwy::SetSupportedTargetsForTest(target);
-        ASSERT_EQ(std::string(decodetarget()), hwy::TargetName(target));
-        check();
-        hwy::SetSupportedTargetsForTest(0);
+void oneverykernel(F check) {
+    for (const kernels::YencKernel& k : kernels::yenckernels()) {
+        SCOPED_TRACE(std::string(k.target));
+        check(k);
         if (::testing::Test::HasFatalFailure()) return;
     }
-#else
-    check();
-#endif
 }
 
 // ------------------------------------------------------------ CRC-32
@@ -64,7 +54,7 @@ TEST(YencCrc, KnownValues) {
 }
 
 #if ZORV_TEST_ZLIB
-TEST(YencCrc, AsZlibOnEveryLengthAndTarget) { oneverytarget([] {
+TEST(YencCrc, AsZlibOnEveryLengthAndKernel) { oneverykernel([](const kernels::YencKernel& kernel) {
     std::mt19937 rng(32);
     const Bytes data = randombytes(rng, 5000);
     for (std::size_t start = 0; start < 8; ++start)
@@ -72,10 +62,10 @@ TEST(YencCrc, AsZlibOnEveryLengthAndTarget) { oneverytarget([] {
             const std::uint32_t seed = static_cast<std::uint32_t>(rng());
             const auto want = static_cast<std::uint32_t>(::crc32(seed, data.data() + start, static_cast<uInt>(n)));
             ASSERT_EQ(crc32_plain(seed, data.data() + start, n), want) << start << "+" << n;
-            ASSERT_EQ(crc32(seed, data.data() + start, n), want) << start << "+" << n;
+            ASSERT_EQ(kernel.crc32(seed, data.data() + start, n), want) << start << "+" << n;
         }
     const auto whole = static_cast<std::uint32_t>(::crc32(0, data.data(), static_cast<uInt>(data.size())));
-    EXPECT_EQ(crc32(0, data.data(), data.size()), whole);
+    EXPECT_EQ(kernel.crc32(0, data.data(), data.size()), whole);
 }); }
 
 TEST(YencCrc, CombineAsZlibUpToTheLargestSize) {
@@ -134,10 +124,12 @@ std::vector<std::string> encodelines(const Bytes& data, Encoding how = {}) {
     return lines;
 }
 
-Bytes decoded(std::string_view text, bool vector, bool& escaped) {
+// What a kernel (or the plain decoder) makes of a text.
+Bytes decoded(std::string_view text, const kernels::YencKernel* kernel, bool& escaped) {
     Bytes out(text.size() + 1, 0xa5);
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = vector ? decode(p, text.size(), out.data(), escaped) : decode_plain(p, text.size(), out.data(), escaped);
+    const std::size_t n = kernel ? kernel->decode(p, text.size(), out.data(), escaped)
+                                 : decode_plain(p, text.size(), out.data(), escaped);
     EXPECT_EQ(out[text.size()], 0xa5) << "written beyond the room given";
     out.resize(n);
     return out;
@@ -157,12 +149,12 @@ class YencDecode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(YencDecode, GivesItsBytes) {
     const auto& c = GetParam();
-    for (const bool vector : {false, true}) {
+    oneverykernel([&](const kernels::YencKernel& kernel) {
         bool esc = c.escapedbefore;
-        const Bytes got = decoded(c.text, vector, esc);
-        EXPECT_EQ(std::string(got.begin(), got.end()), c.bytes) << (vector ? "vector" : "plain");
+        const Bytes got = decoded(c.text, &kernel, esc);
+        EXPECT_EQ(std::string(got.begin(), got.end()), c.bytes);
         EXPECT_EQ(esc, c.escapedafter);
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, YencDecode, ::testing::Values(
@@ -181,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, YencDecode, ::testing::Values(
         return s;
     });
 
-TEST(YencDecode, VectorAsPlainOnEveryTarget) { oneverytarget([] {
+TEST(YencDecode, EveryKernelAsThePlainOne) { oneverykernel([](const kernels::YencKernel& kernel) {
     std::mt19937 rng(1);
     // Mostly what encoders write, now and then escapes in runs, line ends
     // and any byte.
@@ -196,7 +188,7 @@ TEST(YencDecode, VectorAsPlainOnEveryTarget) { oneverytarget([] {
         }
         for (const bool before : {false, true}) {
             bool a = before, b = before;
-            ASSERT_EQ(decoded(text, false, a), decoded(text, true, b)) << test::legible(text, 400);
+            ASSERT_EQ(decoded(text, nullptr, a), decoded(text, &kernel, b)) << test::legible(text, 400);
             ASSERT_EQ(a, b);
         }
     }
@@ -209,7 +201,7 @@ TEST(YencDecode, EncodedLinesComeBackWhole) {
         Bytes back;
         bool esc = false;
         for (const std::string& line : encodelines(data, {width, true})) {
-            const Bytes b = decoded(line, true, esc);
+            const Bytes b = decoded(line, &kernels::yenckernel(), esc);
             back.insert(back.end(), b.begin(), b.end());
         }
         EXPECT_EQ(back, data) << width;

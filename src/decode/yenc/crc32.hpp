@@ -13,17 +13,13 @@ namespace zorv::yenc {
 // table step per 16 bytes: the reference the vector version is held to.
 std::uint32_t crc32_plain(std::uint32_t crc, const void* data, std::size_t n);
 
-// The same, by carry-less multiplication on the vector unit where the
-// machine has it (the instruction set chosen at the first call), else as
-// crc32_plain().
+// The same through the run's yEnc kernel (kernel.hpp): by carry-less
+// multiplication where the instruction set has it.
 std::uint32_t crc32(std::uint32_t crc, const void* data, std::size_t n);
 
 // The CRC of a piece A followed by a piece B of len2 bytes, from the CRC
 // of A and that of B alone.
 std::uint32_t crc32_combine(std::uint32_t crc1, std::uint32_t crc2, std::uint64_t len2);
-
-// The name of the instruction set that crc32() runs on.
-const char* crc32target();
 
 namespace detail {
 // x^n modulo the CRC polynomial, bit-reflected (x^0 is the top bit).

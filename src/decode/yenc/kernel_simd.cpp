@@ -1,14 +1,29 @@
-// The yEnc data decoder on the vector unit, a whole vector of characters
-// at a time: compares find the escapes and the line ends; the character
-// after an escape is known by loading the text once more, one character
-// earlier, and comparing that; the values are taken down by 42, those
-// after an escape by 64 more, and the escapes are squeezed out by a
-// compress.  A vector with a line end, or with an escape that is itself
-// escaped ("=" after "="), which encoders do not write, goes by the plain
+// The yEnc kernels on the vector unit, built once for every instruction
+// set that Highway can target on this architecture (the scalar target
+// excepted: the plain kernel stands for it, as for a build without vector
+// support).
+//
+// The data decoder takes a whole vector of characters at a time: compares
+// find the escapes and the line ends; the character after an escape is
+// known by loading the text once more, one character earlier, and
+// comparing that; the values are taken down by 42, those after an escape
+// by 64 more, and the escapes and line ends are squeezed out by a compress.
+// A vector with an escape whose next character is a line end or another
+// escape ("=" after "="), which encoders do not write, goes by the plain
 // rule, as does the text's first character (so that every vector has one
-// before it) and its last few.  Built once for every instruction set that
-// Highway can target here; the best one the machine has is chosen at the
-// first call.
+// before it).
+//
+// The CRC folds by carry-less multiplication: four 128-bit accumulators
+// take 64 bytes a step, each multiplied by x^(512 + 32) and x^(512 - 32)
+// modulo the polynomial and added to the next 64 bytes; at the end they
+// fold into one, which stands for a 16-byte message with the same
+// remainder, finished by the tables with the bytes left over.  Instruction
+// sets without a carry-less multiply use the tables throughout.
+#include <string>
+#include <vector>
+
+#include "decode/kernels/kernels.hpp"
+#include "decode/yenc/crc32.hpp"
 #include "decode/yenc/kernel.hpp"
 
 #if ZORV_SIMD
@@ -17,6 +32,8 @@
 #define HWY_TARGET_INCLUDE "decode/yenc/kernel_simd.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
+
+#include "decode/kernels/highway.hpp"
 
 #ifndef ZORV_YENC_KEEP_TABLE
 #define ZORV_YENC_KEEP_TABLE
@@ -144,7 +161,65 @@ std::size_t Decode(const unsigned char* in, std::size_t n, unsigned char* out, b
     return o;
 }
 
-const char* DecodeTarget() { return hwy::TargetName(HWY_TARGET); }
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_SSE4 && !defined(HWY_DISABLE_PCLMUL_AES)
+
+using D64 = hn::Full128<std::uint64_t>;
+using V64 = hn::Vec<D64>;
+
+// The constant pairs that move an accumulator on by 512 and by 128 bits:
+// the low half multiplies by x^(bits + 32), the high half by x^(bits - 32),
+// modulo the polynomial, as the 33-bit reflected values the multiply
+// expects (detail::xpowmod(bits +- 32) << 1).
+alignas(16) constexpr std::uint64_t kBy512[2] = {0x154442bd4u, 0x1c6e41596u};
+alignas(16) constexpr std::uint64_t kBy128[2] = {0x1751997d0u, 0x0ccaa009eu};
+
+HWY_INLINE V64 Fold(V64 acc, V64 k, V64 data) {
+    return hn::Xor(hn::Xor(hn::CLMulLower(acc, k), hn::CLMulUpper(acc, k)), data);
+}
+
+HWY_INLINE V64 Load16(const unsigned char* p) {
+    const hn::Full128<std::uint8_t> d8;
+    return hn::BitCast(D64(), hn::LoadU(d8, p));
+}
+
+std::uint32_t Crc(std::uint32_t crc, const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::uint32_t reg = ~crc;
+    if (n < 128) return ~detail::crc32_raw(reg, p, n);
+    const D64 d;
+    const V64 k4 = hn::Load(d, kBy512), k1 = hn::Load(d, kBy128);
+    alignas(16) std::uint64_t first[2] = {reg, 0};
+    V64 x0 = hn::Xor(Load16(p), hn::Load(d, first)), x1 = Load16(p + 16), x2 = Load16(p + 32), x3 = Load16(p + 48);
+    p += 64;
+    n -= 64;
+    while (n >= 64) {
+        x0 = Fold(x0, k4, Load16(p));
+        x1 = Fold(x1, k4, Load16(p + 16));
+        x2 = Fold(x2, k4, Load16(p + 32));
+        x3 = Fold(x3, k4, Load16(p + 48));
+        p += 64;
+        n -= 64;
+    }
+    V64 x = Fold(Fold(Fold(x0, k1, x1), k1, x2), k1, x3);
+    while (n >= 16) {
+        x = Fold(x, k1, Load16(p));
+        p += 16;
+        n -= 16;
+    }
+    alignas(16) unsigned char rest[16];
+    hn::Store(hn::BitCast(hn::Full128<std::uint8_t>(), x), hn::Full128<std::uint8_t>(), rest);
+    reg = detail::crc32_raw(0, rest, 16);
+    return ~detail::crc32_raw(reg, p, n);
+}
+
+#else
+std::uint32_t Crc(std::uint32_t crc, const void* data, std::size_t n) { return crc32_plain(crc, data, n); }
+#endif
+
+kernels::YencKernel Kernel() {
+    static const std::string name = kernels::targetname(HWY_TARGET);
+    return {name, &Decode, &Crc};
+}
 
 }  // namespace HWY_NAMESPACE
 }  // namespace zorv::yenc
@@ -153,26 +228,45 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace zorv::yenc {
 
-HWY_EXPORT(Decode);
-HWY_EXPORT(DecodeTarget);
+HWY_EXPORT(Kernel);
 
-std::size_t decode(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped) {
-    return HWY_DYNAMIC_DISPATCH(Decode)(in, n, out, escaped);
+namespace {
+std::span<const kernels::YencKernel> everykernel() {
+    static const std::vector<kernels::YencKernel> all = kernels::pertarget(
+        kernels::YencKernel{kernels::kPlain, &decode_plain, &crc32_plain}, HWY_DISPATCH_TABLE(Kernel));
+    return all;
 }
-const char* decodetarget() { return HWY_DYNAMIC_DISPATCH(DecodeTarget)(); }
+}  // namespace
 
 }  // namespace zorv::yenc
+
+namespace zorv::kernels {
+
+std::span<const YencKernel> yenckernels() { return yenc::everykernel(); }
+
+}  // namespace zorv::kernels
 #endif
 
-#else  // without vector support
+#else  // without vector support: the plain kernel alone
 
-namespace zorv::yenc {
+namespace zorv::kernels {
 
-std::size_t decode(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped) {
-    return decode_plain(in, n, out, escaped);
+std::span<const YencKernel> yenckernels() {
+    static const YencKernel plain[] = {{kPlain, &yenc::decode_plain, &yenc::crc32_plain}};
+    return plain;
 }
-const char* decodetarget() { return "scalar"; }
 
-}  // namespace zorv::yenc
+}  // namespace zorv::kernels
 
+#endif
+
+#if !ZORV_SIMD || HWY_ONCE
+namespace zorv::kernels {
+
+const YencKernel& yenckernel() {
+    static const YencKernel& chosen = pick(yenckernels());
+    return chosen;
+}
+
+}  // namespace zorv::kernels
 #endif
