@@ -55,3 +55,10 @@ grep -a '^=y' ../e/even.003
 for k in 1 2 3; do art e.$k "\"even.bin\" yEnc ($k/3)" < ../e/even.00$k; done
 printf 'nn' | z '*.*'
 verdict ../o/even.bin even.bin
+
+fresh
+row "a set's single-part file, its subject giving its place in the set: a suspect, decoded by its own numbers"
+art s.3 '[3/10] - "one.bin" yEnc 3000 bytes' < ../e/one.001
+printf 'y' | z '*.*'
+verdict ../o/one.bin one.bin
+files
