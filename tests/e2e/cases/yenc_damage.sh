@@ -22,7 +22,7 @@ flip p.2 20
 printf 'ny' | z /l '*.*'
 ranges ../o/big.bin big.bin 1-25600 25601-51200 51201-60000
 files
-grep -a 'yEnc\|UUDeCoded File is' zorv.log
+astext zorv.log | grep -a 'yEnc\|UUDeCoded File is'
 
 fresh
 row "a corrupt copy of part 2 first, a good one after it"
