@@ -62,6 +62,14 @@ bool isheader(std::string_view line) {
 
 bool isempty(std::string_view line) { return line.empty() || line == "\r"; }
 
+// A uu begin line: "begin ", a mode of octal digits, a blank and a name.
+bool isuubegin(std::string_view line) {
+    if (line.substr(0, 6) != "begin ") return false;
+    std::size_t k = 6;
+    while (k < line.size() && line[k] >= '0' && line[k] <= '7') ++k;
+    return k > 6 && k + 1 < line.size() && line[k] == ' ';
+}
+
 // The input file that a part's lines come from is on its output's record.
 void readingthis(Decoding& d, OpenFile& f) {
     if (f.rec.inputs.empty() || f.rec.inputs.back().filename != d.dec.input) f.rec.inputs.push_back({d.dec.input, 0});
@@ -159,7 +167,8 @@ void beginpart(Decoding& d, std::string_view line) {
 }
 
 // Takes the whole data lines that stand next in the reader's buffer (none
-// a keyword line or beginning with "."), decoding them in one go unless
+// a keyword line, beginning with ".", or in a file the part was carried
+// into, beginning "begin "), decoding them in one go unless
 // the part's bytes are not wanted.  Returns whether it took any.
 bool takeblock(Decoding& d) {
     Files& y = d.out.yenc;
@@ -172,6 +181,8 @@ bool takeblock(Decoding& d) {
     int lines = 0;
     while (at < end && static_cast<std::size_t>(at - from) < kPending) {
         if (*at == '.' || (*at == '=' && (at + 1 == end || at[1] == 'y'))) break;
+        // In a file it was carried into, a part may meet a uu begin line.
+        if (p.carried && *at == 'b' && (end - at < 6 || std::memcmp(at, "begin ", 6) == 0)) break;
         const auto* nl = static_cast<const unsigned char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
         if (!nl) break;
         if (lines == 0) first = static_cast<std::size_t>(nl - at);
@@ -236,8 +247,22 @@ const Encoding* take(Decoding& d) {
             d.dec.length = 0;
             return nullptr;
         }
+        if (p.carried && isuubegin(line)) {
+            // A part carried into this file without its end line meets a
+            // uu begin line: the part ends here, and the uu decoder takes
+            // the line (as the start search would have handed it on).
+            endpart(d, std::nullopt);
+            const std::size_t n = std::min<std::size_t>(line.size(), kLineLimit);
+            std::memcpy(d.dec.inline_.get(), line.data(), n);
+            d.dec.inline_[n] = '\n';
+            d.dec.length = static_cast<int>(n);
+            d.dec.endfile = false;
+            kUuEncoding.start(d);
+            return &kUuEncoding;
+        }
         if (p.newinput) {
             p.newinput = false;
+            p.carried = true;
             if (p.placed && !p.refused) readingthis(d, y.files[p.file]);
             // The article's header lines, up to the empty line after them.
             if (isheader(line)) {

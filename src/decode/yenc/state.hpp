@@ -40,6 +40,7 @@ struct OpenPart {
     LineDecoder lines;
     std::vector<unsigned char> pending;  // decoded bytes not yet handed to the assembly
     bool newinput = false;      // it goes on in an input file that has given it nothing yet
+    bool carried = false;       // it went on from the input file of its begin line
 };
 
 struct Files {

@@ -58,3 +58,11 @@ rm dots.bin w.*
 for k in 1 2; do art s.$k "\"dots.bin\" yEnc ($k/2)" < ../e/saved.$k; done
 printf 'nn' | z '*.*' | grep yEnc
 verdict ../o/dots.bin dots.bin
+
+fresh
+row "a part cut off at its file's end, a uu posting in the next file: the part ends there, the uu file decodes"
+head -n 150 ../e/big.001 | art p.1 'big.bin yEnc' 'Mon, 3 Apr 95 10:00:01 GMT'
+payload 500 ../o/uu.bin
+uuencode ../o/uu.bin uu.bin | art u.1 'uu.bin' 'Mon, 3 Apr 95 10:00:02 GMT'
+printf 'y' | z '*.*'
+verdict ../o/uu.bin uu.bin
