@@ -150,10 +150,26 @@ def make_yenc(root, name, size, parts=100):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     whole = open(os.path.join(enc, "big.001"), "rb").read().count(b"\n") - 2
     os.remove(os.path.join(enc, "big.001"))
-    lines = max(200, -(-whole // parts))
-    subprocess.run(["uuenview", "-y", "-%d" % lines, "-o", "big.bin"], cwd=enc, check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    bodies = sorted(n for n in os.listdir(enc) if n != "big.bin")
+    # uuenview puts somewhat more data lines in a part than it is asked
+    # for: one trial shows how many more, the second run asks for that
+    # many fewer.
+    def split(lines):
+        for n in os.listdir(enc):
+            if n != "big.bin":
+                os.remove(os.path.join(enc, n))
+        subprocess.run(["uuenview", "-y", "-%d" % lines, "-o", "big.bin"], cwd=enc, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return sorted(n for n in os.listdir(enc) if n != "big.bin")
+    want = -(-whole // parts)
+    lines = max(200, want)
+    bodies = split(lines)
+    if len(bodies) > 1 and lines > 200:
+        extra = open(os.path.join(enc, bodies[0]), "rb").read().count(b"\n") - 3 - lines
+        lines = max(200, want - max(extra, 0))
+        bodies = split(lines)
+        while len(bodies) > parts:
+            lines += 8
+            bodies = split(lines)
     for k, n in enumerate(bodies):
         body = open(os.path.join(enc, n), "rb").read()
         subject = '[1/1] - "big.bin" yEnc (%d/%d)' % (k + 1, len(bodies))
