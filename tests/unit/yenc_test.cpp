@@ -44,6 +44,14 @@ void oneverykernel(F check) {
     }
 }
 
+TEST(YencKernels, OneForEachInstructionSetTheRunsOneChosen) {
+    const auto all = kernels::targets();
+    const auto yk = kernels::yenckernels();
+    ASSERT_EQ(yk.size(), all.size());
+    for (std::size_t k = 0; k < yk.size(); ++k) EXPECT_EQ(yk[k].target, all[k]);
+    EXPECT_EQ(kernels::yenckernel().target, kernels::target());
+}
+
 // ------------------------------------------------------------ CRC-32
 
 TEST(YencCrc, KnownValues) {
