@@ -25,10 +25,12 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SETS = ["one", "crlf", "parts200", "parts200y", "small2000", "small10000", "small50000"]
+SETS = ["one", "crlf", "parts200", "parts200y", "small2000", "small10000", "small50000", "yenc100"]
 # A row on the data of another set, and what it does otherwise.
 SAME_DATA = {"parts200y": "parts200"}
 DELETING = {"parts200y"}
+# The peers that decode yEnc (GNU uudecode and busybox do not).
+YENC_PEERS = ["uudeview"]
 PEERS = ["gnu", "uudeview", "busybox"]
 TOOLS = ["zorv"] + PEERS + ["cat"]
 NAMES = {"zorv": "zorv", "before": "zorv before", "gnu": "GNU uudecode", "uudeview": "uudeview -i -a",
@@ -63,10 +65,10 @@ def command(tool, kind, setdir, zorv, deleting):
     joined = shlex.quote(os.path.join(setdir, "joined"))
     if tool in ("zorv", "before"):
         return "printf %s | %s '*.*'" % ("yy" if deleting else "nn", shlex.quote(zorv)), None
-    if deleting:
-        return "uudeview -i -a -c *.msg", None
     if tool == "cat":
         return "cat -- *.msg > /dev/null", None
+    if deleting:
+        return "uudeview -i -a -c *.msg", None
     if tool == "uudeview":
         return "uudeview -i -a *.msg", None
     if kind == "single":
@@ -145,6 +147,8 @@ def bench_sets(a, data, tmp):
         prepare = clean(setdir, deleting)
         for tool in (["zorv", "before"] if a.before else ["zorv"]) + TOOLS[1:]:
             if deleting and tool not in DELETING_NAMES and tool != "cat":
+                continue
+            if info["kind"] == "yenc" and tool in PEERS and tool not in YENC_PEERS:
                 continue
             cmd, note = command(tool, info["kind"], setdir, a.before if tool == "before" else a.zorv, deleting)
             work = os.path.join(tmp, "work", s, tool)

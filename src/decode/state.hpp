@@ -61,6 +61,13 @@ struct OutputRecord {
     int endinput = -1;           // the input in which its end line was registered (-1: none)
     bool failed = false;         // it could not be created or written: its data is passed over
     std::optional<OutputEnd> how;  // set once it is finished
+    // A yEnc output: whether its sizes and CRCs prove it whole, and what
+    // is wrong when they do not.
+    struct Proof {
+        bool verified = false;
+        std::string wrong;
+    };
+    std::optional<Proof> yenc;
 };
 
 }  // namespace zorv

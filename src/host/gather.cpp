@@ -53,6 +53,13 @@ public:
         return true;
     }
 
+    // Bytes at an offset, and the length: what is held goes first, in its
+    // place, then these are done there and then.
+    bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
+        return handheld() && (file_->writeat(offset, data, n) || fail());
+    }
+    bool resize(std::uint64_t size) override { return handheld() && (file_->resize(size) || fail()); }
+
     bool close() override {
         bool ok = settle() && (held_.empty() || file_->write(held_.data(), held_.size()));
         held_ = {};
@@ -75,6 +82,15 @@ private:
         cv_.wait(lock, [this] { return !busy_; });
         if (!sentok_) failed_ = true;
         return !failed_;
+    }
+
+    // Writes what is held here, once the block on its way is written.
+    bool handheld() {
+        if (!settle()) return false;
+        if (held_.empty()) return true;
+        const bool ok = file_->write(held_.data(), held_.size());
+        held_.clear();
+        return ok || fail();
     }
 
     // Hands the full block on: to the worker, or written here when there

@@ -34,6 +34,17 @@ public:
         if (n > room) s_.failed = true;
         return !s_.failed;
     }
+    bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
+        if (s_.failed) return false;
+        s_.writes.push_back(n);
+        if (s_.bytes.size() < offset + n) s_.bytes.resize(offset + n, '\0');
+        s_.bytes.replace(offset, n, static_cast<const char*>(data), n);
+        return true;
+    }
+    bool resize(std::uint64_t size) override {
+        s_.bytes.resize(size, '\0');
+        return !s_.failed;
+    }
     bool close() override {
         s_.closed = true;
         return !s_.failed;
@@ -123,6 +134,17 @@ TEST(Gathering, AFailureShowsWhereTheNextBlockIsHandedOnOrAtClose) {
         EXPECT_FALSE(out->close());
         EXPECT_EQ(sink.writes, (std::vector<std::size_t>{10}));
     }
+}
+
+TEST(Gathering, BytesAtAnOffsetComeAfterWhatIsHeld) {
+    Sink sink;
+    auto out = host::gathered(std::make_unique<SinkFile>(sink), 10);
+    EXPECT_TRUE(out->write("abc", 3));
+    EXPECT_TRUE(out->writeat(1, "XY", 2));
+    EXPECT_TRUE(out->resize(5));
+    EXPECT_TRUE(out->close());
+    EXPECT_EQ(sink.bytes, std::string("aXY\0\0", 5));
+    EXPECT_EQ(sink.writes, (std::vector<std::size_t>{3, 2}));
 }
 
 TEST(Gathering, ABinaryOutputOfTheHostComesOutWhole) {
