@@ -26,6 +26,8 @@ struct Outputs {
     // The open output's record, and those of every finished output.
     std::optional<OutputRecord> current;
     std::vector<OutputRecord> finished;
+    // Every input file opened, as it was then.
+    std::vector<InputRecord> read;
 
     // An output is open (begun, not yet finished).
     bool isopen() const { return current.has_value(); }

@@ -61,6 +61,17 @@ struct OutputRecord {
     int endinput = -1;           // the input in which its end line was registered (-1: none)
     bool failed = false;         // it could not be created or written: its data is passed over
     std::optional<OutputEnd> how;  // set once it is finished
+    bool created = false;        // its file was made (it replaced whatever stood at its name)
+    bool missedinput = false;    // an input file could not be opened while it was open
+};
+
+// One input file the decode step opened, in the order opened.
+struct InputRecord {
+    std::string filename;
+    std::optional<host::FileStamp> stamp;  // the file as it was when opened
+    // Data lines found in it that went into no output: after an output had
+    // ended (at a false end line) or before any begin line.
+    int straylines = 0;
 };
 
 }  // namespace zorv

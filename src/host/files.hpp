@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +20,26 @@
 #include "host/names.hpp"
 
 namespace zorv::host {
+
+// What tells a file from another one and from what it was before: its
+// identity on its volume (POSIX: device and inode; Windows: the volume's
+// serial number and the file's index), its size, the time its data was last
+// written, and the time its entry last changed (POSIX: the status-change
+// time; Windows: the later of its last write and its creation, since a copy
+// keeps the last write time of its source).  Times are in the host's own
+// units, compared only with other stamps of the same host.
+struct FileStamp {
+    std::uint64_t volume = 0;
+    std::uint64_t id = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+    // The same file with the same content as far as the system tells: the
+    // same identity, size and modification time.
+    bool same(const FileStamp& o) const {
+        return volume == o.volume && id == o.id && size == o.size && modified == o.modified;
+    }
+};
 
 // A file opened for reading in text mode: every carriage return is dropped
 // and a Ctrl-Z (code 26) ends the data.  Those rules live here, above the
@@ -64,6 +86,11 @@ public:
     }
     // Takes the first n bytes of ahead() (n at most its size).
     void consume(std::size_t n) { p_ += n; }
+
+    // The stamp of the file this reads, taken from the open file itself;
+    // nothing when the host cannot tell (such a file is never taken for
+    // the one read).
+    virtual std::optional<FileStamp> stamp() const { return std::nullopt; }
 
 protected:
     // The next block of the file's raw bytes; empty at the end of the file
@@ -137,6 +164,19 @@ public:
     // Whether an entry of that bare name exists (ignoring letter case), of
     // any kind: a symbolic link counts, a dangling one too.
     virtual bool exists(std::string_view name) = 0;
+
+    // Whether create() could give a new file this name, as far as the name
+    // and what stands there tell: a name the host takes for a file of this
+    // directory (bare; on Windows no device name and no blank or dot at its
+    // end), where nothing stands, or a file or a symbolic link, but no
+    // directory or other kind of entry.  (A file this user may not write
+    // still fails at create().)
+    virtual bool cancreate(std::string_view name) = 0;
+
+    // The stamp of the regular file a bare name stands for (looked up
+    // ignoring letter case, a symbolic link followed); nothing when there
+    // is none.
+    virtual std::optional<FileStamp> stamp(std::string_view name) = 0;
 
     // Creates a new, empty file for writing under that bare name.  An entry
     // that stands there (an existing file that differs only in letter case

@@ -166,7 +166,7 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
             listrun(r, last, secondlast);
         finalreport(r);
         closeinput(r.dec);
-        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.opt.setdelete});
+        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.out.read, r.opt.setdelete});
     } catch (const InputEnded&) {
         closeinput(r.dec);
         return stoprun(r);

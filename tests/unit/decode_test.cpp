@@ -306,7 +306,7 @@ TEST(Naming, ChangedNameIsTakenAsTyped) {
     EXPECT_FALSE(t.scratch.has("veryname.jpe"));
 }
 
-TEST(Naming, NoNameFieldCannotBeCreated) {
+TEST(Naming, NoNameFieldIsOfferedTheSafeName) {
     for (const char* line : {"begin 644\n", "begin 644 \n", "begin \n"}) {
         SCOPED_TRACE(line);
         test::TestRun t;
@@ -315,11 +315,13 @@ TEST(Naming, NoNameFieldCannotBeCreated) {
         r.dec.length = static_cast<int>(std::strlen(line)) - 1;
         Decoding d = r.decoding();
         getname(d);
-        EXPECT_EQ(r.out.outfilename, "");
-        EXPECT_FALSE(r.out.ofp);
-        EXPECT_TRUE(r.out.failed());
-        EXPECT_TRUE(r.out.anyfailed());
-        EXPECT_EQ(t.con.out, "Could not Create !\n");
+        EXPECT_EQ(r.out.outfilename, "_");
+        EXPECT_TRUE(r.out.ofp);
+        EXPECT_FALSE(r.out.anyfailed());
+        EXPECT_TRUE(t.scratch.has("_"));
+        EXPECT_EQ(t.con.out,
+                  "Cannot Create a File Named  Here, ReNamed it to _\n"
+                  "Like the name?! (C)hange or (K)eep it... Action -> Keep it...\n");
     }
 }
 

@@ -110,9 +110,12 @@ void processfile(Decoding& d, const std::string& name) {
     d.dec.ifp = d.dir.open_text(name);
     if (!d.dec.ifp) {
         say(d.voice, fmt("Could not Open %s\r", {name}), fmt("Could not Open %s\n", {name}));
+        // An output carried across it lacks that file's data.
+        if (d.out.current) d.out.current->missedinput = true;
         return;
     }
     d.dec.opened = true;
+    d.out.read.push_back({name, d.dec.ifp->stamp(), 0});
     say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
     // An output carried on from the files before reads this one too.
     if (d.out.isopen()) readinginput(d);
