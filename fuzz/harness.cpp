@@ -6,12 +6,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "ordering/ordering.hpp"
 
 namespace zorv::fuzz {
 
@@ -185,21 +188,70 @@ std::unique_ptr<host::OutFile> WatchDir::create(std::string_view name, host::Fil
     return f;
 }
 
+namespace {
+
+// What an output proves, read independently of the clean-up: it ended with
+// its end line, did not fail, missed no input file, had data from each file
+// between its first and the one its end line came in (and some data at all
+// when it read two files or more), and no later output took its name.
+bool proves(const std::vector<OutputRecord>& outs, std::size_t k) {
+    const OutputRecord& o = outs[k];
+    if (o.failed || o.missedinput || !o.how || *o.how != OutputEnd::endline) return false;
+    int lines = 0;
+    for (std::size_t i = 0; i < o.inputs.size(); ++i) {
+        lines += o.inputs[i].datalines;
+        if (i > 0 && o.inputs[i].datalines < 1 && static_cast<int>(i) != o.endinput) return false;
+    }
+    if (o.inputs.size() > 1 && lines == 0) return false;
+    for (std::size_t j = k + 1; j < outs.size(); ++j)
+        if (lowered(outs[j].name) == lowered(o.name)) return false;
+    return true;
+}
+
+}  // namespace
+
 bool WatchDir::decoded(std::string_view name) const {
     if (!run_) return false;
     const std::string l = lowered(name);
+    const auto& outs = run_->out.finished;
     bool read = false;
-    for (const OutputRecord& o : run_->out.finished) {
-        if (lowered(o.name) == l) return false;  // written over by an output
+    for (std::size_t k = 0; k < outs.size(); ++k) {
+        if (lowered(outs[k].name) == l) return false;  // written over by an output
         bool reads = false;
-        for (const auto& in : o.inputs) reads = reads || lowered(in.filename) == l;
+        for (const auto& in : outs[k].inputs) reads = reads || lowered(in.filename) == l;
         if (!reads) continue;
         read = true;
-        if (o.failed || !o.how || *o.how != OutputEnd::endline) return false;
-        for (std::size_t k = 1; k < o.inputs.size(); ++k)
-            if (o.inputs[k].datalines < 1 && static_cast<int>(k) != o.endinput) return false;
+        if (!proves(outs, k)) return false;
     }
-    return read;
+    if (!read) return false;
+    // Its run: every part opened, no data line gone astray, the subjects
+    // alike but for the part numbers, and every output that took data from
+    // a part of it (or failed while reading one) proves it.
+    const Plan& plan = run_->plan;
+    std::size_t at = 0;
+    for (std::size_t size : plan.runsizes) {
+        const auto run = std::span<const PlannedPart>(plan.complete).subspan(at, size);
+        at += size;
+        bool mine = false;
+        for (const PlannedPart& p : run) mine = mine || lowered(p.filename) == l;
+        if (!mine) continue;
+        for (const PlannedPart& p : run) {
+            if (partless(p.subject) != partless(run.front().subject)) return false;
+            bool opened = false, clean = true;
+            for (const InputRecord& r : run_->out.read) {
+                if (r.filename != p.filename) continue;
+                opened = true;
+                clean = clean && r.straylines == 0;
+            }
+            if (!opened || !clean) return false;
+            for (std::size_t k = 0; k < outs.size(); ++k)
+                for (const auto& in : outs[k].inputs)
+                    if (in.filename == p.filename && (in.datalines > 0 || outs[k].failed) && !proves(outs, k))
+                        return false;
+        }
+        return true;
+    }
+    return false;  // a part of no complete run is never deleted
 }
 
 void WatchDir::check_deletion(std::string_view name) const {

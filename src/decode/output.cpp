@@ -24,15 +24,15 @@ bool ownfile(const Decoding& d, const std::string& name) {
 // Whether an output can be made under that name as it stands.
 bool usable(Decoding& d, const std::string& name) { return !name.empty() && !ownfile(d, name) && d.dir.cancreate(name); }
 
-// A name that can be created, made from one that cannot: "_" put at the
-// end of the part before the first dot ("con.txt" gives "con_.txt", an
+// A free name that can be created, made from one that cannot: "_" put at
+// the end of the part before the first dot ("con.txt" gives "con_.txt", an
 // empty name "_"), the result in its 8.3 form, tried a few times.
 std::optional<std::string> safename(Decoding& d, std::string name) {
     for (int k = 0; k < 8; ++k) {
         const std::size_t dot = name.find('.');
         name.insert(dot == std::string::npos ? name.size() : dot, "_");
         name = shortname(name).name;
-        if (usable(d, name)) return name;
+        if (usable(d, name) && !d.dir.exists(name)) return name;
     }
     return std::nullopt;
 }

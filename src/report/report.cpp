@@ -169,14 +169,20 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
         if (outputs[k].failed) verdict.failed.push_back(outputs[k].name);
     }
     // For every input file an output read: whether each output that read
-    // it proves it.
-    std::unordered_map<std::string, bool> proven;
+    // it proves it, and whether each output that took data lines from it
+    // does.
+    std::unordered_map<std::string, bool> proven, fedproven;
+    auto both = [](std::unordered_map<std::string, bool>& m, const std::string& n, bool yes) {
+        auto [it, fresh] = m.emplace(n, yes);
+        if (!fresh) it->second = it->second && yes;
+    };
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         const OutputRecord& o = outputs[k];
         const bool proves = decodedcompletely(o) && last[host::lowered(o.name)] == k;
         for (const OutputRecord::Input& in : o.inputs) {
-            auto [it, fresh] = proven.emplace(in.filename, proves);
-            if (!fresh) it->second = it->second && proves;
+            both(proven, in.filename, proves);
+            // A failed output keeps every part of its runs, whatever it took.
+            if (in.datalines > 0 || o.failed) both(fedproven, in.filename, proves);
         }
     }
     // The input files read, and whether some of their data went nowhere.
@@ -192,12 +198,13 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
         const std::string subject = whole ? partless(parts.front().subject) : std::string();
         for (const PlannedPart& p : parts) {
             auto c = clean.find(p.filename);
-            auto o = proven.find(p.filename);
-            if (c == clean.end() || !c->second || (o != proven.end() && !o->second) || partless(p.subject) != subject)
+            auto f = fedproven.find(p.filename);
+            if (c == clean.end() || !c->second || (f != fedproven.end() && !f->second) || partless(p.subject) != subject)
                 whole = false;
         }
         for (const PlannedPart& p : parts) {
-            if (whole && proven.count(p.filename) && !written.count(host::lowered(p.filename)))
+            auto o = proven.find(p.filename);
+            if (whole && o != proven.end() && o->second && !written.count(host::lowered(p.filename)))
                 verdict.remove.push_back(p.filename);
             else
                 verdict.keep.push_back(p.filename);

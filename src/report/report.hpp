@@ -39,13 +39,13 @@ bool decodedcompletely(const OutputRecord& o);
 // What the clean-up may do with the parts of the plan's complete runs.
 struct PartsVerdict {
     // The parts that may be deleted, in plan order.  A part may go only
-    // when its run is whole (every part of it was read, and no data line
-    // found in them went into no output or into an output that does not
-    // prove it), its run's subjects are the same apart from the part
-    // numbers, it was read by some output, every output that read a part
-    // of its run was decoded completely and not written over later in the
-    // run (by a later output of the same name), and no output was written
-    // to its name (letter case ignored).
+    // when its run is whole (every part of it was read, and every data line
+    // found in them went into an output that proves it), its run's subjects
+    // are the same apart from the part numbers, it was read by some output,
+    // every output that read it proves it, and no output was written to its
+    // name (letter case ignored).  An output proves what it read when it
+    // was decoded completely and not written over later in the run (by a
+    // later output of the same name).
     std::vector<std::string> remove;
     // The other parts of complete runs, in plan order.
     std::vector<std::string> keep;

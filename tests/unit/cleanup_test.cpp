@@ -171,6 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
         ProvenCase{"open_at_the_final_report", {rec({{"a", 2}, {"b", 2}}, -1, OutputEnd::open)}, {{"a", "b"}}, {}},
         ProvenCase{"given_up_at_a_begin_line_keeps_the_file_that_completed_the_next",
                    {rec({{"a", 2}, {"b", 0}}, -1, OutputEnd::givenup), rec({{"b", 2}}, 0)}, {{"a"}, {"b"}}, {}},
+        // The run's data all went into the complete output: its part that
+        // an output given up also read stays, the other goes.
+        ProvenCase{"given_up_at_a_begin_line_in_the_first_part_of_a_run",
+                   {rec({{"a", 2}, {"b", 0}}, -1, OutputEnd::givenup, false, "a.bin"), rec({{"b", 2}, {"c", 2}}, 1)},
+                   {{"a"}, {"b", "c"}}, {"c"}},
+        ProvenCase{"a_failed_output_that_took_no_data",
+                   {rec({{"a", 0}}, -1, OutputEnd::open, true, "con"), rec({{"a", 1}, {"b", 2}}, 1)},
+                   {{"a", "b"}}, {}},
         ProvenCase{"a_failed_output", {rec({{"a", 2}}, 0, OutputEnd::endline, true)}, {{"a"}}, {}},
         // A failed output keeps the parts of its own run only.
         ProvenCase{"a_failed_output_elsewhere",
