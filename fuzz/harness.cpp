@@ -224,7 +224,8 @@ bool WatchDir::decoded(std::string_view name) const {
         if (!proves(outs, k)) return false;
     }
     if (!read) return false;
-    // Its run: every part opened, no data line gone astray, the subjects
+    // Its run: every part opened (and read by an output, but a part 0), no
+    // data line gone astray, the subjects
     // alike but for the part numbers, and every output that took data from
     // a part of it (or failed while reading one) proves it.
     const Plan& plan = run_->plan;
@@ -244,6 +245,10 @@ bool WatchDir::decoded(std::string_view name) const {
                 clean = clean && r.straylines == 0;
             }
             if (!opened || !clean) return false;
+            bool byoutput = p.part == 0;
+            for (const OutputRecord& o : outs)
+                for (const auto& in : o.inputs) byoutput = byoutput || in.filename == p.filename;
+            if (!byoutput) return false;
             for (std::size_t k = 0; k < outs.size(); ++k)
                 for (const auto& in : outs[k].inputs)
                     if (in.filename == p.filename && (in.datalines > 0 || outs[k].failed) && !proves(outs, k))

@@ -201,6 +201,11 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
             auto f = fedproven.find(p.filename);
             if (c == clean.end() || !c->second || (f != fedproven.end() && !f->second) || partless(p.subject) != subject)
                 whole = false;
+            // A part read while no output was open, and that started none,
+            // had its data (if any) go nowhere: the chain of the posting
+            // broke before it (an end line too early, a begin line lost).
+            // Only a part 0, the posting's description, stands apart.
+            if (p.part != 0 && !proven.count(p.filename)) whole = false;
         }
         for (const PlannedPart& p : parts) {
             auto o = proven.find(p.filename);

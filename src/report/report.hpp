@@ -39,8 +39,9 @@ bool decodedcompletely(const OutputRecord& o);
 // What the clean-up may do with the parts of the plan's complete runs.
 struct PartsVerdict {
     // The parts that may be deleted, in plan order.  A part may go only
-    // when its run is whole (every part of it was read, and every data line
-    // found in them went into an output that proves it), its run's subjects
+    // when its run is whole (every part of it was read, every part but a
+    // part 0 by some output, and every data line found in them went into
+    // an output that proves it), its run's subjects
     // are the same apart from the part numbers, it was read by some output,
     // every output that read it proves it, and no output was written to its
     // name (letter case ignored).  An output proves what it read when it

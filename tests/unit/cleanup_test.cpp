@@ -115,6 +115,7 @@ struct ProvenCase {
     std::vector<std::string> unread = {};  // parts never opened (every other part was read)
     std::vector<std::string> stray = {};   // parts with data lines that went into no output
     std::map<std::string, std::string> subjects = {};
+    int firstpart = 1;  // the part number of each run's first part
 };
 
 class Proven : public ::testing::TestWithParam<ProvenCase> {};
@@ -136,7 +137,7 @@ TEST_P(Proven, OnlyPartsOfWholeRunsThatEveryOutputProves) {
             const std::string subject = given != c.subjects.end() ? given->second
                                                                   : "post " + std::to_string(r) + " (" + std::to_string(k + 1) +
                                                                         "/" + std::to_string(c.runs[r].size()) + ")";
-            plan.complete.push_back({n, subject});
+            plan.complete.push_back({n, subject, c.firstpart + static_cast<int>(k)});
             listed.push_back(n);
             if (!has(c.unread, n)) read.push_back({n, std::nullopt, has(c.stray, n) ? 3 : 0});
         }
@@ -201,6 +202,10 @@ INSTANTIATE_TEST_SUITE_P(
         ProvenCase{"subjects_alike_but_for_widened_part_numbers",
                    {rec({{"a", 2}, {"b", 2}, {"c", 1}}, 2)}, {{"a", "b", "c"}}, {"a", "b", "c"}, {}, {},
                    {{"a", "x [01/10] y"}, {"b", "x [02/10] y"}, {"c", "x [10/10] y"}}},
+        // An end line too early: the later parts are read with no output open.
+        ProvenCase{"later_parts_read_with_no_output_open", {rec({{"a", 2}}, 0)}, {{"a", "b", "c"}}, {}},
+        ProvenCase{"a_part_0_that_no_output_read", {rec({{"a", 2}, {"b", 1}}, 1)}, {{"n", "a", "b"}}, {"a", "b"}, {}, {},
+                   {}, 0},
         ProvenCase{"never_read_by_an_output", {rec({{"a", 2}}, 0)}, {{"a"}, {"text", "gone"}}, {"a"}, {"gone"}},
         ProvenCase{"a_name_an_output_was_written_to", {rec({{"self.uue", 2}}, 0, OutputEnd::endline, false, "SELF.UUE")},
                    {{"self.uue"}}, {}},

@@ -69,3 +69,16 @@ row "begin lines naming \".\" and \"..\": \"_\" offered, then the shortened \"_\
 fresh
 { printf 'begin 644 .\n'; data b45; printf '`\nend\n\nbegin 644 ..\n'; data b90; printf '`\nend\n'; } > x
 printf 'kkrdots.bin\n' | z /o x x; files; same _ b45; same dots.bin b90
+
+row "an end line too early (\"endless thanks\" in the middle part): the last part read with no output open, every part kept"
+fresh
+{ printf 'begin 644 pic.gif\n'; line pic 1; line pic 2; } | art p1 'pic.gif (1/3)'
+{ line pic 3; printf 'endless thanks to all posters\n'; line pic 4; } | art p2 'pic.gif (2/3)'
+{ line pic 5; line pic 6; printf '`\nend\n'; } | art p3 'pic.gif (3/3)'
+printf 'ny' | z '*'; files
+
+row "a part 0 of text alone, read with no output open: the posting's parts deleted, the text kept"
+fresh
+printf 'Here is pic.gif, three parts follow.\n' | art p0 'pic.gif (0/3)'
+three p 'pic.gif'
+printf 'ny' | z '*'; files; same pic.gif pic
