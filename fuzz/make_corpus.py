@@ -115,6 +115,14 @@ def listrun_seeds():
     seed("python-and-text", 1, 5, b"nn", [headers("file.dat", "p1") + python_uu(payload(46, 12), "file.dat"),
                                          headers("Re: a question", "p2") + b"Just a text.\n"])
 
+    # Two postings of one output name, the second written over the first;
+    # the halves of two postings whose part numbers make one run.
+    one = [headers("pic.gif (1/1)", "s%d" % k) + gnu_uuencode(payload(90, 13 + k), "pic.gif") for k in range(2)]
+    seed("same-name-overwritten", 0, 0, b"noy", one)
+    halves = split_lines(gnu_uuencode(payload(200, 15), "a.gif"), [3])
+    seed("halves-of-two-postings", 0, 0, b"ny",
+         [headers("%s.gif (%d/2)" % ("ab"[k], k + 1), "h%d" % k) + p for k, p in enumerate(halves)])
+
 
 def subject_seeds():
     subjects = [" pic.gif (2/12)", " [10/12]", " x (1/1000)", " hello world", "   Re: a/b", " part /5",
