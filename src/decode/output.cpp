@@ -68,9 +68,9 @@ bool asknaming(Decoding& d, bool can) {
 
 // Whether an output of this run was made under that name.
 bool decodedearlier(const Decoding& d, const std::string& name) {
-    const std::string l = host::lowered(name);
+    const std::string l = host::foldcase(name);
     return std::any_of(d.out.finished.begin(), d.out.finished.end(),
-                       [&](const OutputRecord& o) { return o.created && host::lowered(o.name) == l; });
+                       [&](const OutputRecord& o) { return o.created && host::foldcase(o.name) == l; });
 }
 
 void writefailed(Decoding& d) {

@@ -130,18 +130,36 @@ void closelogfile(Voice& v) {
     }
 }
 
-void openoklist(Voice& v, host::Dir& dir, RunFiles& files) {
+bool openoklist(Voice& v, host::Dir& dir, RunFiles& files) {
     // A list left by a run that was cut short is stale: it goes.
     if (dir.remove_regular(kOkScratch) == host::Removal::failed) couldnot(v, "Delete", kOkScratch, FileOf::run);
+    files.scratchlist = dir.create(kOkScratch, host::FileKind::text);
+    if (!files.scratchlist) {
+        couldnot(v, "Create", kOkName, FileOf::run);
+        return false;
+    }
     // "zorv_ok.log" is emptied, so that no list of an earlier run is left
     // for a later "/r" while this one works.
     auto emptied = dir.create(kOkName, host::FileKind::text);
-    files.okemptied = emptied != nullptr;
-    const bool ok = emptied && emptied->close();
+    bool ok = emptied && emptied->close();
     emptied.reset();
-    files.scratchlist = dir.create(kOkScratch, host::FileKind::text);
-    files.oklost = !files.scratchlist;
-    if (!ok || files.oklost) couldnot(v, "Create", kOkName, FileOf::run);
+    if (!ok) {
+        // One that cannot be emptied (read-only) is replaced the way the
+        // list takes its name at the end: the empty scratch list is renamed
+        // over it, and a new scratch list opened.
+        ok = files.scratchlist->close() && dir.rename_over(kOkScratch, kOkName);
+        files.scratchlist.reset();
+        if (ok) files.scratchlist = dir.create(kOkScratch, host::FileKind::text);
+        if (!ok || !files.scratchlist) {
+            files.scratchlist.reset();
+            dir.remove(kOkScratch);
+            couldnot(v, "Create", kOkName, FileOf::run);
+            return false;
+        }
+    }
+    files.okemptied = true;
+    files.oklost = false;
+    return true;
 }
 
 bool decodedcompletely(const OutputRecord& o) {
@@ -159,11 +177,12 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
     PartsVerdict verdict;
     // An output proves what it read when it was decoded completely and no
     // later output of the run took its name (its file is not what it wrote
-    // any more).  The names outputs were written to.
+    // any more).  The names outputs were written to, as the file system
+    // tells names apart.
     std::unordered_map<std::string, std::size_t> last;
     std::unordered_set<std::string> written;
     for (std::size_t k = 0; k < outputs.size(); ++k) {
-        const std::string l = host::lowered(outputs[k].name);
+        const std::string l = host::foldcase(outputs[k].name);
         last[l] = k;
         written.insert(l);
         if (outputs[k].failed) verdict.failed.push_back(outputs[k].name);
@@ -178,7 +197,7 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
     };
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         const OutputRecord& o = outputs[k];
-        const bool proves = decodedcompletely(o) && last[host::lowered(o.name)] == k;
+        const bool proves = decodedcompletely(o) && last[host::foldcase(o.name)] == k;
         for (const OutputRecord::Input& in : o.inputs) {
             both(proven, in.filename, proves);
             // A failed output keeps every part of its runs, whatever it took.
@@ -209,7 +228,7 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
         }
         for (const PlannedPart& p : parts) {
             auto o = proven.find(p.filename);
-            if (whole && o != proven.end() && o->second && !written.count(host::lowered(p.filename)))
+            if (whole && o != proven.end() && o->second && !written.count(host::foldcase(p.filename)))
                 verdict.remove.push_back(p.filename);
             else
                 verdict.keep.push_back(p.filename);

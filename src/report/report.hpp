@@ -19,9 +19,13 @@ void openlogfile(Voice& v, host::Dir& dir);
 void closelogfile(Voice& v);
 
 // Starts the OK list: a scratch list left by a run that was cut short
-// goes, "zorv_ok.log" is emptied, and the scratch file that becomes the
-// new list is opened.  Reports a list that cannot be created.
-void openoklist(Voice& v, host::Dir& dir, RunFiles& files);
+// goes, the scratch file that becomes the new list is opened, and
+// "zorv_ok.log" is emptied, so that no list of an earlier run is left for
+// a later "/r".  A "zorv_ok.log" that cannot be emptied (a read-only one)
+// is replaced by an empty list the way the list is published at the end.
+// False, with "Could not Create zorv_ok.log!", when none of it can be
+// done: the run must not go on, and nothing has been changed.
+bool openoklist(Voice& v, host::Dir& dir, RunFiles& files);
 
 // The "/r" option: the deletion of the parts named in the OK list
 // "zorv_ok.log" that an earlier run left, then of the list.  A part whose
@@ -44,7 +48,7 @@ struct PartsVerdict {
     // an output that proves it), its run's subjects
     // are the same apart from the part numbers, it was read by some output,
     // every output that read it proves it, and no output was written to its
-    // name (letter case ignored).  An output proves what it read when it
+    // name (letter case ignored as the file system does).  An output proves what it read when it
     // was decoded completely and not written over later in the run (by a
     // later output of the same name).
     std::vector<std::string> remove;
