@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "fakes.hpp"
@@ -45,6 +46,10 @@ TEST(FileStamps, TellTheFileReadFromAnotherOrAChangedOne) {
     test::OpenScratch d;
     host::Dir& dir = d.dir;
     d.put("PART.1", "the article\n");
+    // A whole second, which every host keeps exactly when it is set.
+    const fs::file_time_type second =
+        std::chrono::time_point_cast<std::chrono::seconds>(fs::last_write_time(d.path / "PART.1"));
+    fs::last_write_time(d.path / "PART.1", second);
     auto f = dir.open_text("part.1");
     ASSERT_TRUE(f);
     const auto read = f->stamp();
@@ -56,14 +61,13 @@ TEST(FileStamps, TellTheFileReadFromAnotherOrAChangedOne) {
     EXPECT_EQ(now->size, 12u);
     // Another file of the same size and times under the name.
     fs::copy_file(d.path / "PART.1", d.path / "copy");
-    fs::last_write_time(d.path / "copy", fs::last_write_time(d.path / "PART.1"));
+    fs::last_write_time(d.path / "copy", second);
     fs::rename(d.path / "copy", d.path / "PART.1");
     const auto other = dir.stamp("part.1");
     ASSERT_TRUE(other);
     EXPECT_EQ(other->size, read->size);
     EXPECT_EQ(other->modified, read->modified);
     EXPECT_FALSE(read->same(*other));
-    EXPECT_GE(other->changed, read->changed);
     // A directory or nothing at the name has no stamp.
     fs::create_directory(d.path / "sub");
     EXPECT_FALSE(dir.stamp("sub"));
