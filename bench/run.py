@@ -22,7 +22,9 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SETS = ["one", "crlf", "parts200", "small2000", "small10000", "small50000"]
+SETS = ["one", "crlf", "parts200", "small2000", "small10000", "small50000", "yenc100"]
+# The peers that decode yEnc (GNU uudecode and busybox do not).
+YENC_PEERS = ["uudeview"]
 PEERS = ["gnu", "uudeview", "busybox"]
 TOOLS = ["zorv"] + PEERS + ["cat"]
 NAMES = {"zorv": "zorv", "gnu": "GNU uudecode", "uudeview": "uudeview -i -a",
@@ -121,6 +123,8 @@ def bench_sets(a, data, tmp):
         setdir = os.path.join(data, s)
         info = read_info(setdir)
         for tool in TOOLS:
+            if info["kind"] == "yenc" and tool in PEERS and tool not in YENC_PEERS:
+                continue
             cmd, note = command(tool, info["kind"], setdir, a.zorv)
             work = os.path.join(tmp, "work", s, tool)
             os.makedirs(os.path.dirname(work), exist_ok=True)

@@ -63,6 +63,13 @@ struct OutputRecord {
     std::optional<OutputEnd> how;  // set once it is finished
     bool created = false;        // its file was made (it replaced whatever stood at its name)
     bool missedinput = false;    // an input file could not be opened while it was open
+    // A yEnc output: whether its sizes and CRCs prove it whole, and what
+    // is wrong when they do not.
+    struct Proof {
+        bool verified = false;
+        std::string wrong;
+    };
+    std::optional<Proof> yenc;
 };
 
 // One input file the decode step opened, in the order opened.

@@ -19,10 +19,9 @@ void finalreport(Run& r) {
         say(r.voice, "No UUDeCoded File Created!\n", "No UUDeCoded File Created!             \n");
     }
     const bool wasopen = r.out.isopen();
-    if (wasopen) {
-        Decoding d = r.decoding();
-        finishoutput(d, OutputEnd::open);
-    }
+    Decoding d = r.decoding();
+    if (wasopen) finishoutput(d, OutputEnd::open);
+    finishallyenc(d, OutputEnd::open);
     if (r.dec.opened && !wasopen && r.walked && !r.dec.uuend) say(r.voice, std::string(41, ' '));
     if (r.opt.logfile) closelogfile(r.voice);
 }
@@ -85,6 +84,7 @@ int stoprun(Run& r) {
     say(r.voice, "\nInput Ended, No Answer! Run Stopped.\n");
     Decoding d = r.decoding();
     finishoutput(d, OutputEnd::stopped);
+    finishallyenc(d, OutputEnd::stopped);
     if (r.opt.logfile) closelogfile(r.voice);
     stopoklist(r.voice, r.dir, r.files);
     return 2;
@@ -181,7 +181,11 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
         return stoprun(r);
     }
     r.voice.con.flush();
-    return (r.out.anyfailed() || r.voice.filefailed) ? 3 : 0;
+    if (r.out.anyfailed() || r.voice.filefailed) return 3;
+    // A yEnc output whose sizes or CRCs do not prove it whole.
+    for (const OutputRecord& o : r.out.finished)
+        if (o.yenc && !o.yenc->verified) return 4;
+    return 0;
 }
 
 }  // namespace zorv
