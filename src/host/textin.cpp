@@ -35,10 +35,29 @@ bool InFile::fill() {
     }
     p_ = block.data();
     end_ = p_ + block.size();
+    if (firstblock_) {
+        firstblock_ = false;
+        crlines_ = !std::memchr(p_, '\n', block.size()) && std::memchr(p_, '\r', block.size());
+    }
     return true;
 }
 
+// getline() for a file whose lines end in carriage returns: a character at
+// a time, as getc() takes them.
+int InFile::getcrline(char* dst, int max) {
+    int n = 0;
+    while (n < max) {
+        const int c = getc();
+        if (c < 0) break;
+        dst[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    return n;
+}
+
 int InFile::getline(char* dst, int max) {
+    if (firstblock_ && !fill()) return 0;
+    if (crlines_) return getcrline(dst, max);
     int n = 0;
     while (n < max) {
         if (p_ == end_ && !fill()) break;

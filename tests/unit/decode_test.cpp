@@ -68,6 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EmptyFile", "", {{"", true}}},
         ReadCase{"EmptyLines", "\n\nx\n", {{"", false}, {"", false}, {"x", false}, {"", true}}},
         ReadCase{"CarriageReturnsDropped", kFull + "\r\n" + "a\rb\r\r\n", {{kFull, false}, {"ab", false}, {"", true}}},
+        // No line feed in the first block, and carriage returns: they end the lines.
+        ReadCase{"CarriageReturnLines", kFull + "\r" + "two\r\rend\rlast",
+                 {{kFull, false}, {"two", false}, {"", false}, {"end", false}, {"last", true}}},
+        ReadCase{"CarriageReturnLinesCtrlZ", "one\rtw\x1ao\r", {{"one", false}, {"tw", true}, {"", true}}},
         ReadCase{"CtrlZEndsTheData", "one\ntw\x1ao\nthree\n", {{"one", false}, {"tw", true}, {"", true}}},
         ReadCase{"CtrlZRightAfterALineFeed", "one\n\x1a" "two\n", {{"one", false}, {"", true}}},
         ReadCase{"Line489Whole", std::string(489, 'h') + "\nx\n", {{std::string(489, 'h'), false}, {"x", false}}},

@@ -10,9 +10,14 @@
 #include <string>
 
 #include "decode/decode.hpp"
+#include "decode/xx/kernel.hpp"
 #include "decode/xx/xx.hpp"
 #include "fakes.hpp"
 #include "printing.hpp"
+
+#if ZORV_SIMD
+#include <hwy/targets.h>
+#endif
 
 namespace zorv {
 namespace {
@@ -102,6 +107,34 @@ INSTANTIATE_TEST_SUITE_P(
         Shown{"here is the file, in xx:", xx::Encoding::undecided}, Shown{"+", xx::Encoding::undecided},
         Shown{"`", xx::Encoding::undecided}, Shown{"", xx::Encoding::undecided},
         Shown{"end", xx::Encoding::undecided}));
+
+// The vector full-line kernel against the plain one, on every instruction
+// set the machine has: lines of the alphabet, and lines with any code in
+// any place.
+TEST(XxKernel, VectorAsPlain) {
+#if ZORV_SIMD
+    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        SCOPED_TRACE(hwy::TargetName(target));
+        hwy::SetSupportedTargetsForTest(target);
+        ASSERT_EQ(std::string(xx::fasttarget()), hwy::TargetName(target));
+#endif
+        const std::string alphabet = "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        std::mt19937 rng(45);
+        for (int round = 0; round < 30000; ++round) {
+            char in[60];
+            for (char& c : in) c = alphabet[rng() % 64];
+            if (round % 2) in[rng() % 60] = static_cast<char>(round < 512 ? round / 2 : rng());
+            unsigned char a[48], b[48];
+            std::memset(a, 0xa5, sizeof a);
+            std::memset(b, 0xa5, sizeof b);
+            ASSERT_EQ(xx::fullplain(in, a), xx::fullfast(in, b)) << test::legible(std::string(in, 60));
+            ASSERT_EQ(std::memcmp(a, b, 45), 0) << test::legible(std::string(in, 60));
+        }
+#if ZORV_SIMD
+        hwy::SetSupportedTargetsForTest(0);
+    }
+#endif
+}
 
 }  // namespace
 }  // namespace zorv

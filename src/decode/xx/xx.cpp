@@ -1,6 +1,8 @@
 // The xx decision and line decoder.
 #include "decode/xx/xx.hpp"
 
+#include "decode/xx/kernel.hpp"
+
 namespace zorv::xx {
 
 namespace {
@@ -40,6 +42,12 @@ int decodeline(const lines::Alphabet& a, const char* line, int length, unsigned 
         for (int k = 0; n < bytes; ++k) out[n++] = buf[k];
     }
     return bytes;
+}
+
+bool fullplain(const char* in, unsigned char* out) {
+    const lines::Alphabet& a = lines::xx();
+    lines::decodegroups(a, in, lines::kFullChars, out);
+    return lines::allmembers(a, in, lines::kFullChars);
 }
 
 }  // namespace zorv::xx
