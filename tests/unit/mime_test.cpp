@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "decode/base64/base64.hpp"
+#include "decode/mime/partials.hpp"
 #include "decode/mime/qp.hpp"
 #include "decode/mime/reader.hpp"
 #include "printing.hpp"
@@ -128,6 +129,27 @@ TEST(QuotedPrintable, Lines) {
     }
     EXPECT_EQ(out, "caf\xc3\xa9 softbreak, = sign\ntab\t\nlower \xc3\xa9\nbad =ZZ and =4\nend");
     EXPECT_EQ(q.damaged(), 2u);
+}
+
+// Fragments come in any order, the total on any one of them; a set is
+// handed on once, complete, in number order; a doubled fragment counts once.
+TEST(Partial, SetsCompleteInNumberOrder) {
+    Partials ps;
+    EXPECT_FALSE(ps.add({"a", 3, 3}, "a3"));
+    EXPECT_FALSE(ps.add({"b", 1, 0}, "b1"));
+    EXPECT_FALSE(ps.add({"a", 1, 0}, "a1"));
+    EXPECT_FALSE(ps.add({"a", 1, 0}, "a1-again"));
+    const auto a = ps.add({"a", 2, 0}, "a2");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(*a, (std::vector<std::string>{"a1", "a2", "a3"}));
+    EXPECT_FALSE(ps.add({"a", 2, 0}, "a2-late"));
+    EXPECT_FALSE(ps.add({"b", 3, 3}, "b3"));
+    const auto open = ps.incomplete();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].id, "b");
+    EXPECT_EQ(open[0].total, 3);
+    EXPECT_EQ(open[0].numbers, (std::vector<int>{1, 3}));
+    EXPECT_EQ(open[0].files, (std::vector<std::string>{"b1", "b3"}));
 }
 
 // A message walked through the reader: every attachment with its name, its

@@ -1,0 +1,46 @@
+// Attachment bodies.
+#include "decode/mime/body.hpp"
+
+namespace zorv::mime {
+
+std::size_t Body::line(const char* in, std::size_t n, unsigned char* out) {
+    if (n > 0 && in[n - 1] == '\r') --n;
+    switch (transfer_) {
+    case Transfer::base64: {
+        std::size_t w = b64_.feed(in, n, out);
+        // The line end, as the kernel would pass over it.
+        return w + b64_.feed("\n", 1, out + w);
+    }
+    case Transfer::quotedprintable:
+        return qp_.line(in, n, out);
+    default:
+        return 0;
+    }
+}
+
+std::size_t Body::finish(unsigned char* out) {
+    if (finished_) return 0;
+    finished_ = true;
+    return transfer_ == Transfer::base64 ? b64_.finish(out) : 0;
+}
+
+std::size_t Body::damage() const {
+    if (transfer_ == Transfer::quotedprintable) return qp_.damaged();
+    const base64::Verdict& v = b64_.verdict();
+    return v.stray + v.badpadding + (v.afterpadding ? 1 : 0) + (v.unpadded ? 1 : 0);
+}
+
+std::string Body::what() const {
+    if (transfer_ == Transfer::quotedprintable)
+        return qp_.damaged() ? std::to_string(qp_.damaged()) + " damaged escapes" : "";
+    const base64::Verdict& v = b64_.verdict();
+    std::string s;
+    const auto add = [&s](const std::string& t) { s += (s.empty() ? "" : ", ") + t; };
+    if (v.stray) add(std::to_string(v.stray) + " stray characters");
+    if (v.badpadding) add("bad padding");
+    if (v.unpadded) add("last group cut short");
+    if (v.afterpadding) add("data after its end");
+    return s;
+}
+
+}  // namespace zorv::mime
