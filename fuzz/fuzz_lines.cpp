@@ -30,6 +30,7 @@
 
 #include "decode/decode.hpp"
 #include "harness.hpp"
+#include "uuencode.hpp"
 
 namespace {
 
@@ -41,29 +42,18 @@ struct Shape {
     bool ctrlz = false, signature = false, twice = false, lookalike = false;
 };
 
-char enc(unsigned v, const Shape& s) { return v == 0 ? s.zero : static_cast<char>(v + 32); }
-
 // The data lines of the payload, without line ends.
 std::vector<std::string> encode(std::string_view data, const Shape& s) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < data.size(); at += 45) {
-        const std::size_t n = std::min<std::size_t>(45, data.size() - at);
-        std::string line(1, enc(static_cast<unsigned>(n), s));
-        for (std::size_t g = 0; g < n; g += 3) {
-            unsigned char b[3] = {0, 0, 0};
-            for (std::size_t k = 0; k < 3 && g + k < n; ++k) b[k] = static_cast<unsigned char>(data[at + g + k]);
-            line += enc(b[0] >> 2, s);
-            line += enc(((b[0] & 3u) << 4) | (b[1] >> 4), s);
-            line += enc(((b[1] & 15u) << 2) | (b[2] >> 6), s);
-            line += enc(b[2] & 63u, s);
-        }
+    std::vector<std::string> lines = zorv::test::uulines(data, s.zero);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        std::string& line = lines[k];
+        const std::size_t n = std::min<std::size_t>(45, data.size() - 45 * k);
         if (n < 45) {
             if (s.shortline == 1 && n % 3 != 0) line.resize(line.size() - (3 - n % 3));  // only what the bytes need
             if (s.shortline == 2) line += s.zero;                                   // one character more
         } else if (s.shortline == 3) {
             line += s.zero;
         }
-        lines.push_back(line);
     }
     return lines;
 }
@@ -150,11 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         host::Dir& dir = *dirp;
         Run r(con, kbd, dir);
         r.opt.onefile = files == 1;
-        for (int k = 0; k < files; ++k) {
-            r.walk.filename = "p" + std::to_string(k + 1);
-            processfile(r);
-        }
-        if (r.out.found) fuzz::fail("the output was not closed as complete:\n" + con.tail);
+        Decoding d = r.decoding();
+        for (int k = 0; k < files; ++k) processfile(d, "p" + std::to_string(k + 1));
+        if (r.out.isopen()) fuzz::fail("the output was not closed as complete:\n" + con.tail);
         r.dec.ifp.reset();
         const auto out = sc.get("out.bin");
         if (!out) fuzz::fail("no output file:\n" + con.tail);

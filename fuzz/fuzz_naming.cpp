@@ -45,15 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         name.push_back(c);
     }
 
-    fuzz::Console con;
-    fuzz::Keyboard kbd("");
-    auto dirp = host::open_directory(fuzz::scratch().work());
-    host::Dir& dir = *dirp;
-    Run r(con, kbd, dir);
-    r.out.outfilename = name;
-    truncation(r);
-
-    const std::string& got = r.out.outfilename;
+    std::string got = name;
+    truncation(got);
     const std::string expect = model(name);
     const ShortName core = shortname(name);
     if (got != expect || core.name != expect || core.shortened != (expect.size() != name.size()))

@@ -1,7 +1,7 @@
-// The vector decoder against the plain one: the fuzz bytes are the encoded
-// characters, decoded with every count up to their number and as a full
-// data line, on an instruction set picked by the first byte among those the
-// machine has (the baseline among them).  Results and written bytes must
+// The vector kernels against the plain one: the fuzz bytes are the encoded
+// characters, decoded with several counts up to their number and as a full
+// data line, by the kernel that the first byte picks among those the
+// machine has (the plain one among them).  Results and written bytes must
 // agree exactly, and nothing may be written past them.
 //
 // Input: a target byte, then the characters.
@@ -11,20 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "decode/decode.hpp"
+#include "decode/kernels/uu.hpp"
 #include "harness.hpp"
-
-#if ZORV_SIMD
-#include <hwy/targets.h>
-#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zorv;
     if (size < 1) return 0;
-#if ZORV_SIMD
-    const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
-    hwy::SetSupportedTargetsForTest(targets[data[0] % targets.size()]);
-#endif
+    const auto all = kernels::uukernels();
+    const kernels::UuKernel& kernel = all[data[0] % all.size()];
+    const std::string target(kernel.target);
     // A copy of just the characters, so that reading past them is caught.
     const std::vector<char> in(data + 1, data + size);
     const int n = static_cast<int>(in.size());
@@ -38,21 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int count = len - (len % 4 == 0 ? 0 : 1);
         if (count < 0) continue;
         const Decoded a = uudecode(in.data(), count, plain.data());
-        const Decoded b = uudecode_simd(in.data(), count, vec.data());
+        const Decoded b = kernel.groups(in.data(), count, vec.data());
         if (a.chars != b.chars || a.bytes != b.bytes || plain != vec)
-            fuzz::fail("vector decoder differs at count " + std::to_string(count) + " on " + simdtarget());
+            fuzz::fail("vector decoder differs at count " + std::to_string(count) + " on " + target);
     }
     if (n >= 60) {
         unsigned char p[64], v[64];
         std::memset(p, kGuard, sizeof p);
         std::memset(v, kGuard, sizeof v);
         const bool a = uudecodefull(in.data() + n - 60, p);
-        const bool b = uudecodefull_simd(in.data() + n - 60, v);
+        const bool b = kernel.full(in.data() + n - 60, v);
         if (a != b || std::memcmp(p, v, sizeof p) != 0)
-            fuzz::fail(std::string("vector full-line decoder differs on ") + simdtarget());
+            fuzz::fail("vector full-line decoder differs on " + target);
     }
-#if ZORV_SIMD
-    hwy::SetSupportedTargetsForTest(0);
-#endif
     return 0;
 }

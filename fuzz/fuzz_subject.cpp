@@ -1,6 +1,5 @@
 // The subject parser: a Subject line of the fuzz bytes, read for its part
-// number and total, checked against a plain model of the parser wherever
-// the widened line fits the line buffer.
+// number and total, checked against a plain model of the parser.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -80,28 +79,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         line.push_back(c);
     }
 
-    fuzz::Console con;
-    fuzz::Keyboard kbd("");
-    auto dirp = host::open_directory(fuzz::scratch().work());
-    host::Dir& dir = *dirp;
-    Run r(con, kbd, dir);
-    std::memset(r.dec.inline_.get(), 'x', kLineSize);
-    std::memcpy(r.dec.inline_.get(), line.c_str(), line.size() + 1);
     node n;
     n.filename = "a.01";
     n.subject = "stale";
     n.left = n.right = -1;
-    Ordering ord;
-    ord.subject_node.push_back(&n);
-    get_subject(r, ord, 0);
+    get_subject(line, n);
 
     if (n.filename != "a.01") fuzz::fail("the parser changed the file name");
     if (n.left < 0 || n.left > 32767 || n.right < 0 || n.right > 32767)
         fuzz::fail("part numbers out of range: " + std::to_string(n.left) + "/" + std::to_string(n.right));
 
     const Parsed p = model(line);
-    if (p.line.size() >= static_cast<std::size_t>(kLineSize)) return 0;  // the widening does not fit
-    const std::string widened(r.dec.inline_.get(), strnlen(r.dec.inline_.get(), kLineSize));
+    const std::string widened = parsesubject(line).line;
     if (n.subject != p.subject || n.left != p.left || n.right != p.right || widened != p.line)
         fuzz::fail("subject of [" + line + "]: got [" + n.subject + "] " + std::to_string(n.left) + "/" +
                    std::to_string(n.right) + " line [" + widened + "], expected [" + p.subject + "] " +

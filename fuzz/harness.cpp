@@ -26,26 +26,6 @@ bool own_file(std::string_view name) {
     return l == kLogName || l == kOkName || l == kOkScratch;
 }
 
-// An output file as the run writes it, watched: a write or a close after
-// the last flush makes the directory dirty again.
-class WatchFile final : public host::OutFile {
-public:
-    WatchFile(std::unique_ptr<host::OutFile> real, bool& dirty) : real_(std::move(real)), dirty_(dirty) {}
-    bool write(const void* data, std::size_t n) override {
-        dirty_ = true;
-        return real_->write(data, n);
-    }
-    bool close() override {
-        dirty_ = true;
-        return real_->close();
-    }
-    bool failed() const override { return real_->failed(); }
-
-private:
-    std::unique_ptr<host::OutFile> real_;
-    bool& dirty_;
-};
-
 std::string read_all(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream s;
@@ -92,53 +72,14 @@ void Console::write(std::string_view text) {
     if (tail.size() > 2 * kKeep) tail.erase(0, tail.size() - kKeep);
 }
 
-// ---------------------------------------------------------------- keyboard
-
-int Keyboard::key() {
-    if (at_ >= in_.size()) {
-        overwrite_ = false;
-        return -1;
-    }
-    const unsigned char c = static_cast<unsigned char>(in_[at_++]);
-    overwrite_ = c == 'o' || c == 'O';
-    return c;
-}
-
-std::optional<std::string> Keyboard::word() {
-    overwrite_ = false;
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (at_ < in_.size() && space(in_[at_])) ++at_;
-    if (at_ >= in_.size()) return std::nullopt;
-    std::string w;
-    while (at_ < in_.size() && !space(in_[at_])) w.push_back(in_[at_++]);
-    if (at_ < in_.size()) ++at_;
-    return w;
-}
-
-bool Keyboard::take_overwrite() {
-    const bool yes = overwrite_;
-    overwrite_ = false;
-    return yes;
-}
-
 // ---------------------------------------------------------------- scratch
 
-Scratch::Scratch() {
-    const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string tmpl = std::string(base) + "/zorv-fuzz.XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (!::mkdtemp(buf.data())) fail("cannot make a scratch directory");
-    root_ = buf.data();
-    work_ = root_ + "/w";
-    sentinel_ = root_ + "/sentinel";
+Scratch::Scratch() : root_(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp", "zorv-fuzz") {
+    if (root_.path.empty()) fail("cannot make a scratch directory");
+    work_ = root_.path.string() + "/w";
+    sentinel_ = root_.path.string() + "/sentinel";
     if (::mkdir(work_.c_str(), 0755) != 0) fail("cannot make the work directory");
     std::ofstream(sentinel_, std::ios::binary) << kSentinelText;
-}
-
-Scratch::~Scratch() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
 }
 
 void Scratch::clear() {
@@ -166,9 +107,9 @@ std::vector<std::string> Scratch::names() const { return entries(work_); }
 
 void Scratch::check_outside() const {
     const std::vector<std::string> expect{"sentinel", "w"};
-    if (entries(root_) != expect) {
+    if (entries(root_.path.string()) != expect) {
         std::string got;
-        for (const auto& n : entries(root_)) got += " " + n;
+        for (const auto& n : entries(root_.path.string())) got += " " + n;
         fail("the directory above the scratch directory changed:" + got);
     }
     struct stat st {};
@@ -185,8 +126,12 @@ Scratch& scratch() {
 // ---------------------------------------------------------------- watching directory
 
 WatchDir::WatchDir(Scratch& scratch, Keyboard& kbd, bool logon)
-    : real_(host::open_directory(scratch.work())), scratch_(scratch), kbd_(kbd), logon_(logon) {
-    if (!real_) fail("cannot open the work directory");
+    : RecordingDir(scratch.work()), scratch_(scratch), kbd_(kbd), logon_(logon) {
+    if (!opened()) fail("cannot open the work directory");
+}
+
+void WatchDir::note(std::string event) {
+    if (event.rfind("create ", 0) == 0 || event.rfind("write ", 0) == 0 || event.rfind("close ", 0) == 0) dirty = true;
 }
 
 std::optional<std::string> WatchDir::ondisk(std::string_view name) const {
@@ -219,7 +164,7 @@ void WatchDir::check_listed(std::string_view name) const {
 }
 
 std::unique_ptr<host::InFile> WatchDir::open_text(std::string_view name) {
-    auto f = real_->open_text(name);
+    auto f = RecordingDir::open_text(name);
     if (f) read_.insert(lowered(name));
     return f;
 }
@@ -235,11 +180,9 @@ std::unique_ptr<host::OutFile> WatchDir::create(std::string_view name, host::Fil
             fail("the existing file " + *real + " was opened for writing without an o answer");
         overwritten.insert(*real);
     }
-    dirty = true;
-    auto f = real_->create(name, kind);
-    if (!f) return f;
-    created.insert(real.value_or(std::string(name)));
-    return std::make_unique<WatchFile>(std::move(f), dirty);
+    auto f = RecordingDir::create(name, kind);
+    if (f) created.insert(real.value_or(std::string(name)));
+    return f;
 }
 
 bool WatchDir::decoded(std::string_view name) const {
@@ -271,7 +214,7 @@ host::Removal WatchDir::remove_regular(std::string_view name) {
     // is not proven.
     if (lowered(name) != kOkScratch) check_deletion(name);
     const auto real = ondisk(name);
-    const host::Removal gone = real_->remove_regular(name);
+    const host::Removal gone = RecordingDir::remove_regular(name);
     if (gone == host::Removal::done && real) removed.insert(*real);
     return gone;
 }
@@ -279,7 +222,7 @@ host::Removal WatchDir::remove_regular(std::string_view name) {
 host::Removal WatchDir::remove(std::string_view name) {
     if (!own_file(name)) check_deletion(name);
     const auto real = ondisk(name);
-    const host::Removal gone = real_->remove(name);
+    const host::Removal gone = RecordingDir::remove(name);
     if (gone == host::Removal::done && real) removed.insert(*real);
     return gone;
 }
@@ -289,13 +232,13 @@ bool WatchDir::rename_over(std::string_view from, std::string_view to) {
         fail("renamed " + std::string(from) + " to " + std::string(to) + ": only the OK list takes a name");
     if (renamed_) fail("the OK list took its name a second time");
     if (dirty) fail("the OK list took its name before what was written was flushed");
-    const bool ok = real_->rename_over(from, to);
+    const bool ok = RecordingDir::rename_over(from, to);
     renamed_ = renamed_ || ok;
     return ok;
 }
 
 bool WatchDir::sync() {
-    const bool ok = real_->sync();
+    const bool ok = RecordingDir::sync();
     if (ok) dirty = false;
     return ok;
 }

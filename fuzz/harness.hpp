@@ -21,7 +21,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,7 +31,10 @@
 
 #include "host/console.hpp"
 #include "host/files.hpp"
+#include "keyboard.hpp"
+#include "recording_dir.hpp"
 #include "run/state.hpp"
+#include "scratch.hpp"
 
 namespace zorv::fuzz {
 
@@ -51,25 +53,22 @@ public:
 // they share standard input.  It remembers whether the last key handed out
 // was an o, the only answer that allows writing over an existing file, and
 // one o allows one such write.
-class Keyboard final : public host::Keyboard {
+class Keyboard final : public test::FakeKeyboard {
 public:
-    explicit Keyboard(std::string keys) : in_(std::move(keys)) {}
-    int key() override;
-    std::optional<std::string> word() override;
-    bool take_overwrite();
-
-private:
-    std::string in_;
-    std::size_t at_ = 0;
-    bool overwrite_ = false;
+    using FakeKeyboard::FakeKeyboard;
+    bool take_overwrite() {
+        const bool yes = lastkey == 'o' || lastkey == 'O';
+        lastkey = -1;
+        return yes;
+    }
 };
 
 // A scratch directory for one input, made under /dev/shm (or /tmp) beside a
-// sentinel file.  Both live in a directory of this process's own.
+// sentinel file.  Both live in a directory of this process's own (a
+// test::ScratchDir).
 class Scratch {
 public:
     Scratch();
-    ~Scratch();
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
 
@@ -87,26 +86,23 @@ public:
     const std::string& work() const { return work_; }
 
 private:
-    std::string root_, work_, sentinel_;
+    test::ScratchDir root_;
+    std::string work_, sentinel_;
 };
 
-// The directory that the run works in, watched: the host's own directory
-// does the work, and every change passes the checks first.
-class WatchDir final : public host::Dir {
+// The directory that the run works in, watched: a recording directory over
+// the host's own does the work, and every change passes the checks first.
+class WatchDir final : public test::RecordingDir {
 public:
     // `logon`: the run keeps its log ("/l"), so zorv.log is the run's own.
     WatchDir(Scratch& scratch, Keyboard& kbd, bool logon);
 
-    bool exists(std::string_view name) override { return real_->exists(name); }
     std::unique_ptr<host::InFile> open_text(std::string_view name) override;
     std::unique_ptr<host::OutFile> create(std::string_view name, host::FileKind kind) override;
     host::Removal remove_regular(std::string_view name) override;
     host::Removal remove(std::string_view name) override;
     bool rename_over(std::string_view from, std::string_view to) override;
-    bool lock() override { return real_->lock(); }
     bool sync() override;
-    std::vector<host::DirEntry> list() override { return real_->list(); }
-    std::vector<host::DirEntry> list(const std::string& path) override { return real_->list(path); }
 
     // Names (as on disk) written over after an o answer, deleted, and
     // created by the run.
@@ -121,6 +117,10 @@ public:
     bool dirty = true;
 
 private:
+    // A file created, written or closed makes the directory dirty; the
+    // events are not kept.
+    void note(std::string event) override;
+
     // Whether the run's records show `name` decoded completely.
     bool decoded(std::string_view name) const;
     void check_deletion(std::string_view name) const;
@@ -129,7 +129,6 @@ private:
     std::optional<std::string> ondisk(std::string_view name) const;
     void check_listed(std::string_view name) const;
 
-    std::unique_ptr<host::Dir> real_;
     Scratch& scratch_;
     Keyboard& kbd_;
     bool logon_;

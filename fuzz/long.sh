@@ -12,7 +12,8 @@ jobs=${2:-2}
 cmake --preset fuzz >/dev/null && cmake --build --preset fuzz >/dev/null || { echo "fuzz build failed" >&2; exit 1; }
 base=$(pwd)/build/fuzz/long
 mkdir -p "$base/bin"
-for t in article listrun subject naming lines simd mime base64; do
+source fuzz/targets.sh
+for t in "${fuzz_targets[@]}"; do
   cp build/fuzz/fuzz/fuzz_$t "$base/bin/"
   mkdir -p "$base/$t/corpus" "$base/$t/artifacts"
   (cd "$base/$t" && nohup "$base/bin/fuzz_$t" -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \

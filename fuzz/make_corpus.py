@@ -204,18 +204,18 @@ def base64_seeds():
     for k, s in enumerate(seeds):
         write("base64", "b%02d" % k, s)
 
+def targets():
+    """The fuzz targets: one for each fuzz_<target>.cpp here."""
+    return sorted(f[len("fuzz_"):-len(".cpp")] for f in os.listdir(HERE)
+                  if f.startswith("fuzz_") and f.endswith(".cpp"))
+
 
 def main():
     if os.path.isdir(CORPUS):
         shutil.rmtree(CORPUS)
-    article_seeds()
-    listrun_seeds()
-    subject_seeds()
-    naming_seeds()
-    lines_seeds()
-    simd_seeds()
-    mime_seeds()
-    base64_seeds()
+    # Every target has its <target>_seeds() above.
+    for t in targets():
+        globals()[t + "_seeds"]()
 
 
 if __name__ == "__main__":

@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(article listrun subject naming lines simd mime base64)
+source fuzz/targets.sh
+[ ${#targets[@]} -eq 0 ] && targets=("${fuzz_targets[@]}")
 
 ZORV_FUZZ_DEPS=1 bash scripts/deps.sh || exit 1
 cmake --preset fuzz >/dev/null && cmake --build --preset fuzz >/dev/null || { echo "fuzz build failed" >&2; exit 1; }

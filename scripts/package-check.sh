@@ -2,15 +2,11 @@
 # Builds the Debian package with the package workflow and checks it without
 # installing anything: its file list and control fields, the binary and the
 # manual page taken out of it into a scratch tree (the binary shows its help,
-# the page renders), and the page's source free of groff warnings.
+# the page renders), and the page free of groff warnings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fail() { echo "package check: $*" >&2; exit 1; }
-
-# The page's source first: any warning fails.
-lint=$(groff -man -ww -z doc/zorv.1 2>&1) || fail "groff failed on doc/zorv.1"
-[ -z "$lint" ] || fail "groff warns about doc/zorv.1:"$'\n'"$lint"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zorv-package.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -23,6 +19,12 @@ for f in build/package/*.deb; do [ -e "$f" ] && debs+=("$f"); done
 [ ${#debs[@]} -eq 1 ] || fail "expected one .deb under build/package/, found ${#debs[@]}"
 deb=${debs[0]}
 echo "package: $deb"
+
+# The page as the build made it (doc/zorv.1.in with the version): any
+# groff warning fails.
+made=build/package/zorv.1
+lint=$(groff -man -ww -z "$made" 2>&1) || fail "groff failed on $made"
+[ -z "$lint" ] || fail "groff warns about $made:"$'\n'"$lint"
 
 # Contents: both paths, the program executable.
 contents=$(dpkg-deb -c "$deb")
@@ -56,9 +58,9 @@ for line in \
 done
 [ -z "$(ls -A "$scratch/work")" ] || fail "zorv /? left files behind"
 
-# The page: the same text as doc/zorv.1, and it renders without a warning.
+# The page: the same text as the one the build made, and it renders without a warning.
 gzip -t "$page" || fail "zorv.1.gz is not a valid gzip file"
-zcat "$page" | cmp -s - doc/zorv.1 || fail "the packaged page differs from doc/zorv.1"
+zcat "$page" | cmp -s - "$made" || fail "the packaged page differs from $made"
 rendered=$(zcat "$page" | groff -man -Tutf8 -ww 2>"$scratch/groff.err") || fail "groff could not render the page"
 [ ! -s "$scratch/groff.err" ] || fail "groff warns while rendering:"$'\n'"$(cat "$scratch/groff.err")"
 for heading in NAME SYNOPSIS DESCRIPTION OPTIONS QUESTIONS "EXIT STATUS" FILES EXAMPLES NOTES SECURITY "SEE ALSO"; do

@@ -10,19 +10,20 @@ build=build/valgrind
 cmake --preset default -B "$build" -DZORV_TESTS=OFF >/dev/null && cmake --build "$build" -j8 >/dev/null ||
   { echo "build failed" >&2; exit 1; }
 
+export ZORV_VERSION=$(sed -n 's/^ZORV_VERSION:INTERNAL=//p' "$build/CMakeCache.txt")
 work=$(mktemp -d "${TMPDIR:-/tmp}/zorv-valgrind.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/logs"; chmod 1777 "$work" "$work/logs"   # the permission cases run as nobody
-# The cases run "$ZORV": this wrapper, which runs the real binary under
-# memcheck, one log per run (made by whoever runs it, nobody included).
-cat > "$work/zorv" <<WRAP
+# The cases run the binary through this EXEC_PREFIX: memcheck, one log per
+# run (made by whoever runs it, nobody included).
+cat > "$work/memcheck" <<WRAP
 #!/bin/bash
 log=\$(mktemp "$work/logs/run.XXXXXXXX") || exit 125
 exec valgrind -q --leak-check=full --show-leak-kinds=definite,indirect,possible \\
-  --errors-for-leak-kinds=definite,indirect,possible --log-file="\$log" \\
-  "$(pwd)/$build/zorv" "\$@"
+  --errors-for-leak-kinds=definite,indirect,possible --log-file="\$log" "\$@"
 WRAP
-chmod 755 "$work/zorv"
+chmod 755 "$work/memcheck"
+export EXEC_PREFIX="$work/memcheck"
 
 cases=("$@")
 [ ${#cases[@]} -eq 0 ] && cases=(tests/e2e/cases/*.sh)
@@ -30,7 +31,7 @@ status=0
 for c in "${cases[@]}"; do
   before=$(ls "$work/logs" | wc -l)
   start=$(date +%s)
-  out=$(bash tests/e2e/run_case.sh "$work/zorv" "$c" 2>&1); rc=$?
+  out=$(bash tests/e2e/run_case.sh "$build/zorv" "$c" 2>&1); rc=$?
   runs=$(( $(ls "$work/logs" | wc -l) - before ))
   case $rc in 0) r=ok ;; 77) r=skipped ;; *) r=FAILED; status=1 ;; esac
   printf '%-28s %-8s %4d runs %4ds\n' "$(basename "$c" .sh)" "$r" "$runs" "$(( $(date +%s) - start ))"

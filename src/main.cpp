@@ -4,11 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "decode/kernels/kernels.hpp"
 #include "host/host.hpp"
 #include "run/state.hpp"
 
 int main(int argc, char** argv) {
     zorv::host::Host host = zorv::host::make_host();
+
+    // The kernels' instruction set holds for the whole run: a name that
+    // none of them can run on stops the program before it starts.
+    namespace kernels = zorv::kernels;
+    if (!kernels::refused().empty()) {
+        std::string text = std::string(kernels::kTargetVariable) + "=" + std::string(kernels::refused()) +
+                           ": no such instruction set here (";
+        for (const std::string& t : kernels::targets()) text += (t == kernels::kPlain ? "" : " ") + t;
+        host.console->write(text + ")\n");
+        host.console->flush();
+        return 1;
+    }
 
     // Argument 0 is the name the program was started by, without its path,
     // so that the run does not depend on how it was started.

@@ -1,23 +1,15 @@
-// The begin line: the search for it, the name it gives, the 8.3 form of that
-// name, the questions about it, and the output file it opens.
+// The begin line: the search for it, the name it gives and the output it
+// starts; the 8.3 form of output names.
 #include <algorithm>
 #include <string>
 
 #include "decode/decode.hpp"
+#include "decode/encodings.hpp"
 #include "decode/lines.hpp"
-#include "report/messages.hpp"
 
 namespace zorv {
 
 namespace {
-
-// The run's own files, which an output must not replace: the OK list and
-// its scratch file, and the log while it is kept.  Decoded data in the OK
-// list would make the clean-up delete whatever names it happened to hold.
-bool ownfile(const Run& r, const std::string& name) {
-    const std::string l = host::lowered(name);
-    return l == kOkName || l == kOkScratch || (r.opt.logfile && l == kLogName);
-}
 
 bool allowed(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
@@ -26,85 +18,31 @@ bool allowed(char c) {
 
 }  // namespace
 
-void startoutput(Run& r) {
-    getname(r);
-    if (!r.out.skipping)
-        say(r, fmt("Start to Write => %s                  \r", {r.out.outfilename}),
-            fmt("Start to Write => %s\n", {r.out.outfilename}));
-    r.out.oncebeginfound = true;
-    r.out.found = true;
+void startoutput(Decoding& d) {
+    getname(d);
+    if (!d.out.failed())
+        say(d.voice, fmt("Start to Write => %s                  \r", {d.out.outfilename}),
+            fmt("Start to Write => %s\n", {d.out.outfilename}));
 }
 
-BOOLEAN begin_found(Run& r) {
-    r.dec.endfile = false;
-    while (!r.dec.endfile && !r.out.found) {
-        readline(r);
-        // The reader's last call at the end of the file brings no line.
-        if (r.dec.endfile && r.dec.length == 0) break;
-        if (isbegin(r)) {
-            startoutput(r);
-            return true;
-        }
-        if (isend(r)) say(r, "END Line Found without BEGIN Line -> Some Parts Miss!\n");
-    }
-    return false;
+bool begin_found(Decoding& d) {
+    // An output carried on from the files before is no begin line found.
+    const bool carried = d.out.isopen();
+    const Encoding* e = findstart(d);
+    return !carried && e != nullptr;
 }
 
-void getname(Run& r) {
-    const char* const line = r.dec.inline_.get();
-    const int n = r.dec.length;
+void getname(Decoding& d) {
+    const char* const line = d.dec.inline_.get();
+    const int n = d.dec.length;
     // Past the blank after the keyword, then past the one after the mode;
     // the name runs to the next blank or the end of the line.
     int at = 0;
     while (at < n && line[at] != ' ') ++at;
     for (++at; at < n && line[at] != ' ';) ++at;
-    r.out.outfilename.clear();
-    for (++at; at < n && line[at] != ' ' && line[at] != '\n'; ++at) r.out.outfilename.push_back(line[at]);
-
-    const ShortName shortened = shortname(r.out.outfilename);
-    r.out.outfilename = shortened.name;
-    if (shortened.shortened) {
-        tell(r, fmt("Not a Standard MS-DOS UUDecoded File Name, ReNamed it to %s\n", {r.out.outfilename}));
-        tell(r, "Like the name?! (C)hange or (K)eep it... Action -> ");
-        const char input = keyprompt(r, "ck", 'k');
-        if (input == 'c') {
-            tell(r, "Enter File Name: ");
-            r.out.outfilename = readword(r);
-        } else {
-            tell(r, "Keep it...\n");
-        }
-        note(r, fmt("Not a Standard MS-DOS UUDecoded File Name, ReNamed it to %s\n", {r.out.outfilename}));
-    }
-
-    // An existing entry of that name (any letter case; a symbolic link
-    // too) is overwritten only when the user says so.
-    bool exists = r.dir.exists(r.out.outfilename);
-    int tries = 0;
-    bool pass = false;
-    while (exists && !pass) {
-        ++tries;
-        say(r, fmt("This, %s, UUDecoded File Name already Existed in this Directory!\n", {r.out.outfilename}));
-        tell(r, "(O)verwrite/(R)ename it... Action -> ");
-        if (keyprompt(r, "or", 0) == 'r') {
-            tell(r, "Enter File Name: ");
-            r.out.outfilename = readword(r);
-            const std::string tried = std::to_string(tries);
-            say(r, fmt("Try %i, ReNamed it to %s...... \n", {tried, r.out.outfilename}),
-                fmt("Try %i, ReNamed it to %s......\n", {tried, r.out.outfilename}));
-            exists = r.dir.exists(r.out.outfilename);
-        } else {
-            note(r, "Overwrite it\n");
-            tell(r, "OverWrite...\n");
-            pass = true;
-        }
-    }
-
-    r.out.ofp = ownfile(r, r.out.outfilename) ? nullptr : r.dir.create(r.out.outfilename);
-    r.out.skipping = !r.out.ofp;
-    // Its data is passed over up to its end line.
-    if (r.out.skipping) couldnot(r, "Create", r.out.outfilename, FileOf::output);
-    r.out.oncebeginfound = true;
-    startrecord(r);
+    std::string name;
+    for (++at; at < n && line[at] != ' ' && line[at] != '\n'; ++at) name.push_back(line[at]);
+    openoutput(d, std::move(name), kUuEncoding);
 }
 
 ShortName shortname(std::string_view name) {
@@ -142,6 +80,6 @@ ShortName shortname(std::string_view name) {
     return s;
 }
 
-void truncation(Run& r) { r.out.outfilename = shortname(r.out.outfilename).name; }
+void truncation(std::string& outfilename) { outfilename = shortname(outfilename).name; }
 
 }  // namespace zorv

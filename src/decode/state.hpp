@@ -1,5 +1,5 @@
-// The decoder's part of the run: the input line, the held line, the output
-// buffer; and the output file with the record of how each output ended.
+// The decoder's state: the input file and its current line, the held line,
+// the buffer of decoded bytes; and the record of how each output ended.
 #pragma once
 
 #include <memory>
@@ -24,6 +24,8 @@ struct Decoder {
           outline(std::make_unique<unsigned char[]>(kOutlineSize)) {}
 
     std::unique_ptr<host::InFile> ifp;  // the current input file
+    std::string input;                  // its name
+    bool opened = false;                // some input file could be opened
     std::unique_ptr<char[]> inline_;    // the current line, its line feed included
     int length = 0;                     // characters of the line before its line feed
     bool endfile = false;               // no further line can be read from ifp
@@ -32,6 +34,7 @@ struct Decoder {
     int temp_char_length = 0;           // its encoded-character count, from its length character
     bool heldwaits = false;             // only empty lines came after the held line so far:
                                         // a terminator or an end line may still take it in
+    bool uuend = false;                 // the end line of the open output has been seen
     int char_length = 0;                // characters that decode() takes from the line
     int count = 0;                      // position in inline_ of the next encoded character
     std::unique_ptr<unsigned char[]> outline;  // decoded bytes waiting to be written
@@ -56,22 +59,8 @@ struct OutputRecord {
     std::string name;            // as opened
     std::vector<Input> inputs;   // in the order read; the begin line's file first
     int endinput = -1;           // the input in which its end line was registered (-1: none)
-    bool failed = false;         // it could not be created or written
+    bool failed = false;         // it could not be created or written: its data is passed over
     std::optional<OutputEnd> how;  // set once it is finished
-};
-
-struct Output {
-    std::unique_ptr<host::OutFile> ofp;  // the open output file
-    std::string outfilename;             // its name (8.3, or as typed)
-    bool found = false;           // an output is open and its end line not yet handled
-    bool uuend = false;           // the end line of the open output has been seen
-    bool oncebeginfound = false;  // a begin line was taken in this run
-    bool opened = false;          // the decode step opened an input file
-    bool skipping = false;        // the open output failed: its data is passed over to its end line
-    bool outputfailed = false;    // some output could not be created or written
-    // The open output's record, and those of every finished output.
-    std::optional<OutputRecord> current;
-    std::vector<OutputRecord> finished;
 };
 
 }  // namespace zorv

@@ -3,27 +3,54 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ask/ask.hpp"
+#include "fileset/state.hpp"
 #include "host/files.hpp"
-#include "run/state.hpp"
 
 namespace zorv {
 
-// The list of all plain files (range method).
-void readallname(Run& r);
-// The list of the files of the current directory that match the pattern
-// (normal method), or any of the patterns: each such file once, in the
-// listing order, the end marker last.
-void newreadallname(Run& r, const std::string& wildcard);
-void newreadallname(Run& r, const std::vector<std::string>& wildcards);
+// The name list of the range method: every listed file of the directory,
+// the OK list's name left as an empty entry and the log's name left out
+// (unless it is the last name, which is then the end marker).
+std::vector<std::string> readallname(host::Dir& dir);
+// The name list of the normal method: the files of the current directory
+// that match any of the patterns, each such file once, in the listing
+// order, the end marker last.
+std::vector<std::string> newreadallname(host::Dir& dir, const std::vector<std::string>& wildcards);
 
-// Reads the entry at index into filename.
-void getonename(Run& r);
-// Hands on the next name inside the range.
-BOOLEAN getnextname(Run& r);
+// Reads the walk's next entry into name.
+void getonename(Walk& w);
+// Hands on the next name inside the range (in w.name): true when there is
+// one.  The last entry comes with the end of the walk (allread set).
+bool getnextname(Walk& w);
+
+// What a walk over a name list hands on.  The walk passes over names
+// below the lower bound at the start only, then hands on each entry until
+// one lies above the upper bound, so what it hands on is one stretch of
+// the list.
+struct Selection {
+    // The names handed on while the walk goes on: entries first to
+    // first + count - 1, in list order.
+    std::size_t first = 0;
+    std::size_t count = 0;
+    // The last entry was handed on together with the end of the walk: it
+    // was reached while names below the lower bound at the start were
+    // passed over.  (A normal step never hands the last entry on.)
+    bool atend = false;
+    // False when the range held no name at the start of the list.
+    bool found = true;
+
+    // Those names in `list` (the list the selection was made from).
+    std::span<const std::string> names(std::span<const std::string> list) const { return list.subspan(first, count); }
+};
+// The whole walk over `list` within `bounds`; with `emptyend`, an empty
+// entry after the names is the list's end marker.
+Selection selectnames(std::span<const std::string> list, const Bounds& bounds, bool emptyend = false);
 
 // ---- the pure pieces of the listing, on plain names
 
@@ -62,17 +89,12 @@ std::vector<std::string> makelisting(const std::vector<host::DirEntry>& entries,
 // only, so such a name could only fail or pick the wrong file here.
 bool namewithdirectory(std::string_view name);
 
-// A name list: every name followed by a line feed.
-std::string namelistof(const std::vector<std::string>& names);
+// The name list of the range method from a listing (see readallname).
+std::vector<std::string> allnames(const std::vector<std::string>& listing);
 
-// The name list of the range method: every listed name followed by a line
-// feed, with the OK list's name left as an empty entry and the log's name
-// left out (unless it is the last name, which is then the end marker).
-std::string allnamelist(const std::vector<std::string>& listing);
-
-// The name list of the normal method: every listed name followed by a line
-// feed, and the end marker appended when the listing does not already end
-// in a name that counts as one.
-std::string patternnamelist(const std::vector<std::string>& listing);
+// The name list of the normal method from a listing: the end marker
+// appended when the listing does not already end in a name that counts as
+// one (see patternnames in listing.cpp).
+std::vector<std::string> patternnames(std::vector<std::string> listing);
 
 }  // namespace zorv

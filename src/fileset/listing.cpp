@@ -112,19 +112,7 @@ std::vector<std::string> makelisting(const std::vector<host::DirEntry>& entries,
 
 bool namewithdirectory(std::string_view name) { return name.find_first_of("/\\") != std::string_view::npos; }
 
-std::string namelistof(const std::vector<std::string>& names) {
-    std::size_t size = 0;
-    for (const std::string& n : names) size += n.size() + 1;
-    std::string list;
-    list.reserve(size + 1);
-    for (const std::string& n : names) {
-        list.append(n);
-        list.push_back('\n');
-    }
-    return list;
-}
-
-std::string allnamelist(const std::vector<std::string>& listing) {
+std::vector<std::string> allnames(const std::vector<std::string>& listing) {
     std::vector<std::string> names;
     names.reserve(listing.size());
     for (std::size_t k = 0; k < listing.size(); ++k) {
@@ -138,38 +126,33 @@ std::string allnamelist(const std::vector<std::string>& listing) {
         if (n == kLogName && k + 1 < listing.size()) continue;
         names.push_back(n);
     }
-    return namelistof(names);
+    return names;
 }
 
-std::string patternnamelist(const std::vector<std::string>& listing) {
-    std::string list = namelistof(listing);
+std::vector<std::string> patternnames(std::vector<std::string> listing) {
     // The end marker counts as present when the last name ends in "~", or
-    // when it is a name of twelve characters that begins with "~".
-    const std::size_t n = list.size();
-    const bool lastends = n >= 2 && list[n - 2] == '~';
-    const bool twelve = n >= 13 && list[n - 13] == '~' && (n == 13 || list[n - 14] == '\n');
-    if (!lastends && !twelve) {
-        list.append(kScratchName);
-        list.push_back('\n');
-    }
-    return list;
+    // when the twelfth character from the end of the list written out (every
+    // name followed by a line feed) is a "~" that begins the list or follows
+    // a line feed.
+    std::string tail;
+    for (std::size_t k = listing.size(); k-- > 0 && tail.size() < 14;) tail.insert(0, listing[k] + "\n");
+    const bool whole = tail.size() < 14;  // the tail is the whole list
+    const std::size_t n = tail.size();
+    const bool lastends = n >= 2 && tail[n - 2] == '~';
+    const bool twelve = n >= 13 && tail[n - 13] == '~' && ((n == 13 && whole) || (n > 13 && tail[n - 14] == '\n'));
+    if (!lastends && !twelve) listing.emplace_back(kScratchName);
+    return listing;
 }
 
 // ---------------------------------------------------------------- the host
 
-void readallname(Run& r) {
-    const auto listing = makelisting(r.dir.list(), std::nullopt, true);
-    r.walk.namelist = allnamelist(listing);
-}
+std::vector<std::string> readallname(host::Dir& dir) { return allnames(makelisting(dir.list(), std::nullopt, true)); }
 
-void newreadallname(Run& r, const std::vector<std::string>& wildcards) {
+std::vector<std::string> newreadallname(host::Dir& dir, const std::vector<std::string>& wildcards) {
     // Only the current directory is listed: the later steps open every
     // listed name here.  A pattern that holds a directory thus matches
     // nothing (the run refuses such a name before it comes to this).
-    const auto listing = makelisting(r.dir.list(), wildcards, true);
-    r.walk.namelist = patternnamelist(listing);
+    return patternnames(makelisting(dir.list(), wildcards, true));
 }
-
-void newreadallname(Run& r, const std::string& wildcard) { newreadallname(r, std::vector<std::string>{wildcard}); }
 
 }  // namespace zorv

@@ -1,27 +1,32 @@
-// The input file set's part of the run: the name list and the walk over it.
+// The input file set's walk: a cursor over a name list.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace zorv {
 
+// The bounds of the name range: the walk hands on the names from the first
+// that is not below `lower` up to the first that is above `upper` (bytes
+// compared as unsigned values).
+struct Bounds {
+    std::string lower;
+    std::string upper;
+};
+
+// A walk over a name list: the names of the input files, the end marker
+// last (the walk reads it but never hands it on).
 struct Walk {
-    // The names of the input files, each followed by a line feed, the end
-    // marker last; after the ordering step, the decode list (its last entry
-    // empty).  The walk reads it up to its end: its length is the list's.
-    std::string namelist;
-    int index = 0;             // where the next name is read
-    std::string filename;      // the name the walk handed on last
-    std::string wildcard;      // the pattern of a normal run (its last name)
-    // Every name of a normal run given several, as typed: the files that
-    // any of them matches are listed.  Empty: wildcard alone.
-    std::vector<std::string> wildcards;
-    std::string tempname1;     // lower bound of the name range
-    std::string tempname2;     // upper bound of the name range
-    bool firstname = true;     // the next step is the walk's first
-    bool allread = false;      // the walk is exhausted
-    bool namefound = false;    // the range held a name (cleared by the walk)
+    std::span<const std::string> names;
+    bool emptyend = false;   // an empty entry follows the names, as the end marker
+    Bounds bounds;
+    std::size_t index = 0;   // the entry read next
+    std::string_view name;   // the entry read last
+    bool started = false;    // the first name in range has been handed on
+    bool allread = false;    // the walk is exhausted
+    bool namefound = true;   // the range held a name (cleared by the walk)
 };
 
 }  // namespace zorv

@@ -205,14 +205,13 @@ public:
     // of it could not be written.
     virtual bool sync() = 0;
 
-    // The entries of this directory ("." and ".." left out), or of a
-    // directory below or beside it, given by a path.
+    // The entries of this directory ("." and ".." left out).
     virtual std::vector<DirEntry> list() = 0;
-    virtual std::vector<DirEntry> list(const std::string& path) = 0;
 };
 
 // A directory of the host by its path (tests and fuzzing run in scratch
-// directories); null when it cannot be opened.
+// directories).  One that cannot be opened still gives a Dir, on which
+// every operation fails as it would on a directory that cannot be read.
 std::unique_ptr<Dir> open_directory(const std::string& path);
 
 }  // namespace zorv::host

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace zorv::host {
 struct Host {
     std::unique_ptr<Console> console;
     std::unique_ptr<Keyboard> keyboard;
-    std::unique_ptr<Dir> dir;  // the current directory; null when it cannot be opened
+    std::unique_ptr<Dir> dir;  // the current directory (see open_directory())
 };
 
 // Prepares the process (standard streams, signals) and makes the host.
@@ -22,6 +23,9 @@ Host make_host();
 
 // The name the program was started by, without its path.
 std::string program_name(const char* argv0);
+
+// The value of an environment variable; none when it is not set.
+std::optional<std::string> environment(const char* name);
 
 // The command line as the run takes it, in UTF-8 (Windows: from the wide
 // command line): argument 0 is program_name(), the others as given.

@@ -1,23 +1,35 @@
 // Part ordering: the subject parser, the header scan, the sort and the
-// completeness analysis that leave the decode list in the name list.
+// completeness analysis that give the plan of the decode step.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "ask/ask.hpp"
+#include "fileset/state.hpp"
 #include "host/files.hpp"
-#include "run/state.hpp"
+#include "ordering/state.hpp"
 
 namespace zorv {
 
-// Reads and widens the part number of the Subject line in inline_ into the
-// node subject_node[node_index].
-void get_subject(Run& r, Ordering& ord, int node_index);
+// Reads and widens the part number of the Subject line (the whole header
+// line, "Subject:" first) into the node.
+void get_subject(std::string_view line, node& nd);
 // Places the nodes subject_node[0..node_total] into temp_sub_node: suspects
 // from left_ptr up, nodes of complete runs from right_ptr down.
 void analyze(Ordering& ord, int& left_ptr, int& right_ptr, int node_total);
-// The header scan, the ordering, the OK list, the report, the question and
-// the decode list.
-void sortname(Run& r);
+
+// What the ordering step works on: the name list and the range of the
+// walk, the directory the files are read from, and where it reports.
+struct OrderingInput {
+    const std::vector<std::string>& names;
+    const Bounds& bounds;
+    host::Dir& dir;
+    Voice& voice;
+};
+// The header scan, the ordering, the report, the question and the plan.
+Plan sortname(const OrderingInput& in);
 
 // ---- the pure pieces
 
@@ -41,10 +53,9 @@ inline constexpr int kPartLimit = 32767;
 inline constexpr int kHeaderLines = 26;
 inline constexpr int kHeaderLineEnd = 490;
 
-// The header scan of one input file into node subject_node[node_index]
-// (the node exists): its first Subject line through get_subject, its first
-// Date line, or the defaults.  A file that is null (it could not be
-// opened) gets both defaults.
-void scanheader(Run& r, Ordering& ord, int node_index, host::InFile* in);
+// The header scan of one input file into its node: its first Subject line
+// through get_subject, its first Date line, or the defaults.  A file that
+// is null (it could not be opened) gets both defaults.
+void scanheader(node& nd, host::InFile* in);
 
 }  // namespace zorv

@@ -2,9 +2,10 @@
 // nodes are sorted by subject, complete runs of parts are found, the rest
 // get a second chance sorted by their date texts; the complete parts go to
 // the OK list, the suspects are reported and, when the user wants them,
-// decoded after the complete parts.  The name list is left as the decode
-// list, with the walk back at its start.
+// decoded after the complete parts.  The plan names the complete runs, the
+// suspects and the decode order.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -12,8 +13,6 @@
 #include "fileset/fileset.hpp"
 #include "ordering/exchange.hpp"
 #include "ordering/ordering.hpp"
-#include "report/messages.hpp"
-#include "report/report.hpp"
 
 namespace zorv {
 
@@ -31,11 +30,12 @@ const std::string& datekey(const node* n) { return n->datetime; }
 
 }  // namespace
 
-void scanheader(Run& r, Ordering& ord, int node_index, host::InFile* in) {
-    node& nd = *ord.subject_node[static_cast<std::size_t>(node_index)];
-    BOOLEAN subjectfound = false, datetimefound = false;
+void scanheader(node& nd, host::InFile* in) {
+    bool subjectfound = false, datetimefound = false;
     if (in) {
-        char* line = r.dec.inline_.get();
+        // The header line being read, as far as the scan looks at it.
+        std::array<char, kHeaderLineEnd + 1> buf;
+        char* const line = buf.data();
         int line_num = 0;
         int fill = 0;  // fill position of the header line being read
         for (;;) {
@@ -49,9 +49,10 @@ void scanheader(Run& r, Ordering& ord, int node_index, host::InFile* in) {
             line[fill - 1] = '\0';
             ++line_num;
             fill = 0;
+            // A header line ends at its first NUL.
             if (!subjectfound && std::strncmp(line, "Subject:", 8) == 0) {
                 subjectfound = true;
-                get_subject(r, ord, node_index);
+                get_subject(std::string_view(line, ::strnlen(line, kHeaderLineEnd)), nd);
             } else if (!datetimefound && std::strncmp(line, "Date:", 5) == 0) {
                 datetimefound = true;
                 nd.datetime.assign(line + 5, ::strnlen(line + 5, kDateField));
@@ -85,7 +86,7 @@ void analyze(Ordering& ord, int& left_ptr, int& right_ptr, int node_total) {
         // A run must carry the parts L to R, each with the total R.  The end
         // node (0 of 0) never matches, so the comparison stops at it.
         const int E = R - L + 1;
-        BOOLEAN validpart = true;
+        bool validpart = true;
         int count_part = L;
         int valid_til = p;
         for (int k = 0; k < E; ++k) {
@@ -99,6 +100,7 @@ void analyze(Ordering& ord, int& left_ptr, int& right_ptr, int node_total) {
         }
         if (validpart) {
             for (int k = p; k < p + E; ++k) rear(at(k));
+            ord.runsizes.push_back(static_cast<std::size_t>(E));
             p += E;
         } else {
             for (int k = p; k < valid_til; ++k) front(at(k));
@@ -107,25 +109,32 @@ void analyze(Ordering& ord, int& left_ptr, int& right_ptr, int node_total) {
     }
 }
 
-void sortname(Run& r) {
+std::span<const PlannedPart> Plan::run(std::size_t k) const {
+    std::size_t at = 0;
+    for (std::size_t r = 0; r < k; ++r) at += runsizes[r];
+    return std::span<const PlannedPart>(complete).subspan(at, runsizes[k]);
+}
+
+Plan sortname(const OrderingInput& in) {
+    Voice& v = in.voice;
+    Plan plan;
     // ---- the header scan: one node per name of the range, then the end node
+    const Selection range = selectnames(in.names, in.bounds);
+    plan.found = range.found;
     std::vector<std::unique_ptr<node>> nodes;
     Ordering ord;
-    int node_index = 0;
-    while (!r.walk.allread) {
-        if (!getnextname(r)) break;
-        // A name handed on together with the end of the walk is taken only
-        // when it is the upper bound itself.
-        if (r.walk.allread && r.walk.filename != r.walk.tempname2) break;
+    auto scan = [&](const std::string& name) {
         nodes.push_back(std::make_unique<node>());
         node* nd = nodes.back().get();
         ord.subject_node.push_back(nd);
-        nd->filename = r.walk.filename;
-        r.dec.ifp = r.dir.open_text(r.walk.filename);
-        scanheader(r, ord, node_index, r.dec.ifp.get());
-        ++node_index;
-        r.dec.ifp.reset();
-    }
+        nd->filename = name;
+        scanheader(*nd, in.dir.open_text(name).get());
+    };
+    for (const std::string& name : range.names(in.names)) scan(name);
+    // A name handed on together with the end of the walk is taken only
+    // when it is the upper bound itself.
+    if (range.atend && in.names.back() == in.bounds.upper) scan(in.names.back());
+    const int node_index = static_cast<int>(nodes.size());
     nodes.push_back(std::make_unique<node>());
     node* endnode = nodes.back().get();
     endnode->subject = endnode->filename = endnode->datetime = kEndText;
@@ -149,14 +158,9 @@ void sortname(Run& r) {
     left_ptr = 0;
     analyze(ord, left_ptr, right_ptr, k - 1);
 
-    // ---- final order: complete nodes in the order found, then the suspects;
-    // the complete ones make the OK list
+    // ---- final order: complete nodes in the order found, then the suspects
     std::size_t w = 0;
-    for (int e = top; e > right_ptr; --e) {
-        node* n = ord.temp_sub_node[static_cast<std::size_t>(e)];
-        ord.subject_node[w++] = n;
-        okwrite(r, n->filename);
-    }
+    for (int e = top; e > right_ptr; --e) ord.subject_node[w++] = ord.temp_sub_node[static_cast<std::size_t>(e)];
     const std::size_t complete = w;
     for (int e = 0; e < left_ptr; ++e) ord.subject_node[w++] = ord.temp_sub_node[static_cast<std::size_t>(e)];
     ord.subject_node[count] = endnode;
@@ -169,10 +173,10 @@ void sortname(Run& r) {
         text += "        i.e. Missing Parts/Duplicated/Without or Incorrect Subject Line\n";
     }
     for (const node* n : suspects) text += fmt("FILE => %s || SUBJECT => %s\n", {n->filename, n->subject});
-    tell(r, text);
+    tell(v, text);
 
     // ---- log report
-    if (r.opt.logfile && r.walk.namefound) {
+    if (v.logfp && plan.found) {
         Message log;
         if (left_ptr != 0) {
             log += "The following files suspected have some errors.\n";
@@ -187,28 +191,26 @@ void sortname(Run& r) {
         log += "\nNOTE: Subject line shown was not the same as the one in its original file.\n";
         log += "      This modifications were made for the sorting procedure only.\n";
         log += "      The original file will not be modified.\n\n";
-        note(r, log);
+        note(v, log);
     }
 
     // ---- the question, asked in every run
-    tell(r, "\nDecoded those Suspected Error Parts (Y/N) ?\n");
-    const char input = keyprompt(r, "yn", 'n');
+    tell(v, "\nDecoded those Suspected Error Parts (Y/N) ?\n");
+    const char input = keyprompt(v, "yn", 'n');
 
-    // ---- the decode list, ended by an empty entry
-    r.walk.index = 0;
-    std::vector<std::string> decodelist;
+    // ---- the decode order
     const std::size_t listed = input == 'y' ? count : complete;
-    decodelist.reserve(listed + 1);
-    for (std::size_t e = 0; e < listed; ++e) decodelist.push_back(ord.subject_node[e]->filename);
-    decodelist.emplace_back();
-    r.walk.namelist = namelistof(decodelist);
+    plan.decodeorder.reserve(listed);
+    for (std::size_t e = 0; e < listed; ++e) plan.decodeorder.push_back(ord.subject_node[e]->filename);
 
-    // ---- the nodes are released; the walk starts again
-    ord = {};
-    nodes.clear();
-    r.walk.firstname = true;
-    r.walk.allread = false;
-    r.walk.index = 0;
+    // ---- the runs and the suspects: the nodes' texts move into the plan
+    auto part = [](node* n) { return PlannedPart{std::move(n->filename), std::move(n->subject)}; };
+    plan.complete.reserve(complete);
+    for (std::size_t e = 0; e < complete; ++e) plan.complete.push_back(part(ord.subject_node[e]));
+    plan.runsizes.assign(ord.runsizes.begin(), ord.runsizes.end());
+    plan.suspects.reserve(suspects.size());
+    for (node* n : suspects) plan.suspects.push_back(part(n));
+    return plan;
 }
 
 }  // namespace zorv

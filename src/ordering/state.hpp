@@ -1,7 +1,9 @@
 // The ordering step's records: one node per input file, and the tables that
-// sort and classify them.  They live only while the ordering step runs.
+// sort and classify them; and the plan the step gives the later steps.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,29 @@ struct Ordering {
     // The classification area: suspects from the front, nodes of complete
     // runs from the rear.
     std::vector<node*> temp_sub_node;
+    // The sizes of the complete runs, in the order they were placed.
+    std::vector<std::size_t> runsizes;
+};
+
+// One input file as the plan names it.
+struct PlannedPart {
+    std::string filename;
+    std::string subject;  // as the part-number parser left it
+};
+
+// What the ordering step gives: the complete runs of parts in order, the
+// suspects, and the names the decode step reads, in that order.
+struct Plan {
+    // The parts of every complete run, run after run, each run in part
+    // order: the names the OK list may carry.
+    std::vector<PlannedPart> complete;
+    std::vector<std::size_t> runsizes;     // how many of them each run holds, in order
+    std::vector<PlannedPart> suspects;     // in the order reported
+    std::vector<std::string> decodeorder;  // the complete parts, then the suspects when asked for
+    bool found = false;                    // the range held a name
+
+    // The parts of run k.
+    std::span<const PlannedPart> run(std::size_t k) const;
 };
 
 }  // namespace zorv

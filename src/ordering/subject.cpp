@@ -70,17 +70,11 @@ SubjectParts parsesubject(std::string line) {
     return out;
 }
 
-void get_subject(Run& r, Ordering& ord, int node_index) {
-    char* buf = r.dec.inline_.get();
-    SubjectParts parts = parsesubject(std::string(buf, ::strnlen(buf, kLineSize - 1)));
-    node& nd = *ord.subject_node[static_cast<std::size_t>(node_index)];
+void get_subject(std::string_view line, node& nd) {
+    SubjectParts parts = parsesubject(std::string(line));
     nd.subject = std::move(parts.subject);
     nd.left = parts.left;
     nd.right = parts.right;
-    // The widened line is left in the line buffer, as far as it holds it.
-    const std::size_t keep = std::min<std::size_t>(parts.line.size(), kLineSize - 1);
-    std::memcpy(buf, parts.line.data(), keep);
-    buf[keep] = '\0';
 }
 
 }  // namespace zorv

@@ -3,105 +3,120 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "fileset/fileset.hpp"
-#include "report/messages.hpp"
-
 namespace zorv {
 
 namespace {
 
 constexpr const char* kNotFound = "To be Deleted File not Found! Re-Run It to have an Updated OK File List!\n";
 
+// The names as the OK list file holds them: every name followed by a line
+// feed.
+std::string namelistof(const std::vector<std::string>& names) {
+    std::size_t size = 0;
+    for (const std::string& n : names) size += n.size() + 1;
+    std::string list;
+    list.reserve(size + 1);
+    for (const std::string& n : names) {
+        list.append(n);
+        list.push_back('\n');
+    }
+    return list;
+}
+
+// What acting on the files of the run takes.
+struct Acting {
+    Voice& v;
+    host::Dir& dir;
+};
+
 // Deletes one listed part; says so when it is not there or stays.
-void deletepart(Run& r, const std::string& name) {
+void deletepart(Acting a, const std::string& name) {
     // Only bare names of regular files of this directory are deleted.
-    switch (r.dir.remove_regular(name)) {
+    switch (a.dir.remove_regular(name)) {
     case host::Removal::done:
         break;
     case host::Removal::missing:
-        tell(r, kNotFound);
+        tell(a.v, kNotFound);
         break;
     case host::Removal::failed:
-        couldnot(r, "Delete", name, FileOf::run);
+        couldnot(a.v, "Delete", name, FileOf::run);
         break;
     }
 }
 
 // Removes a file of the run's own; one that stays is reported.
-void removeown(Run& r, const char* name) {
-    if (r.dir.remove(name) == host::Removal::failed) couldnot(r, "Delete", name, FileOf::run);
+void removeown(Acting a, const char* name) {
+    if (a.dir.remove(name) == host::Removal::failed) couldnot(a.v, "Delete", name, FileOf::run);
 }
 
 // The list is given up: its scratch file goes, and the emptied
 // "zorv_ok.log" of this run with it; nothing is deleted.
-void droplist(Run& r) {
-    r.files.deletefp.reset();
-    removeown(r, kOkScratch);
-    if (r.files.okemptied) removeown(r, kOkName);
-    r.files.okemptied = false;
+void droplist(Acting a, RunFiles& files) {
+    files.scratchlist.reset();
+    removeown(a, kOkScratch);
+    if (files.okemptied) removeown(a, kOkName);
+    files.okemptied = false;
 }
 
 // The list takes its name: its names are written to the scratch file, the
 // decoded data and the list are flushed to stable storage, and the scratch
 // file is renamed over "zorv_ok.log" in one step.  Nothing is deleted
 // before this has succeeded; when it fails the list goes.
-bool publish(Run& r, const std::vector<std::string>& parts) {
-    const bool written = r.files.deletefp->write(namelistof(parts)) && r.files.deletefp->close();
-    r.files.deletefp.reset();
+bool publish(Acting a, RunFiles& files, const std::vector<std::string>& parts) {
+    const bool written = files.scratchlist->write(namelistof(parts)) && files.scratchlist->close();
+    files.scratchlist.reset();
     if (!written) {
-        couldnot(r, "Write", kOkName, FileOf::run);
-        droplist(r);
+        couldnot(a.v, "Write", kOkName, FileOf::run);
+        droplist(a, files);
         return false;
     }
-    if (!r.dir.sync() || !r.dir.rename_over(kOkScratch, kOkName)) {
-        couldnot(r, "Create", kOkName, FileOf::run);
-        r.files.okemptied = false;  // what stands at the name is not this run's
-        droplist(r);
+    if (!a.dir.sync() || !a.dir.rename_over(kOkScratch, kOkName)) {
+        couldnot(a.v, "Create", kOkName, FileOf::run);
+        files.okemptied = false;  // what stands at the name is not this run's
+        droplist(a, files);
         return false;
     }
     return true;
 }
 
-void deleteparts(Run& r, const std::vector<std::string>& parts) {
-    for (const std::string& n : parts) deletepart(r, n);
-    removeown(r, kOkName);
+void deleteparts(Acting a, const std::vector<std::string>& parts) {
+    for (const std::string& n : parts) deletepart(a, n);
+    removeown(a, kOkName);
 }
 
 }  // namespace
 
-void openlogfile(Run& r) {
-    r.files.logfp = r.dir.create(kLogName, host::FileKind::text);
-    if (!r.files.logfp) {
-        couldnot(r, "Create", kLogName, FileOf::run);
+void openlogfile(Voice& v, host::Dir& dir) {
+    v.logfp = dir.create(kLogName, host::FileKind::text);
+    if (!v.logfp) {
+        couldnot(v, "Create", kLogName, FileOf::run);
         return;
     }
-    note(r, "LOG File for UUDeCoded File(s):\n\n");
+    note(v, "LOG File for UUDeCoded File(s):\n\n");
 }
 
-void closelogfile(Run& r) {
-    note(r, "\n----- End of Report -----\n");
-    if (r.files.logfp) {
-        bool ok = r.files.logfp->close();
-        r.files.logfp.reset();
-        if (!ok) couldnot(r, "Write", kLogName, FileOf::run);
+void closelogfile(Voice& v) {
+    note(v, "\n----- End of Report -----\n");
+    if (v.logfp) {
+        bool ok = v.logfp->close();
+        v.logfp.reset();
+        if (!ok) couldnot(v, "Write", kLogName, FileOf::run);
     }
 }
 
-void openoklist(Run& r) {
+void openoklist(Voice& v, host::Dir& dir, RunFiles& files) {
     // A list left by a run that was cut short is stale: it goes.
-    if (r.dir.remove_regular(kOkScratch) == host::Removal::failed) couldnot(r, "Delete", kOkScratch, FileOf::run);
+    if (dir.remove_regular(kOkScratch) == host::Removal::failed) couldnot(v, "Delete", kOkScratch, FileOf::run);
     // "zorv_ok.log" is emptied, so that no list of an earlier run is left
     // for a later "/r" while this one works.
-    auto emptied = r.dir.create(kOkName, host::FileKind::text);
-    r.files.okemptied = emptied != nullptr;
+    auto emptied = dir.create(kOkName, host::FileKind::text);
+    files.okemptied = emptied != nullptr;
     const bool ok = emptied && emptied->close();
     emptied.reset();
-    r.files.deletefp = r.dir.create(kOkScratch, host::FileKind::text);
-    r.files.oklost = !r.files.deletefp;
-    if (!ok || r.files.oklost) couldnot(r, "Create", kOkName, FileOf::run);
+    files.scratchlist = dir.create(kOkScratch, host::FileKind::text);
+    files.oklost = !files.scratchlist;
+    if (!ok || files.oklost) couldnot(v, "Create", kOkName, FileOf::run);
 }
-
-void okwrite(Run& r, std::string_view name) { r.files.oklist.emplace_back(name); }
 
 bool decodedcompletely(const OutputRecord& o) {
     if (o.failed || o.how != OutputEnd::endline) return false;
@@ -110,13 +125,14 @@ bool decodedcompletely(const OutputRecord& o) {
     return true;
 }
 
-std::vector<std::string> provenparts(const std::vector<std::string>& listed, const std::vector<OutputRecord>& outputs,
-                                     std::vector<std::string>* kept) {
+PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs) {
+    PartsVerdict verdict;
     // For every input file an output read: whether each output that read
     // it was decoded completely.  The names outputs were written to.
     std::unordered_map<std::string, bool> whole;
     std::unordered_set<std::string> written;
     for (const OutputRecord& o : outputs) {
+        verdict.outputfailed = verdict.outputfailed || o.failed;
         const bool complete = decodedcompletely(o);
         written.insert(host::lowered(o.name));
         for (const OutputRecord::Input& in : o.inputs) {
@@ -124,21 +140,22 @@ std::vector<std::string> provenparts(const std::vector<std::string>& listed, con
             if (!fresh) it->second = it->second && complete;
         }
     }
-    std::vector<std::string> proven;
-    for (const std::string& n : listed) {
+    verdict.remove.reserve(plan.complete.size());
+    for (const PlannedPart& p : plan.complete) {
+        const std::string& n = p.filename;
         auto it = whole.find(n);
-        if (it != whole.end() && it->second && !written.count(host::lowered(n)))
-            proven.push_back(n);
-        else if (kept)
-            kept->push_back(n);
+        if (!verdict.outputfailed && it != whole.end() && it->second && !written.count(host::lowered(n)))
+            verdict.remove.push_back(n);
+        else
+            verdict.keep.push_back(n);
     }
-    return proven;
+    return verdict;
 }
 
-void removelater(Run& r) {
-    auto list = r.dir.open_text(kOkName);
+void removelater(Voice& v, host::Dir& dir) {
+    auto list = dir.open_text(kOkName);
     if (!list) {
-        tell(r, "Could not Find or Open ZORV_OK.LOG File!\n");
+        tell(v, "Could not Find or Open ZORV_OK.LOG File!\n");
         return;
     }
     // The list is a plain text file that anyone could have edited: each
@@ -155,53 +172,54 @@ void removelater(Run& r) {
     }
     // Characters after the last line feed are dropped.
     list.reset();
-    deleteparts(r, parts);
+    deleteparts({v, dir}, parts);
 }
 
-void cleanup(Run& r) {
+void cleanup(const CleanupInput& in) {
+    const Acting a{in.voice, in.dir};
+    RunFiles& files = in.files;
+    const PartsVerdict verdict = decideparts(in.plan, in.outputs);
     // A list lost on the way (said when it was lost) or empty: what this
     // run made of it goes.
-    if (r.files.oklost || r.files.oklist.empty()) {
-        droplist(r);
+    if (files.oklost || (verdict.remove.empty() && verdict.keep.empty())) {
+        droplist(a, files);
         return;
     }
-    if (r.out.outputfailed) {
+    if (verdict.outputfailed) {
         // Some output was not written: no part is deleted, now or by a later
         // "/r".
-        tell(r, "Parts Kept: Some Output Failed!\n");
-        droplist(r);
+        tell(a.v, "Parts Kept: Some Output Failed!\n");
+        droplist(a, files);
         return;
     }
     // Only parts whose every output was decoded completely may go.
-    std::vector<std::string> kept;
-    const std::vector<std::string> parts = provenparts(r.files.oklist, r.out.finished, &kept);
-    if (!kept.empty()) {
+    if (!verdict.keep.empty()) {
         Message text("\n");
-        for (const std::string& n : kept) text += fmt("Kept, Not Fully DeCoded => %s\n", {n});
-        tell(r, text);
+        for (const std::string& n : verdict.keep) text += fmt("Kept, Not Fully DeCoded => %s\n", {n});
+        tell(a.v, text);
     }
-    if (parts.empty()) {
-        droplist(r);
+    if (verdict.remove.empty()) {
+        droplist(a, files);
         return;
     }
     char answer = 'y';
-    if (!r.opt.setdelete) {
-        tell(r, "\nDelete Suspected Successful UUDeCoded Parts (Y/N) or Do it Later (L) ?\n");
-        tell(r, "Y - delete now, N - won't create list, L - create list\n");
-        answer = keyprompt(r, "ynl", 'l');
+    if (!in.setdelete) {
+        tell(a.v, "\nDelete Suspected Successful UUDeCoded Parts (Y/N) or Do it Later (L) ?\n");
+        tell(a.v, "Y - delete now, N - won't create list, L - create list\n");
+        answer = keyprompt(a.v, "ynl", 'l');
     }
     if (answer == 'n') {
-        droplist(r);
+        droplist(a, files);
         return;
     }
-    if (!publish(r, parts)) return;
+    if (!publish(a, files, verdict.remove)) return;
     if (answer == 'l') {
-        tell(r, "Type In => zorv /r <= to Remove those Files Later as U Wanted!\n");
+        tell(a.v, "Type In => zorv /r <= to Remove those Files Later as U Wanted!\n");
         return;
     }
-    deleteparts(r, parts);
+    deleteparts(a, verdict.remove);
 }
 
-void stopoklist(Run& r) { droplist(r); }
+void stopoklist(Voice& v, host::Dir& dir, RunFiles& files) { droplist({v, dir}, files); }
 
 }  // namespace zorv

@@ -2,46 +2,30 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "run/state.hpp"
+#include "ask/ask.hpp"
+#include "decode/state.hpp"
+#include "host/files.hpp"
+#include "ordering/state.hpp"
+#include "report/state.hpp"
 
 namespace zorv {
 
 // Creates (empties) "zorv.log" and writes its heading.
-void openlogfile(Run& r);
+void openlogfile(Voice& v, host::Dir& dir);
+
+// Closes the log after its end line (the final report's last steps).
+void closelogfile(Voice& v);
 
 // Starts the OK list: a scratch list left by a run that was cut short
 // goes, "zorv_ok.log" is emptied, and the scratch file that becomes the
-// new list is opened through deletefp.  Reports a list that cannot be
-// created.
-void openoklist(Run& r);
+// new list is opened.  Reports a list that cannot be created.
+void openoklist(Voice& v, host::Dir& dir, RunFiles& files);
 
 // The "/r" option: the deletion of the parts named in the OK list
 // "zorv_ok.log" that an earlier run left, then of the list.
-void removelater(Run& r);
-
-// The clean-up at the end of a run, after the last output is closed and
-// the final report is done.  The parts of the run's own list that were not
-// decoded completely are kept (and named); then "/d", the empty list, or
-// the closing question.  Before a part is deleted, or the list left for a
-// later "/r", the directory is flushed to stable storage and the list
-// takes the name "zorv_ok.log" in one step.
-void cleanup(Run& r);
-
-// A run that stops early gives up its list.
-void stopoklist(Run& r);
-
-// Closes the log after its end line (the final report's last steps).
-void closelogfile(Run& r);
-
-}  // namespace zorv
-
-namespace zorv {
-
-// Adds one name to the OK list (the run keeps it until the clean-up).
-void okwrite(Run& r, std::string_view name);
+void removelater(Voice& v, host::Dir& dir);
 
 // An output was decoded completely: it ended with its registered end line,
 // did not fail, and every input file read while it was open gave it at
@@ -49,11 +33,39 @@ void okwrite(Run& r, std::string_view name);
 // which its end line was registered (either may hold nothing else).
 bool decodedcompletely(const OutputRecord& o);
 
-// The listed parts that may be deleted, in list order: each was read by
-// some output, every output that read it was decoded completely, and no
-// output was written to its name (letter case ignored).  The others go to
-// `kept`, in list order.
-std::vector<std::string> provenparts(const std::vector<std::string>& listed, const std::vector<OutputRecord>& outputs,
-                                     std::vector<std::string>* kept);
+// What the clean-up may do with the parts of the plan's complete runs.
+struct PartsVerdict {
+    // The parts that may be deleted, in plan order: each was read by some
+    // output, every output that read it was decoded completely, and no
+    // output was written to its name (letter case ignored).
+    std::vector<std::string> remove;
+    // The other parts of complete runs, in plan order.
+    std::vector<std::string> keep;
+    // Some output failed: no part is deleted, now or by a later "/r" (every
+    // part is kept).
+    bool outputfailed = false;
+};
+// The one place that reads the output records for the clean-up.
+PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs);
+
+// What the clean-up works on.
+struct CleanupInput {
+    Voice& voice;
+    host::Dir& dir;
+    RunFiles& files;
+    const Plan& plan;
+    const std::vector<OutputRecord>& outputs;
+    bool setdelete;  // "/d": the parts are deleted without asking
+};
+// The clean-up at the end of a run, after the last output is closed and
+// the final report is done: the verdict on the parts, acted on.  The parts
+// that were not decoded completely are kept (and named); then "/d", the
+// empty list, or the closing question.  Before a part is deleted, or the
+// list left for a later "/r", the directory is flushed to stable storage
+// and the list takes the name "zorv_ok.log" in one step.
+void cleanup(const CleanupInput& in);
+
+// A run that stops early gives up its list.
+void stopoklist(Voice& v, host::Dir& dir, RunFiles& files);
 
 }  // namespace zorv

@@ -1,9 +1,7 @@
-#include <cstring>
-
+#include "ask/ask.hpp"
 #include "decode/decode.hpp"
 #include "fileset/fileset.hpp"
 #include "ordering/ordering.hpp"
-#include "report/messages.hpp"
 #include "report/report.hpp"
 #include "run/state.hpp"
 
@@ -13,93 +11,94 @@ namespace {
 
 // Steps 24 to 32: what the decode step left, reported.
 void finalreport(Run& r) {
-    if (!r.out.oncebeginfound) {
-        if (r.out.opened)
-            say(r, "BEGIN Line not Found!                   \n", "BEGIN Line not Found!              \n");
+    if (!r.out.anybegun()) {
+        if (r.dec.opened)
+            say(r.voice, "BEGIN Line not Found!                   \n", "BEGIN Line not Found!              \n");
         else
-            say(r, "Could not Open any Files\n", "Could not Open any Files!            \n");
-        say(r, "No UUDeCoded File Created!\n", "No UUDeCoded File Created!             \n");
+            say(r.voice, "Could not Open any Files\n", "Could not Open any Files!            \n");
+        say(r.voice, "No UUDeCoded File Created!\n", "No UUDeCoded File Created!             \n");
     }
-    if (r.out.found) finishoutput(r, OutputEnd::open);
-    if (r.out.opened && !r.out.found && r.walk.allread && !r.out.uuend) say(r, std::string(41, ' '));
-    if (r.opt.logfile) closelogfile(r);
+    const bool wasopen = r.out.isopen();
+    if (wasopen) {
+        Decoding d = r.decoding();
+        finishoutput(d, OutputEnd::open);
+    }
+    if (r.dec.opened && !wasopen && r.walked && !r.dec.uuend) say(r.voice, std::string(41, ' '));
+    if (r.opt.logfile) closelogfile(r.voice);
 }
 
-void onefilerun(Run& r) {
-    openoklist(r);
-    if (r.opt.logfile) openlogfile(r);
-    processfile(r);
+void onefilerun(Run& r, const std::string& name) {
+    openoklist(r.voice, r.dir, r.files);
+    if (r.opt.logfile) openlogfile(r.voice, r.dir);
+    Decoding d = r.decoding();
+    processfile(d, name);
 }
 
 }  // namespace
 
 void startlistrun(Run& r, std::string last, std::string secondlast) {
+    // A single pattern is the last name, as typed.
+    const std::vector<std::string> patterns = r.patterns.empty() ? std::vector<std::string>{last} : r.patterns;
     last = host::lowered(last);
-    if (r.opt.setoldmethod) {
-        r.walk.tempname1 = host::lowered(secondlast);
-        r.walk.tempname2 = last;
-    } else {
-        r.walk.tempname1 = "!";
-        r.walk.tempname2 = kScratchName;
-    }
     if (r.opt.setoldmethod)
-        readallname(r);
-    else if (r.walk.wildcards.empty())
-        newreadallname(r, r.walk.wildcard);
+        r.bounds = {host::lowered(secondlast), last};
     else
-        newreadallname(r, r.walk.wildcards);
-    if (r.opt.logfile) openlogfile(r);
-    openoklist(r);
-    r.walk.namefound = true;
+        r.bounds = {"!", kScratchName};
+    r.names = r.opt.setoldmethod ? readallname(r.dir) : newreadallname(r.dir, patterns);
+    if (r.opt.logfile) openlogfile(r.voice, r.dir);
+    openoklist(r.voice, r.dir, r.files);
 }
 
 namespace {
 
 void listrun(Run& r, const std::string& last, const std::string& secondlast) {
     startlistrun(r, last, secondlast);
-    sortname(r);
-    if (r.walk.namefound) tell(r, "\nStart Decoding......\n");
-    while (!r.walk.allread) {
-        if (getnextname(r) && !r.walk.allread) processfile(r);
-    }
+    r.plan = sortname({r.names, r.bounds, r.dir, r.voice});
+    if (r.plan.found) tell(r.voice, "\nStart Decoding......\n");
+    // The decode order is walked within the same range, an empty entry as
+    // its end marker.
+    Decoding d = r.decoding();
+    const std::span<const std::string> order = r.plan.decodeorder;
+    for (const std::string& name : selectnames(order, r.bounds, true).names(order)) processfile(d, name);
+    r.walked = true;
 }
 
 // One run at a time in a directory: a second one would read, replace and
 // delete the files the first is working on.
 bool lockdirectory(Run& r) {
     if (r.dir.lock()) return true;
-    tell(r, "Another zorv Run is Working in this Directory!\n");
+    tell(r.voice, "Another zorv Run is Working in this Directory!\n");
     return false;
 }
 
 // Input ended at a question that has no safe answer: nothing more is written
 // over, nothing is deleted, and what was decoded so far is kept.
 int stoprun(Run& r) {
-    say(r, "\nInput Ended, No Answer! Run Stopped.\n");
-    finishoutput(r, OutputEnd::stopped);
-    if (r.opt.logfile) closelogfile(r);
-    stopoklist(r);
+    say(r.voice, "\nInput Ended, No Answer! Run Stopped.\n");
+    Decoding d = r.decoding();
+    finishoutput(d, OutputEnd::stopped);
+    if (r.opt.logfile) closelogfile(r.voice);
+    stopoklist(r.voice, r.dir, r.files);
     return 2;
 }
 
 int invalidoptions(Run& r) {
-    tell(r, "Invalid Input Options!\n\n");
-    showusage(r);
+    tell(r.voice, "Invalid Input Options!\n\n");
+    showusage(r.voice);
     return 1;
 }
 
 }  // namespace
 
 int run_program(Run& r, const std::vector<std::string>& argv) {
-    tell(r, "Zorv Ver 3.0a - rebuilds binary files from uuencoded articles\n");
-    tell(r, "    The zorv project: decoding saved news and mail\n\n");
+    tell(r.voice, "Zorv Ver " ZORV_VERSION " - rebuilds binary files from uuencoded articles\n");
+    tell(r.voice, "    The zorv project: decoding saved news and mail\n\n");
     r.opt.logfile = r.opt.setdelete = r.opt.setoldmethod = false;
-    r.walk.wildcard.clear();
-    r.walk.wildcards.clear();
+    r.patterns.clear();
 
     const int argc = static_cast<int>(argv.size());
     if (argc < 2) {
-        showusage(r);
+        showusage(r.voice);
         return 0;
     }
     // Options first, each acting as it comes; then the names.  A word that
@@ -115,14 +114,14 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
         }
         if (!names.empty()) return invalidoptions(r);
         if (a == "/?" || a == "--help") {
-            showhelp(r);
+            showhelp(r.voice);
             return 0;
         }
         if (a == "--version") return 0;  // the banner is the version
         if (a == "/r") {
             if (!lockdirectory(r)) return 1;
-            removelater(r);
-            return r.files.filefailed ? 3 : 0;
+            removelater(r.voice, r.dir);
+            return r.voice.filefailed ? 3 : 0;
         }
         if (a == "/l") {
             r.opt.logfile = true;
@@ -139,9 +138,8 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
 
     const std::string& last = argv[argc - 1];
     const std::string& secondlast = argv[argc - 2];
-    r.walk.wildcard = last;
     if (r.opt.setoldmethod && secondlast > last) {
-        tell(r, "Invalid Index File Range!\n");
+        tell(r.voice, "Invalid Index File Range!\n");
         return 1;
     }
     if (!r.opt.setoldmethod) {
@@ -149,33 +147,32 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
         // that points elsewhere could only fail or take the wrong file.
         for (const std::string& n : names) {
             if (!namewithdirectory(n)) continue;
-            tell(r, fmt("Name with a Directory: %s\nZorv Works on the Files of the Current Directory Only: "
+            tell(r.voice, fmt("Name with a Directory: %s\nZorv Works on the Files of the Current Directory Only: "
                         "Change to that Directory First!\n",
                         {n}));
             return 1;
         }
-        if (names.size() > 1) r.walk.wildcards = names;
+        if (names.size() > 1) r.patterns = names;
     }
     // Two equal names are the one-file run of "/o"; several names of a
     // normal run are patterns, however they repeat.
     if (secondlast == last && (r.opt.setoldmethod || names.size() < 2)) r.opt.onefile = true;
-    r.walk.filename = host::lowered(secondlast);
     if (!lockdirectory(r)) return 1;
 
     try {
         if (r.opt.onefile && r.opt.setoldmethod)
-            onefilerun(r);
+            onefilerun(r, host::lowered(secondlast));
         else
             listrun(r, last, secondlast);
         finalreport(r);
-        r.dec.ifp.reset();
-        cleanup(r);
+        closeinput(r.dec);
+        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.opt.setdelete});
     } catch (const InputEnded&) {
-        r.dec.ifp.reset();
+        closeinput(r.dec);
         return stoprun(r);
     }
-    r.con.flush();
-    return (r.out.outputfailed || r.files.filefailed) ? 3 : 0;
+    r.voice.con.flush();
+    return (r.out.anyfailed() || r.voice.filefailed) ? 3 : 0;
 }
 
 }  // namespace zorv

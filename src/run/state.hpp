@@ -1,27 +1,26 @@
-// The run-wide state: every variable, buffer and file handle that outlives a
-// single routine, grouped by the subsystem that owns it.  The routines of
-// the five subsystems work on it directly (r.walk.namelist, r.dec.templine).
+// The run: it owns every part that outlives a single step, grouped by the
+// room that works on it, and hands each step the parts it uses.
 //
 // Glossary of the terse names:
 //   opt.logfile      "/l": the log is kept
 //   opt.setdelete    "/d": the decoded parts are deleted without asking
 //   opt.setoldmethod "/o": the range method (or the one-file run)
 //   opt.onefile      the last two arguments are equal: one file on its own
-//   walk             the name list and the walk over it (input file set)
+//   names, bounds    the name list of the directory and the range walked
+//   plan             what the ordering step gave: complete runs, suspects,
+//                    the decode order
 //   dec.inline_      the current input line; dec.templine the held line,
 //                    the last line not decoded at once, kept until the next
 //                    line shows whether it was a short last data line
-//   out.found        a begin line was taken and its output is open; its end
-//                    line is not yet handled
-//   out.uuend        the open output's end line has been seen
-//   out.oncebeginfound  some begin line was taken in this run
-//   out.opened       the decode step opened at least one input file
-//   files            the log "zorv.log" and the OK list "zorv_ok.log"
+//   out              the outputs: the open one and the records of all
+//   files            the OK list "zorv_ok.log" while the run makes it
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "ask/ask.hpp"
+#include "decode/output.hpp"
 #include "decode/state.hpp"
 #include "fileset/state.hpp"
 #include "host/console.hpp"
@@ -31,8 +30,6 @@
 
 namespace zorv {
 
-using BOOLEAN = bool;
-
 // The options of the command line.
 struct Options {
     bool logfile = false;       // "/l"
@@ -41,25 +38,27 @@ struct Options {
     bool onefile = false;       // the last two arguments are equal
 };
 
-// Thrown when input has ended at a question that has no safe default; the
-// run sequence stops the run without losing or overwriting anything.
-struct InputEnded {};
-
 struct Run {
     // A fresh run, every part at its start value and the buffers allocated.
     Run(host::Console& console, host::Keyboard& keyboard, host::Dir& directory)
-        : con(console), kbd(keyboard), dir(directory) {}
+        : voice(console, keyboard), dir(directory) {}
 
-    // The host: where text goes, where keys come from, where files live.
-    host::Console& con;
-    host::Keyboard& kbd;
-    host::Dir& dir;
+    Voice voice;     // the console, the keyboard and the log
+    host::Dir& dir;  // where files live
 
-    Options opt;     // command line
-    Walk walk;       // input file set
-    Decoder dec;     // UU decoding: lines and buffers
-    Output out;      // UU decoding: the output files
-    RunFiles files;  // reports: the log and the OK list
+    Options opt;                          // command line
+    std::string pattern;                  // the pattern of a normal run (its last name)
+    std::vector<std::string> patterns;    // every name of a normal run given several, as typed
+    std::vector<std::string> names;       // input file set: the name list
+    Bounds bounds;                        // the name range
+    bool walked = false;                  // a list run walked its decode order to the end
+    Plan plan;                            // ordering: what the decode step reads
+    Decoder dec;                          // UU decoding: lines and buffers
+    Outputs out;                          // the outputs and their records
+    RunFiles files;                       // reports: the OK list
+
+    // The parts the decode step works on.
+    Decoding decoding() { return Decoding{voice, dir, dec, out, opt.onefile, opt.logfile}; }
 };
 
 // The run sequence: command line, the chosen run, the final report and the
@@ -70,16 +69,7 @@ int run_program(Run& r, const std::vector<std::string>& argv);
 // (with "/l") and the OK list; the ordering step comes next.
 void startlistrun(Run& r, std::string last, std::string secondlast);
 
-// The key prompt: waits for a key that, folded to lower case, is one of
-// `accepted`, and returns it.  When input has ended, returns `at_end`, or
-// stops the run (throws InputEnded) when `at_end` is 0.
-char keyprompt(Run& r, const char* accepted, char at_end);
-
-// One typed word (the "Enter File Name: " answer); input that has ended
-// stops the run.
-std::string readword(Run& r);
-
-void showusage(Run& r);
-void showhelp(Run& r);
+void showusage(Voice& v);
+void showhelp(Voice& v);
 
 }  // namespace zorv

@@ -1,5 +1,7 @@
 # Helpers for the end-to-end cases.  Each case runs in its own scratch
-# directory (the current directory); $ZORV is the binary, $FIX the fixtures.
+# directory (the current directory); $ZORV runs the binary (through
+# $EXEC_PREFIX when that is set), $ZORV_BIN is the binary itself (to look
+# at, not to run), $FIX the fixtures.
 
 # z ARGS...: runs zorv with its standard input as given by the caller and
 # prints its exit status right after its last byte (so a missing line end

@@ -5,12 +5,16 @@
 #   run_case.sh ZORV CASE.sh            compare
 #   run_case.sh ZORV CASE.sh --update   write CASE.out (review the diff!)
 # A case that cannot run here exits with 77 and a reason on standard error.
+# $ZORV in a case is tests/e2e/bin/zorv, which runs the binary through
+# $EXEC_PREFIX when that is set (scripts/valgrind.sh sets it).
 # The whole output must match byte for byte; when it does not, the rows that
 # differ (each headed "### NAME" by the case's row helper) are named and
 # shown one by one, or the whole diff when the difference is not in a row.
-# A Windows build (ZORV ending in .exe) runs under wine through
-# tests/wine/zorv.sh; the case sees ZORV_WINDOWS=1.
+# A Windows build (ZORV ending in .exe) runs under wine: tests/wine/zorv.sh
+# is its EXEC_PREFIX; the case sees ZORV_WINDOWS=1.
 set -u
+# The banner must give this version (ctest sets it from the build).
+version=${ZORV_VERSION:?"run_case.sh: ZORV_VERSION must name the version that the banner gives"}
 zorv=$(readlink -f "$1")
 case=$(readlink -f "$2")
 expected="${case%.sh}.out"
@@ -20,9 +24,11 @@ case $zorv in
   *.exe|*.EXE)
     windows=1
     export ZORV_EXE="$zorv"
-    zorv=$(readlink -f "$here/../wine/zorv.sh")
+    export EXEC_PREFIX="$(readlink -f "$here/../wine/zorv.sh")"
     ;;
 esac
+export ZORV_BIN="$zorv"
+zorv="$here/bin/zorv"
 
 # splitrows FILE DIR: the text before the first row heading goes to DIR/0,
 # each row from its heading "### NAME" on to DIR/1, DIR/2, ... (bytes kept
@@ -93,7 +99,7 @@ actual="$scratch/actual"
     bash -c 'source "$E2E_LIB"; source "$0"' "$case"
 ) >"$scratch/raw" 2>"$scratch/stderr"
 status=$?
-perl -0pe 's/Zorv Ver 3\.0a[^\n]*\n    [^\n]*\n/\@BANNER\@\n/g' "$scratch/raw" >"$actual"
+perl -0pe 'BEGIN { $v = quotemeta shift } s/Zorv Ver $v [^\n]*\n    [^\n]*\n/\@BANNER\@\n/g' "$version" "$scratch/raw" >"$actual"
 
 if [ "${3:-}" = "--update" ]; then
   if [ -s "$scratch/posix_rows" ]; then

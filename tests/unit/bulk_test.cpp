@@ -1,7 +1,9 @@
 // The bulk path of the decode loop against the plain loop: over random
-// inputs read in random blocks, every pass with the bulk path must leave
-// exactly what the plain loop leaves after as many lines, down to the bytes
-// of the line buffers, the output and the console.
+// inputs read in random blocks, and over full data lines with a control
+// character in every place, every pass with the bulk path must leave what
+// the plain loop leaves after as many lines: the bytes waiting for the
+// output, the held line that the next lines may take in, the output files,
+// their records and the console.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +14,7 @@
 
 #include "decode/decode.hpp"
 #include "fakes.hpp"
+#include "uuencode.hpp"
 
 namespace zorv {
 namespace {
@@ -46,6 +49,9 @@ private:
 // characters, some with a control character or a carriage return inside),
 // short lines, terminators, end lines, text and long lines, with line
 // feeds or carriage return and line feed, a Ctrl-Z now and then.
+// Odd characters for full lines; Ctrl-Z last.
+const char kOdd[] = {'\r', '\t', '\0', '\n', 127, static_cast<char>(200), 26};
+
 std::string article(std::mt19937& rng, int lines) {
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     auto chars = [&](int n) {
@@ -63,9 +69,14 @@ std::string article(std::mt19937& rng, int lines) {
         } else if (kind < 66) {
             line = "M" + chars(61);
         } else if (kind < 70) {
-            line = "M" + chars(60);
-            static const char kOdd[] = {'\r', '\t', '\0', '\n', 127, static_cast<char>(200), '\r', 26};
-            line[static_cast<std::size_t>(1 + pick(61))] = kOdd[pick(sizeof kOdd - (pick(8) ? 1 : 0))];
+            // A full line of 61 or 62 characters with an odd character in
+            // any place, the last one as often as all others.  A Ctrl-Z ends
+            // the file, so it comes about once in two files.
+            line = "M" + chars(60 + pick(2));
+            const int size = static_cast<int>(line.size());
+            char odd = pick(3) ? kOdd[pick(sizeof kOdd - 1)] : static_cast<char>(pick(26));
+            if (pick(lines / 20 + 1) == 0) odd = 26;
+            line[static_cast<std::size_t>(pick(2) ? size - 1 : pick(size))] = odd;
         } else if (kind < 74) {
             const int bytes = 1 + pick(44);
             line = static_cast<char>(32 + bytes) + chars((bytes * 4 + 2) / 3 + pick(3));
@@ -101,32 +112,82 @@ std::string article(std::mt19937& rng, int lines) {
     return out;
 }
 
+// What the next step reads and what the user sees: the bytes waiting for
+// the output, the held line, whether an output is open and its end line
+// seen, the records, the console and the files.
 void samestate(const Run& a, const Run& b, const test::TestRun& ta, const test::TestRun& tb) {
-    for (int k = 0; k < kLineSize; ++k)
-        if (a.dec.inline_[k] != b.dec.inline_[k]) {
-            ADD_FAILURE() << "inline_ differs at " << k << ": " << int(a.dec.inline_[k]) << " / " << int(b.dec.inline_[k])
-                          << ", length " << a.dec.length << " / " << b.dec.length;
-            break;
-        }
-    EXPECT_EQ(std::memcmp(a.dec.templine.get(), b.dec.templine.get(), kLineSize), 0) << "templine";
-    EXPECT_EQ(a.dec.length, b.dec.length);
     EXPECT_EQ(a.dec.endfile, b.dec.endfile);
-    EXPECT_EQ(a.dec.t_length, b.dec.t_length);
-    EXPECT_EQ(a.dec.temp_char_length, b.dec.temp_char_length);
-    EXPECT_EQ(a.dec.char_length, b.dec.char_length);
-    EXPECT_EQ(a.dec.count, b.dec.count);
     ASSERT_EQ(a.dec.pos, b.dec.pos);
     EXPECT_EQ(std::memcmp(a.dec.outline.get(), b.dec.outline.get(), static_cast<std::size_t>(a.dec.pos)), 0) << "outline";
-    EXPECT_EQ(a.out.found, b.out.found);
-    EXPECT_EQ(a.out.uuend, b.out.uuend);
+    EXPECT_EQ(std::string_view(a.dec.templine.get(), static_cast<std::size_t>(a.dec.t_length)),
+              std::string_view(b.dec.templine.get(), static_cast<std::size_t>(b.dec.t_length)))
+        << "held line";
+    EXPECT_EQ(a.dec.temp_char_length, b.dec.temp_char_length);
+    EXPECT_EQ(a.dec.heldwaits, b.dec.heldwaits);
+    EXPECT_EQ(a.out.isopen(), b.out.isopen());
+    EXPECT_EQ(a.dec.uuend, b.dec.uuend);
     EXPECT_EQ(a.out.outfilename, b.out.outfilename);
     EXPECT_EQ(a.out.current.has_value(), b.out.current.has_value());
     if (a.out.current && b.out.current) {
         EXPECT_EQ(a.out.current->inputs.back().datalines, b.out.current->inputs.back().datalines);
     }
-    EXPECT_EQ(a.out.finished.size(), b.out.finished.size());
+    ASSERT_EQ(a.out.finished.size(), b.out.finished.size());
+    for (std::size_t k = 0; k < a.out.finished.size(); ++k) {
+        const OutputRecord &x = a.out.finished[k], &y = b.out.finished[k];
+        EXPECT_EQ(x.name, y.name);
+        EXPECT_EQ(x.how, y.how);
+        EXPECT_EQ(x.failed, y.failed);
+        EXPECT_EQ(x.endinput, y.endinput);
+        ASSERT_EQ(x.inputs.size(), y.inputs.size());
+        for (std::size_t i = 0; i < x.inputs.size(); ++i) EXPECT_EQ(x.inputs[i].datalines, y.inputs[i].datalines);
+    }
     EXPECT_EQ(ta.con.out, tb.con.out);
     for (const char* name : {"out.bin", "next.bin"}) EXPECT_EQ(ta.scratch.get(name), tb.scratch.get(name)) << name;
+}
+
+// Runs the input files through one run with the bulk path and one without,
+// step by step, and compares them after every step; the bulk path reads
+// each file in other blocks.  Counts the lines taken, and those taken in
+// bulk.
+void differential(const std::vector<std::string>& texts, std::mt19937& rng, std::size_t maxblock, long& bulklines,
+                  long& alllines) {
+    test::TestRun ta("oooooooo"), tb("oooooooo");
+    zorv::Run& a = ta.run;
+    zorv::Run& b = tb.run;
+    for (const std::string& text : texts) {
+        const unsigned seed = static_cast<unsigned>(rng());
+        a.dec.ifp = std::make_unique<BlockFile>(text, seed, maxblock);
+        b.dec.ifp = std::make_unique<BlockFile>(text, seed ^ 0x5555u, maxblock);  // other blocks
+        Decoding da = a.decoding(), db = b.decoding();
+        const bool ga = begin_found(da) || a.out.isopen();
+        const bool gb = begin_found(db) || b.out.isopen();
+        ASSERT_EQ(ga, gb);
+        samestate(a, b, ta, tb);
+        if (!ga) continue;
+        a.dec.pos = b.dec.pos = 0;
+        while (!b.dec.endfile) {
+            const int n = decodestep(db, true);
+            alllines += n;
+            if (n > 1) bulklines += n;
+            int m = 0;
+            for (int k = 0; k < std::max(n, 1); ++k) {
+                ASSERT_FALSE(a.dec.endfile);
+                m = decodestep(da, false);
+                if (n > 1) {
+                    ASSERT_EQ(m, 1);
+                }
+            }
+            ASSERT_EQ(m == 0, n == 0);
+            samestate(a, b, ta, tb);
+            if (::testing::Test::HasFailure()) return;
+            if (n == 0) break;
+        }
+        ASSERT_EQ(a.dec.endfile, b.dec.endfile);
+    }
+    Decoding da = a.decoding(), db = b.decoding();
+    closeoutput(da);
+    closeoutput(db);
+    samestate(a, b, ta, tb);
 }
 
 TEST(BulkPath, LeavesWhatThePlainLoopLeaves) {
@@ -135,47 +196,39 @@ TEST(BulkPath, LeavesWhatThePlainLoopLeaves) {
     for (int round = 0; round < 400; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         // Two input files in one run, so that an output goes on into the next.
-        test::TestRun ta("oooooooo"), tb("oooooooo");
-        zorv::Run& a = ta.run;
-        zorv::Run& b = tb.run;
         // Rounds with many lines cross the 30000-byte mark.
         const int lines = round % 10 == 0 ? 2000 : 1 + static_cast<int>(rng() % 200);
         const std::size_t maxblock = round % 3 == 0 ? 70000 : 1 + rng() % 300;
-        for (int file = 0; file < 2; ++file) {
-            const std::string text = article(rng, lines);
-            const unsigned seed = static_cast<unsigned>(rng());
-            a.dec.ifp = std::make_unique<BlockFile>(text, seed, maxblock);
-            b.dec.ifp = std::make_unique<BlockFile>(text, seed ^ 0x5555u, maxblock);  // other blocks
-            const bool ga = begin_found(a) || a.out.found;
-            const bool gb = begin_found(b) || b.out.found;
-            ASSERT_EQ(ga, gb);
-            samestate(a, b, ta, tb);
-            if (!ga) continue;
-            a.dec.pos = b.dec.pos = 0;
-            while (!b.dec.endfile) {
-                const int n = decodestep(b, true);
-                alllines += n;
-                if (n > 1) bulklines += n;
-                int m = 0;
-                for (int k = 0; k < std::max(n, 1); ++k) {
-                    ASSERT_FALSE(a.dec.endfile);
-                    m = decodestep(a, false);
-                    if (n > 1) {
-                        ASSERT_EQ(m, 1);
-                    }
-                }
-                ASSERT_EQ(m == 0, n == 0);
-                samestate(a, b, ta, tb);
-                if (::testing::Test::HasFailure()) return;
-                if (n == 0) break;
-            }
-            ASSERT_EQ(a.dec.endfile, b.dec.endfile);
-        }
-        closeoutput(a);
-        closeoutput(b);
-        samestate(a, b, ta, tb);
+        const std::string one = article(rng, lines);
+        differential({one, article(rng, lines)}, rng, maxblock, bulklines, alllines);
+        if (::testing::Test::HasFailure()) return;
     }
     // The bulk path took a good share of the lines.
+    EXPECT_GT(bulklines, alllines / 4);
+}
+
+// Full data lines of 61 and 62 characters with a control character (or
+// another odd one) in each place, the first and the last included, amid
+// full lines that the bulk path takes, in one buffer or across small ones.
+TEST(BulkPath, ControlCharactersInEveryPlaceOfAFullLine) {
+    std::mt19937 rng(62);
+    const std::string full = "M" + std::string(60, 'A');
+    std::string before;
+    for (int k = 0; k < 4; ++k) before += full + (k % 2 ? "\r\n" : "\n");
+    long bulklines = 0, alllines = 0;
+    for (const std::size_t size : {61, 62})
+        for (std::size_t at = 0; at < size; ++at)
+            for (const char odd : std::string(kOdd, sizeof kOdd) + std::string("\x01\x1b\x1f", 3)) {
+                std::string line = full + (size == 62 ? "B" : "");
+                line[at] = odd;
+                const std::string text = "begin 644 out.bin\n" + before + line + "\n" + before + "#86)C\n`\nend\n";
+                SCOPED_TRACE("a line of " + std::to_string(size) + " with code " +
+                             std::to_string(static_cast<unsigned char>(odd)) + " at " + std::to_string(at));
+                // One buffer for the whole file, or small ones, by turns.
+                const std::size_t maxblock = (at + static_cast<unsigned char>(odd)) % 2 ? 70000 : 1 + rng() % 200;
+                differential({text}, rng, maxblock, bulklines, alllines);
+                if (::testing::Test::HasFailure()) return;
+            }
     EXPECT_GT(bulklines, alllines / 4);
 }
 
@@ -185,26 +238,19 @@ TEST(BulkPath, TakesCleanDataInBulk) {
     std::string data;
     for (int k = 0; k < 45 * 3000; ++k) data.push_back(static_cast<char>(k * 131 + k / 7));
     std::string text = "begin 644 out.bin\n";
-    auto ch = [](unsigned v) { return static_cast<char>(v ? v + 32 : '`'); };
-    for (std::size_t at = 0; at < data.size(); at += 45) {
-        text.push_back('M');
-        for (std::size_t k = 0; k < 45; k += 3) {
-            const unsigned b0 = static_cast<unsigned char>(data[at + k]), b1 = static_cast<unsigned char>(data[at + k + 1]),
-                           b2 = static_cast<unsigned char>(data[at + k + 2]);
-            text += {ch(b0 >> 2), ch((b0 & 3) << 4 | b1 >> 4), ch((b1 & 15) << 2 | b2 >> 6), ch(b2 & 63)};
-        }
-        text += at % 2 ? "\r\n" : "\n";
-    }
+    const std::vector<std::string> lines = test::uulines(data);
+    for (std::size_t k = 0; k < lines.size(); ++k) text += lines[k] + (k % 2 ? "\r\n" : "\n");
     text += "`\nend\n";
     test::TestRun t;
     zorv::Run& r = t.run;
     r.dec.ifp = std::make_unique<BlockFile>(text, 1, 50000);
-    ASSERT_TRUE(begin_found(r));
+    Decoding d = r.decoding();
+    ASSERT_TRUE(begin_found(d));
     int steps = 0;
     r.dec.pos = 0;
-    while (!r.dec.endfile && decodestep(r, true) > 0) ++steps;
+    while (!r.dec.endfile && decodestep(d, true) > 0) ++steps;
     EXPECT_LT(steps, 3000 / 20);  // a step per buffer and per block written, about
-    EXPECT_FALSE(r.out.found);
+    EXPECT_FALSE(r.out.isopen());
     EXPECT_EQ(t.scratch.get("out.bin"), data);
 }
 

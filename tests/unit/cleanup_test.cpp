@@ -4,72 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "fakes.hpp"
 #include "printing.hpp"
+#include "recording_dir.hpp"
 #include "report/report.hpp"
 #include "run/state.hpp"
 
 namespace zorv {
 namespace {
-
-// A real directory whose every change is written down, in order.
-class RecordingDir final : public host::Dir {
-public:
-    explicit RecordingDir(const std::string& path) : real_(host::open_directory(path)) {}
-
-    std::unique_ptr<host::InFile> open_text(std::string_view name) override { return real_->open_text(name); }
-    bool exists(std::string_view name) override { return real_->exists(name); }
-    std::unique_ptr<host::OutFile> create(std::string_view name, host::FileKind kind) override {
-        auto f = real_->create(name, kind);
-        events.push_back("create " + std::string(name));
-        if (!f) return f;
-        return std::make_unique<File>(std::move(f), std::string(name), events);
-    }
-    host::Removal remove_regular(std::string_view name) override {
-        events.push_back("delete " + std::string(name));
-        return real_->remove_regular(name);
-    }
-    host::Removal remove(std::string_view name) override {
-        events.push_back("remove " + std::string(name));
-        return real_->remove(name);
-    }
-    bool rename_over(std::string_view from, std::string_view to) override {
-        events.push_back("rename " + std::string(from) + " " + std::string(to));
-        return real_->rename_over(from, to);
-    }
-    bool lock() override { return real_->lock(); }
-    bool sync() override {
-        events.push_back("sync");
-        return real_->sync();
-    }
-    std::vector<host::DirEntry> list() override { return real_->list(); }
-    std::vector<host::DirEntry> list(const std::string& path) override { return real_->list(path); }
-
-    std::vector<std::string> events;
-
-private:
-    class File final : public host::OutFile {
-    public:
-        File(std::unique_ptr<host::OutFile> f, std::string name, std::vector<std::string>& events)
-            : f_(std::move(f)), name_(std::move(name)), events_(events) {}
-        bool write(const void* data, std::size_t n) override { return f_->write(data, n); }
-        bool close() override {
-            events_.push_back("close " + name_);
-            return f_->close();
-        }
-        bool failed() const override { return f_->failed(); }
-
-    private:
-        std::unique_ptr<host::OutFile> f_;
-        std::string name_;
-        std::vector<std::string>& events_;
-    };
-    std::unique_ptr<host::Dir> real_;
-};
 
 // Two postings, each complete: pic.gif in two parts, b.bin in one.
 struct WatchedRun {
@@ -97,7 +42,7 @@ struct WatchedRun {
     test::ScratchDir scratch;
     test::FakeConsole con;
     test::FakeKeyboard kbd;
-    RecordingDir dir;
+    test::RecordingDir dir;
     Run run;
 };
 
@@ -168,12 +113,19 @@ void PrintTo(const ProvenCase& c, std::ostream* os) {
 
 TEST_P(Proven, OnlyPartsEveryOutputDecodedCompletely) {
     const ProvenCase& c = GetParam();
-    std::vector<std::string> kept;
-    EXPECT_EQ(provenparts(c.listed, c.outputs, &kept), c.proven);
+    // The listed parts as the plan's complete runs: the first alone, the rest in one.
+    Plan plan;
+    for (const std::string& n : c.listed) plan.complete.push_back({n, "subject"});
+    if (c.listed.size() == 1) plan.runsizes = {1};
+    if (c.listed.size() > 1) plan.runsizes = {1, c.listed.size() - 1};
+    const PartsVerdict v = decideparts(plan, c.outputs);
+    EXPECT_EQ(v.remove, c.proven);
     std::vector<std::string> rest;
     for (const std::string& n : c.listed)
         if (std::find(c.proven.begin(), c.proven.end(), n) == c.proven.end()) rest.push_back(n);
-    EXPECT_EQ(kept, rest);
+    EXPECT_EQ(v.keep, rest);
+    const bool failed = std::any_of(c.outputs.begin(), c.outputs.end(), [](const OutputRecord& o) { return o.failed; });
+    EXPECT_EQ(v.outputfailed, failed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,6 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
         ProvenCase{"given_up_at_a_begin_line_keeps_the_file_that_completed_the_next",
                    {rec({{"a", 2}, {"b", 0}}, -1, OutputEnd::givenup), rec({{"b", 2}}, 0)}, {"a", "b"}, {}},
         ProvenCase{"a_failed_output", {rec({{"a", 2}}, 0, OutputEnd::endline, true)}, {"a"}, {}},
+        // One failed output keeps every part, those of complete outputs too.
+        ProvenCase{"a_failed_output_elsewhere",
+                   {rec({{"a", 2}}, 0), rec({{"b", 2}}, 0, OutputEnd::endline, true, "b.bin")}, {"a", "b"}, {}},
         ProvenCase{"never_read_by_an_output", {rec({{"a", 2}}, 0)}, {"a", "text", "gone"}, {"a"}},
         ProvenCase{"a_name_an_output_was_written_to", {rec({{"self.uue", 2}}, 0, OutputEnd::endline, false, "SELF.UUE")},
                    {"self.uue"}, {}},

@@ -9,6 +9,7 @@
 #include "decode/decode.hpp"
 #include "fakes.hpp"
 #include "printing.hpp"
+#include "uuencode.hpp"
 
 namespace zorv {
 namespace {
@@ -43,7 +44,7 @@ TEST_P(Reader, LinesLengthsAndTheEnd) {
     for (std::size_t k = 0; k < c.steps.size(); ++k) {
         SCOPED_TRACE("call " + std::to_string(k + 1));
         const auto& s = c.steps[k];
-        readline(t.run);
+        readline(t.run.dec);
         ASSERT_EQ(t.run.dec.length, static_cast<int>(s.line.size()));
         EXPECT_EQ(t.run.dec.endfile, s.endfile);
         EXPECT_EQ(std::string(t.run.dec.inline_.get(), s.line.size()), s.line);
@@ -97,11 +98,11 @@ TEST(Reader, LinesAcrossTheStreamBuffer) {
     t.scratch.put("in", input);
     t.run.dec.ifp = t.run.dir.open_text("in");
     for (const auto& l : lines) {
-        readline(t.run);
+        readline(t.run.dec);
         ASSERT_FALSE(t.run.dec.endfile);
         ASSERT_EQ(std::string(t.run.dec.inline_.get(), static_cast<std::size_t>(t.run.dec.length)), l);
     }
-    readline(t.run);
+    readline(t.run.dec);
     EXPECT_TRUE(t.run.dec.endfile);
     EXPECT_EQ(t.run.dec.length, 0);
 }
@@ -134,7 +135,7 @@ TEST_P(Decoder, GroupsAndTails) {
     r.dec.pos = 3;
     r.dec.count = 1;
     r.dec.char_length = c.char_length;
-    decode(r);
+    decode(r.dec);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.dec.outline.get()), static_cast<std::size_t>(r.dec.pos)),
               "xyz" + c.bytes);
     EXPECT_EQ(r.dec.count, c.count_after);
@@ -177,12 +178,8 @@ void PrintTo(const ClassCase& c, std::ostream* os) {
 
 TEST_P(Classes, OfALine) {
     const auto& c = GetParam();
-    test::TestRun t;
-    zorv::Run& r = t.run;
-    std::memcpy(r.dec.inline_.get(), c.line.data(), c.line.size());
-    r.dec.inline_[c.line.size()] = '\n';
-    r.dec.length = static_cast<int>(c.line.size());
-    EXPECT_EQ(lineclass(r), c.cls);
+    const std::string line = c.line + "\n";  // the line feed stands after the line
+    EXPECT_EQ(lineclass(line.c_str(), static_cast<int>(c.line.size())).cls, c.cls);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,11 +214,7 @@ void PrintTo(const HeldCase& c, std::ostream* os) {
 
 TEST_P(Held, WellFormedShortLine) {
     const auto& c = GetParam();
-    test::TestRun t;
-    zorv::Run& r = t.run;
-    std::memcpy(r.dec.templine.get(), c.line.data(), c.line.size());
-    r.dec.t_length = static_cast<int>(c.line.size());
-    EXPECT_EQ(heldshort(r), c.shortline);
+    EXPECT_EQ(heldshort(c.line.c_str(), static_cast<int>(c.line.size())), c.shortline);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,14 +259,15 @@ TEST_P(Naming, EightDotThree) {
     const std::string line = "begin " + c.field + "\n";
     std::memcpy(r.dec.inline_.get(), line.data(), line.size());
     r.dec.length = static_cast<int>(line.size()) - 1;
-    getname(r);
+    Decoding d = r.decoding();
+    getname(d);
     EXPECT_EQ(r.out.outfilename, c.out);
     const std::string asked = "Not a Standard MS-DOS UUDecoded File Name, ReNamed it to " + c.out +
                               "\nLike the name?! (C)hange or (K)eep it... Action -> Keep it...\n";
     EXPECT_EQ(t.con.out, c.prompt ? asked : "");
     EXPECT_EQ(t.kbd.asked, c.prompt ? 1 : 0);
     EXPECT_TRUE(r.out.ofp);
-    EXPECT_TRUE(r.out.oncebeginfound);
+    EXPECT_TRUE(r.out.anybegun());
     r.out.ofp.reset();
     EXPECT_TRUE(t.scratch.has(c.out));
 }
@@ -305,7 +299,8 @@ TEST(Naming, ChangedNameIsTakenAsTyped) {
     const std::string line = "begin 644 verylongname.jpeg\n";
     std::memcpy(r.dec.inline_.get(), line.data(), line.size());
     r.dec.length = static_cast<int>(line.size()) - 1;
-    getname(r);
+    Decoding d = r.decoding();
+    getname(d);
     EXPECT_EQ(r.out.outfilename, "ab+cd.long");
     EXPECT_EQ(t.con.out,
               "Not a Standard MS-DOS UUDecoded File Name, ReNamed it to veryname.jpe\n"
@@ -322,36 +317,17 @@ TEST(Naming, NoNameFieldCannotBeCreated) {
         zorv::Run& r = t.run;
         std::memcpy(r.dec.inline_.get(), line, std::strlen(line));
         r.dec.length = static_cast<int>(std::strlen(line)) - 1;
-        getname(r);
+        Decoding d = r.decoding();
+        getname(d);
         EXPECT_EQ(r.out.outfilename, "");
         EXPECT_FALSE(r.out.ofp);
-        EXPECT_TRUE(r.out.skipping);
-        EXPECT_TRUE(r.out.outputfailed);
+        EXPECT_TRUE(r.out.failed());
+        EXPECT_TRUE(r.out.anyfailed());
         EXPECT_EQ(t.con.out, "Could not Create !\n");
     }
 }
 
 // ------------------------------------------------------------ joining
-
-// A plain uuencoder for the test data: 45 bytes a line, backquote for 0.
-std::string uulines(const std::string& data) {
-    std::string out;
-    auto ch = [](unsigned v) { return static_cast<char>(v ? v + 32 : '`'); };
-    for (std::size_t at = 0; at < data.size(); at += 45) {
-        const std::size_t n = std::min<std::size_t>(45, data.size() - at);
-        out.push_back(ch(static_cast<unsigned>(n)));
-        for (std::size_t k = 0; k < n; k += 3) {
-            unsigned b[3] = {0, 0, 0};
-            for (std::size_t m = 0; m < 3 && k + m < n; ++m) b[m] = static_cast<unsigned char>(data[at + k + m]);
-            out.push_back(ch(b[0] >> 2));
-            out.push_back(ch((b[0] & 3) << 4 | b[1] >> 4));
-            out.push_back(ch((b[1] & 15) << 2 | b[2] >> 6));
-            out.push_back(ch(b[2] & 63));
-        }
-        out.push_back('\n');
-    }
-    return out;
-}
 
 std::vector<std::string> split(const std::string& lines) {
     std::vector<std::string> out;
@@ -375,7 +351,7 @@ void PrintTo(const JoinCase& c, std::ostream* os) { *os << "after the short line
 TEST_P(Joining, ThreePartsGiveTheWholeFile) {
     std::string data;
     for (int k = 0; k < 245; ++k) data.push_back(static_cast<char>(k * 37 + 11));
-    const auto lines = split(uulines(data));
+    const auto lines = split(test::uutext(data));
     ASSERT_EQ(lines.size(), 6u);  // five full lines and a short one of 20 bytes
     const std::string head = "From: poster@example.org\nSubject: pic.gif (%/3)\n\n";
     auto header = [&](char part) {
@@ -390,18 +366,18 @@ TEST_P(Joining, ThreePartsGiveTheWholeFile) {
     t.scratch.put("a.03", header('3') + lines[4] + lines[5] + GetParam().tail);
     zorv::Run& r = t.run;
     r.opt.onefile = false;
+    Decoding d = r.decoding();
     for (const char* name : {"a.01", "a.02", "a.03"}) {
-        r.walk.filename = name;
-        processfile(r);
+        processfile(d, name);
         if (std::string(name) != "a.03") {
-            EXPECT_TRUE(r.out.found);
+            EXPECT_TRUE(r.out.isopen());
             EXPECT_EQ(t.scratch.get("pic.gif").size(), std::string(name) == "a.01" ? 90u : 180u);
         }
     }
-    EXPECT_FALSE(r.out.found);
-    EXPECT_FALSE(r.out.uuend);
-    EXPECT_TRUE(r.out.oncebeginfound);
-    EXPECT_TRUE(r.out.opened);
+    EXPECT_FALSE(r.out.isopen());
+    EXPECT_FALSE(r.dec.uuend);
+    EXPECT_TRUE(r.out.anybegun());
+    EXPECT_TRUE(r.dec.opened);
     EXPECT_FALSE(r.out.ofp);
     EXPECT_EQ(t.scratch.get("pic.gif"), data);
     const std::string pad28(28, ' ');
@@ -429,7 +405,7 @@ namespace {
 std::string piclines() {
     std::string data;
     for (int k = 0; k < 245; ++k) data.push_back(static_cast<char>(k * 37 + 11));
-    return uulines(data);
+    return test::uutext(data);
 }
 
 TEST(Joining, TheHeldShortLineWaitsForTheNextFile) {
@@ -441,11 +417,9 @@ TEST(Joining, TheHeldShortLineWaitsForTheNextFile) {
     test::TestRun t;
     t.scratch.put("a.01", first);
     t.scratch.put("a.02", "`\nend\n");
-    for (const char* name : {"a.01", "a.02"}) {
-        t.run.walk.filename = name;
-        processfile(t.run);
-    }
-    EXPECT_FALSE(t.run.out.found);
+    Decoding d = t.run.decoding();
+    for (const char* name : {"a.01", "a.02"}) processfile(d, name);
+    EXPECT_FALSE(t.run.out.isopen());
     EXPECT_EQ(t.scratch.get("pic.gif").size(), 245u);
 }
 
@@ -454,10 +428,8 @@ TEST(Joining, AFileThatCannotBeOpenedLeavesTheOutputOpen) {
     test::TestRun t;
     t.scratch.put("a.01", "begin 644 pic.gif\n" + lines[0]);
     t.scratch.put("a.03", lines[1] + "end\n");
-    for (const char* name : {"a.01", "a.02", "a.03"}) {
-        t.run.walk.filename = name;
-        processfile(t.run);
-    }
+    Decoding d = t.run.decoding();
+    for (const char* name : {"a.01", "a.02", "a.03"}) processfile(d, name);
     EXPECT_EQ(t.scratch.get("pic.gif").size(), 90u);
     EXPECT_NE(t.con.out.find("\rCould not Open a.02\rReading........ a.03"), std::string::npos) << t.con.out;
 }
@@ -468,8 +440,8 @@ TEST(Joining, AGivenUpFileTellsWhichInputGoesOn) {
     test::TestRun t;
     t.run.opt.onefile = false;
     t.scratch.put("a.01", "begin 644 one.bin\n" + lines[0] + "begin 644 two.bin\n" + lines[1] + "`\nend\n");
-    t.run.walk.filename = "a.01";
-    processfile(t.run);
+    Decoding d = t.run.decoding();
+    processfile(d, "a.01");
     EXPECT_EQ(t.con.out, "Reading........ a.01" + std::string(28, ' ') + "\rStart to Write => one.bin" +
                              std::string(18, ' ') +
                              "\rThe UUDeCoded File is one.bin\n"

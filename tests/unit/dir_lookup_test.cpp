@@ -13,9 +13,8 @@ namespace {
 using test::drain;
 
 TEST(DirLookupKept, FindsWhatItCreatedInAnyCase) {
-    test::ScratchDir d;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    test::OpenScratch d;
+    host::Dir& dir = d.dir;
     d.put("A.01", "a");
     EXPECT_FALSE(dir.exists("x.bin"));  // reads the map
     for (const char* n : {"New.Bin", "other.dat", "THIRD"}) {
@@ -31,9 +30,8 @@ TEST(DirLookupKept, FindsWhatItCreatedInAnyCase) {
 }
 
 TEST(DirLookupKept, ARemovedNameLeavesTheOtherCaseVariant) {
-    test::ScratchDir d;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    test::OpenScratch d;
+    host::Dir& dir = d.dir;
     if (!test::names_keep_case_apart(d)) GTEST_SKIP() << "names that differ only in case are one file here";
     d.put("PIC.GIF", "upper");
     d.put("Pic.gif", "mixed");
@@ -49,9 +47,8 @@ TEST(DirLookupKept, ARemovedNameLeavesTheOtherCaseVariant) {
 }
 
 TEST(DirLookupKept, SeesFilesOthersMakeAfterItsOwn) {
-    test::ScratchDir d;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    test::OpenScratch d;
+    host::Dir& dir = d.dir;
     EXPECT_FALSE(dir.exists("late.txt"));
     ASSERT_TRUE(dir.create("mine.txt"));
     d.put("LATE.TXT", "x");

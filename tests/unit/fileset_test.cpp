@@ -131,6 +131,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- name lists
 
+// A name list written a line per entry, and read back.
+std::string joined(const std::vector<std::string>& names) {
+    std::string s;
+    for (const std::string& n : names) s += n + "\n";
+    return s;
+}
+std::vector<std::string> entries(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t lf = text.find('\n', at);
+        out.push_back(text.substr(at, lf - at));
+        at = lf + 1;
+    }
+    return out;
+}
+
 struct ListCase {
     const char* name;
     std::vector<std::string> listing;
@@ -145,7 +161,7 @@ void PrintTo(const ListCase& c, std::ostream* os) {
 
 TEST_P(AllNameList, Table) {
     const auto& c = GetParam();
-    EXPECT_EQ(allnamelist(c.listing), c.expect);
+    EXPECT_EQ(joined(allnames(c.listing)), c.expect);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,15 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"marker_only", {kScratchName}, std::string(kScratchName) + "\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AllNameListLength, IsTheCharactersUpToTheLastLineFeed) {
-    EXPECT_EQ(allnamelist({"a.01", "a.02", "zorv.log", "zorv_ok.log", kScratchName}).size(), 24u);
-}
-
 class PatternNameList : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(PatternNameList, Table) {
     const auto& c = GetParam();
-    EXPECT_EQ(patternnamelist(c.listing), c.expect);
+    EXPECT_EQ(joined(patternnames(c.listing)), c.expect);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,11 +204,6 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("~backup.txt\n") + kScratchName + "\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PatternNameListLength, CountsTheMarker) {
-    EXPECT_EQ(patternnamelist({"a.uue", "b.uue"}).size(), 25u);
-    EXPECT_EQ(patternnamelist({}).size(), 13u);
-}
-
 // ---------------------------------------------------------------- the walk
 
 struct WalkCase {
@@ -208,15 +215,6 @@ struct WalkCase {
     bool namefound;
 };
 
-// Walks as the decode step does: a name is worked on only while the walk
-// has not ended.
-std::vector<std::string> walk(Run& r) {
-    std::vector<std::string> out;
-    while (!r.walk.allread)
-        if (getnextname(r) && !r.walk.allread) out.push_back(r.walk.filename);
-    return out;
-}
-
 class Walk : public ::testing::TestWithParam<WalkCase> {};
 
 void PrintTo(const WalkCase& c, std::ostream* os) {
@@ -226,14 +224,11 @@ void PrintTo(const WalkCase& c, std::ostream* os) {
 
 TEST_P(Walk, Table) {
     const auto& c = GetParam();
-    test::TestRun t;
-    t.run.walk.namelist = c.list;
-    t.run.walk.tempname1 = c.lower;
-    t.run.walk.tempname2 = c.upper;
-    t.run.walk.namefound = true;
-    EXPECT_EQ(walk(t.run), c.handed);
-    EXPECT_EQ(t.run.walk.namefound, c.namefound);
-    EXPECT_TRUE(t.run.walk.allread);
+    const std::vector<std::string> list = entries(c.list);
+    const Selection s = selectnames(list, {c.lower, c.upper});
+    const auto names = s.names(list);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), c.handed);
+    EXPECT_EQ(s.found, c.namefound);
 }
 
 const std::string M = std::string(kScratchName) + "\n";
@@ -260,30 +255,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WalkFirstCall, YieldsTheLastEntryWithTheEndWhenItIsInRange) {
     // Passing over names below the lower bound reaches the last entry; it
-    // lies in the range, so it is yielded with allread already set.
-    test::TestRun t;
-    t.run.walk.namelist = "a.01\nb.01\n" + M;
-    t.run.walk.tempname1 = "x";
-    t.run.walk.tempname2 = kScratchName;
-    t.run.walk.namefound = true;
-    EXPECT_TRUE(getnextname(t.run));
-    EXPECT_TRUE(t.run.walk.allread);
-    EXPECT_EQ(t.run.walk.filename, kScratchName);
-    EXPECT_TRUE(t.run.walk.namefound);
+    // lies in the range, so it is handed on together with the end.
+    const Selection s = selectnames(std::vector<std::string>{"a.01", "b.01", kScratchName}, {"x", kScratchName});
+    EXPECT_EQ(s.count, 0u);
+    EXPECT_TRUE(s.atend);
+    EXPECT_TRUE(s.found);
+    // A normal step never hands the last entry on.
+    const Selection t = selectnames(std::vector<std::string>{"a.01", "zz"}, {"!", "zz"});
+    EXPECT_FALSE(t.atend);
+    EXPECT_EQ(t.first, 0u);
+    EXPECT_EQ(t.count, 1u);
 }
 
-TEST(GetOneName, ReadsEntriesAndEndsAtTheLength) {
-    test::TestRun t;
-    t.run.walk.namelist = "ab\n\ncd\n";
-    getonename(t.run);
-    EXPECT_EQ(t.run.walk.filename, "ab");
-    EXPECT_EQ(t.run.walk.index, 3);
-    getonename(t.run);
-    EXPECT_EQ(t.run.walk.filename, "");
-    EXPECT_FALSE(t.run.walk.allread);
-    getonename(t.run);
-    EXPECT_EQ(t.run.walk.filename, "cd");
-    EXPECT_TRUE(t.run.walk.allread);
+TEST(GetOneName, ReadsEntriesAndEndsAtTheLast) {
+    const std::vector<std::string> names{"ab", "", "cd"};
+    zorv::Walk w;
+    w.names = names;
+    getonename(w);
+    EXPECT_EQ(w.name, "ab");
+    getonename(w);
+    EXPECT_EQ(w.name, "");
+    EXPECT_FALSE(w.allread);
+    getonename(w);
+    EXPECT_EQ(w.name, "cd");
+    EXPECT_TRUE(w.allread);
 }
 
 // ---------------------------------------------------------------- real directories
@@ -309,16 +304,12 @@ protected:
             fs::create_directory(d.path / "a.sub");
         }
     }
-    std::string list(const std::string& pattern) {
-        newreadallname(t.run, pattern);
-        return t.run.walk.namelist;
-    }
+    std::string list(const std::string& pattern) { return joined(newreadallname(t.run.dir, {pattern})); }
     test::TestRun t;
 };
 
 TEST_F(RealListing, AllFilesLeaveOutOwnFilesAndKeepTheMarker) {
-    readallname(t.run);
-    EXPECT_EQ(t.run.walk.namelist, "a.01\na.02\nab.01\nab.011\nalink.01\nb.uue\nreadme\ntarget\n\n" + M);
+    EXPECT_EQ(joined(readallname(t.run.dir)), "a.01\na.02\nab.01\nab.011\nalink.01\nb.uue\nreadme\ntarget\n\n" + M);
     EXPECT_FALSE(t.scratch.has(kScratchName));  // nothing is created
 }
 
@@ -339,16 +330,15 @@ TEST_F(RealListing, Patterns) {
 }
 
 TEST_F(RealListing, SeveralPatterns) {
-    newreadallname(t.run, std::vector<std::string>{"b.uue", "a.*", "A.01", "sub", "a.dir", "a.dangling"});
-    EXPECT_EQ(t.run.walk.namelist, "a.01\na.02\nb.uue\n" + M);
-    newreadallname(t.run, std::vector<std::string>{"zorv*", "*.*"});
-    EXPECT_EQ(t.run.walk.namelist, list("*.*"));
+    EXPECT_EQ(joined(newreadallname(t.run.dir, {"b.uue", "a.*", "A.01", "sub", "a.dir", "a.dangling"})),
+              "a.01\na.02\nb.uue\n" + M);
+    EXPECT_EQ(joined(newreadallname(t.run.dir, {"zorv*", "*.*"})), list("*.*"));
 }
 
 TEST_F(RealListing, ARealScratchFileIsListedOnceAndLeftAlone) {
     t.scratch.put(kScratchName, "mine\n");
-    readallname(t.run);
-    EXPECT_EQ(t.run.walk.namelist.find(M), t.run.walk.namelist.size() - M.size());
+    const std::string range = joined(readallname(t.run.dir));
+    EXPECT_EQ(range.find(M), range.size() - M.size());
     const std::string all = list("*.*");
     EXPECT_EQ(all.find(M), all.size() - M.size());
     EXPECT_EQ(t.scratch.get(kScratchName), "mine\n");

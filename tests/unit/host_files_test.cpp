@@ -12,9 +12,8 @@ using test::drain;
 namespace fs = std::filesystem;
 
 TEST(TextReading, DropsCarriageReturnsAndEndsAtCtrlZ) {
-    test::ScratchDir d;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    test::OpenScratch d;
+    host::Dir& dir = d.dir;
     d.put("a", std::string("one\r\ntwo\r\r\nthree\x1a" "after\n"));
     auto f = dir.open_text("a");
     ASSERT_TRUE(f);
@@ -23,9 +22,8 @@ TEST(TextReading, DropsCarriageReturnsAndEndsAtCtrlZ) {
 }
 
 TEST(TextReading, CrossesItsBufferUnchanged) {
-    test::ScratchDir d;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    test::OpenScratch d;
+    host::Dir& dir = d.dir;
     std::string big;
     for (int k = 0; k < 700000; ++k) big.push_back(static_cast<char>('a' + k % 26));
     d.put("big", big);
@@ -35,18 +33,16 @@ TEST(TextReading, CrossesItsBufferUnchanged) {
 }
 
 TEST(TextReading, OnlyRegularFilesOpen) {
-    test::ScratchDir d;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    test::OpenScratch d;
+    host::Dir& dir = d.dir;
     fs::create_directory(d.path / "sub");
     EXPECT_FALSE(dir.open_text("sub"));
     EXPECT_FALSE(dir.open_text("missing"));
 }
 
 TEST(NameLookup, IgnoresCaseAndTheExactNameWins) {
-    test::ScratchDir d;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    test::OpenScratch d;
+    host::Dir& dir = d.dir;
     d.put("PIC.GIF", "upper");
     EXPECT_TRUE(dir.exists("pic.gif"));
     ASSERT_TRUE(dir.open_text("pic.gif"));
@@ -58,18 +54,16 @@ TEST(NameLookup, IgnoresCaseAndTheExactNameWins) {
 }
 
 TEST(NameLookup, SeesFilesMadeAfterAnEarlierMiss) {
-    test::ScratchDir d;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    test::OpenScratch d;
+    host::Dir& dir = d.dir;
     EXPECT_FALSE(dir.exists("late.txt"));
     d.put("LATE.TXT", "x");
     EXPECT_TRUE(dir.exists("late.txt"));
 }
 
 TEST(Creating, ReplacesAnExistingCaseVariant) {
-    test::ScratchDir d;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    test::OpenScratch d;
+    host::Dir& dir = d.dir;
     d.put("PIC.GIF", "old contents");
     auto out = dir.create("pic.gif");
     ASSERT_TRUE(out);
@@ -82,10 +76,9 @@ TEST(Creating, ReplacesAnExistingCaseVariant) {
 }
 
 TEST(Creating, ReplacesASymbolicLinkAndNeverWritesItsTarget) {
-    test::ScratchDir d;
+    test::OpenScratch d;
     test::ScratchDir outside;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    host::Dir& dir = d.dir;
     outside.put("target", "precious");
     if (!test::try_symlink(outside.path / "target", d.path / "out.bin")) GTEST_SKIP() << "no symbolic links here";
     fs::create_symlink(outside.path / "nowhere", d.path / "dangling");
@@ -103,9 +96,8 @@ TEST(Creating, ReplacesASymbolicLinkAndNeverWritesItsTarget) {
 }
 
 TEST(Creating, RefusesPathsAndNonFiles) {
-    test::ScratchDir d;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    test::OpenScratch d;
+    host::Dir& dir = d.dir;
     fs::create_directory(d.path / "sub");
     for (const std::string& name : std::vector<std::string>{"", ".", "..", "../x", "/tmp/zorv-x", "sub", "sub/x", std::string("a\0b", 3)})
         EXPECT_FALSE(dir.create(name)) << name;
@@ -113,10 +105,9 @@ TEST(Creating, RefusesPathsAndNonFiles) {
 }
 
 TEST(Removing, OnlyBareNamesOfRegularFiles) {
-    test::ScratchDir d;
+    test::OpenScratch d;
     test::ScratchDir outside;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    host::Dir& dir = d.dir;
     outside.put("victim", "v");
     d.put("A.01", "part");
     fs::create_directory(d.path / "sub");
@@ -143,12 +134,11 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Creating, ReplacesAHardLinkAndLeavesItsOtherNameAlone) {
-    test::ScratchDir d;
+    test::OpenScratch d;
     test::ScratchDir outside;
-    auto dirp = host::open_directory(d.path.string());
     outside.put("snapshot.log", "kept elsewhere");
     fs::create_hard_link(outside.path / "snapshot.log", d.path / "zorv.log");
-    auto out = dirp->create("zorv.log", host::FileKind::text);
+    auto out = d.dir.create("zorv.log", host::FileKind::text);
     ASSERT_TRUE(out);
     EXPECT_TRUE(out->write("new log"));
     EXPECT_TRUE(out->close());
@@ -157,10 +147,9 @@ TEST(Creating, ReplacesAHardLinkAndLeavesItsOtherNameAlone) {
 }
 
 TEST(Renaming, ReplacesWhateverStandsAtTheNameWithoutWritingIt) {
-    test::ScratchDir d;
+    test::OpenScratch d;
     test::ScratchDir outside;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    host::Dir& dir = d.dir;
     outside.put("target", "precious");
     outside.put("shared", "shared");
     auto target = [&](const std::string& kind) {

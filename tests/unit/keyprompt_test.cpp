@@ -28,7 +28,7 @@ void PrintTo(const PromptCase& c, std::ostream* os) {
 TEST_P(KeyPrompt, FoldsRefusesAndEnds) {
     const auto& c = GetParam();
     test::TestRun t(c.keys);
-    EXPECT_EQ(keyprompt(t.run, c.accepted.c_str(), c.at_end), c.expect);
+    EXPECT_EQ(keyprompt(t.run.voice, c.accepted.c_str(), c.at_end), c.expect);
     EXPECT_EQ(t.kbd.asked, c.keys_read);
     EXPECT_EQ(t.con.out, "");  // neither refused nor accepted keys are echoed
 }
@@ -47,16 +47,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyPromptEnd, NoDefaultStopsTheRun) {
     test::TestRun t("zz");
-    EXPECT_THROW(keyprompt(t.run, "or", 0), InputEnded);
+    EXPECT_THROW(keyprompt(t.run.voice, "or", 0), InputEnded);
     EXPECT_EQ(t.kbd.asked, 3);
 }
 
 TEST(ReadWord, SkipsWhiteSpaceAndLeavesTheRest) {
     test::TestRun t("  \t\nnew.dat other\nk");
-    EXPECT_EQ(readword(t.run), "new.dat");
-    EXPECT_EQ(readword(t.run), "other");
-    EXPECT_EQ(keyprompt(t.run, "ck", 'k'), 'k');
-    EXPECT_THROW(readword(t.run), InputEnded);
+    EXPECT_EQ(readword(t.run.voice), "new.dat");
+    EXPECT_EQ(readword(t.run.voice), "other");
+    EXPECT_EQ(keyprompt(t.run.voice, "ck", 'k'), 'k');
+    EXPECT_THROW(readword(t.run.voice), InputEnded);
 }
 
 }  // namespace

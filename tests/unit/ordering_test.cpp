@@ -68,35 +68,25 @@ INSTANTIATE_TEST_SUITE_P(
         SubjectCase{"Subject: long subject text that goes on and on beyond seventy-eight characters (07/12)",
                     "long subject text that goes on and on beyond seventy-eight characters (07/12)", 7, 12}));
 
-TEST(GetSubject, FillsTheNodeAndLeavesTheWidenedLine) {
-    test::TestRun t;
+TEST(GetSubject, FillsTheNodeAndNothingElse) {
     node n;
     n.filename = "a.01";
     n.datetime = "kept";
-    Ordering ord;
-    ord.subject_node = {&n};
-    std::strcpy(t.run.dec.inline_.get(), "Subject: pic.gif (2/12)");
-    get_subject(t.run, ord, 0);
+    get_subject("Subject: pic.gif (2/12)", n);
     EXPECT_EQ(n.subject, "pic.gif (02/12)");
     EXPECT_EQ(n.left, 2);
     EXPECT_EQ(n.right, 12);
-    EXPECT_STREQ(t.run.dec.inline_.get(), "Subject: pic.gif (02/12)");
     EXPECT_EQ(n.filename, "a.01");
     EXPECT_EQ(n.datetime, "kept");
 }
 
-TEST(GetSubject, AWideningThatOutgrowsTheLineBufferStaysInIt) {
-    test::TestRun t;
+TEST(GetSubject, AWideningBeyondTheLongestLineIsKeptWholeInTheNode) {
     node n;
-    Ordering ord;
-    ord.subject_node = {&n};
     std::string line = "Subject: x (1/" + std::string(470, '9') + ")";
     ASSERT_LT(line.size(), 490u);
-    std::strcpy(t.run.dec.inline_.get(), line.c_str());
-    get_subject(t.run, ord, 0);
-    EXPECT_EQ(n.subject.size(), line.size() - 9 + 469);  // kept whole in the node
+    get_subject(line, n);
+    EXPECT_EQ(n.subject.size(), line.size() - 9 + 469);
     EXPECT_EQ(n.left, 0);
-    EXPECT_EQ(std::strlen(t.run.dec.inline_.get()), static_cast<std::size_t>(kLineSize - 1));
 }
 
 // ---------------------------------------------------------------- header scan
@@ -129,11 +119,9 @@ TEST_P(HeaderScan, Table) {
     t.scratch.put("art", c.file);
     node n;
     n.filename = "art";
-    Ordering ord;
-    ord.subject_node = {&n};
     auto in = t.dir.open_text("art");
     ASSERT_TRUE(in);
-    scanheader(t.run, ord, 0, in.get());
+    scanheader(n, in.get());
     EXPECT_EQ(n.subject, c.subject);
     EXPECT_EQ(n.datetime, c.datetime);
     EXPECT_EQ(n.left, c.left);
@@ -171,14 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HeaderScanOpen, AFileThatCannotBeOpenedGetsBothDefaults) {
-    test::TestRun t;
     node n;
     n.filename = "gone.01";
     n.subject = "stale";
     n.left = 4;
-    Ordering ord;
-    ord.subject_node = {&n};
-    scanheader(t.run, ord, 0, nullptr);
+    scanheader(n, nullptr);
     EXPECT_EQ(n.subject, "~NO SUBJECT - gone.01");
     EXPECT_EQ(n.datetime, "~~NO_DATE_TIME");
     EXPECT_EQ(n.left, 0);
@@ -215,7 +200,6 @@ void PrintTo(const ShapeCase& c, std::ostream* os) {
 
 TEST_P(Analyze, Shapes) {
     const auto& c = GetParam();
-    test::TestRun t;
     std::vector<node> nodes(c.parts.size() + 1);
     for (std::size_t k = 0; k < c.parts.size(); ++k) {
         nodes[k].filename = std::to_string(k);
@@ -340,18 +324,28 @@ protected:
     void order(const std::string& keys) {
         t.kbd.in = keys;
         t.run.opt.logfile = true;
-        t.run.walk.wildcard = "*.*";
         startlistrun(t.run, "*.*", "*.*");
-        sortname(t.run);
-        t.run.files.logfp.reset();
+        plan = sortname({t.run.names, t.run.bounds, t.run.dir, t.run.voice});
+        t.run.voice.logfp.reset();
+    }
+    // The ordering step over a given name list and range.
+    void order(const std::vector<std::string>& names, const Bounds& bounds) {
+        plan = sortname({names, bounds, t.run.dir, t.run.voice});
     }
     std::string log() { return t.scratch.text("zorv.log"); }
-    // The OK list the ordering made, as its lines will read.
+    // The parts of the complete runs, as the OK list's lines will read.
     std::string oklist() {
         std::string s;
-        for (const std::string& n : t.run.files.oklist) s += n + "\n";
+        for (const PlannedPart& p : plan.complete) s += p.filename + "\n";
         return s;
     }
+    // The names the decode step reads, a line each.
+    std::string decodeorder() {
+        std::string s;
+        for (const std::string& n : plan.decodeorder) s += n + "\n";
+        return s;
+    }
+    Plan plan;
     test::TestRun t;
 };
 
@@ -370,11 +364,15 @@ TEST_F(SortName, WorkedExampleAnsweredYes) {
               "FILE => a4.txt || SUBJECT => hello\n"
               "FILE => a5.txt || SUBJECT => pic.gif (2/3)\n"
               "\nDecoded those Suspected Error Parts (Y/N) ?\n");
-    EXPECT_EQ(oklist(), "a1.txt\na3.txt\na2.txt\n");
-    EXPECT_EQ(t.run.walk.namelist, "a1.txt\na3.txt\na2.txt\na4.txt\na5.txt\n\n");
-    EXPECT_EQ(t.run.walk.index, 0);
-    EXPECT_TRUE(t.run.walk.firstname);
-    EXPECT_FALSE(t.run.walk.allread);
+    ASSERT_EQ(plan.runsizes.size(), 1u);
+    std::string run;
+    for (const PlannedPart& p : plan.run(0)) run += p.filename + " " + p.subject + "\n";
+    EXPECT_EQ(run, "a1.txt pic.gif (1/3)\na3.txt pic.gif (2/3)\na2.txt pic.gif (3/3)\n");
+    ASSERT_EQ(plan.suspects.size(), 2u);
+    EXPECT_EQ(plan.suspects[1].filename, "a5.txt");
+    EXPECT_EQ(plan.suspects[1].subject, "pic.gif (2/3)");
+    EXPECT_TRUE(plan.found);
+    EXPECT_EQ(decodeorder(), "a1.txt\na3.txt\na2.txt\na4.txt\na5.txt\n");
     EXPECT_EQ(log(),
               "LOG File for UUDeCoded File(s):\n\n"
               "The following files suspected have some errors.\n"
@@ -395,7 +393,7 @@ TEST_F(SortName, WorkedExampleAnsweredYes) {
 TEST_F(SortName, WorkedExampleAnsweredNo) {
     put(kWorked);
     order("N");
-    EXPECT_EQ(t.run.walk.namelist, "a1.txt\na3.txt\na2.txt\n\n");
+    EXPECT_EQ(decodeorder(), "a1.txt\na3.txt\na2.txt\n");
     EXPECT_EQ(oklist(), "a1.txt\na3.txt\na2.txt\n");
 }
 
@@ -411,7 +409,7 @@ TEST_F(SortName, RepeatedMiddlePartDatedBetweenStaysSuspect) {
     put({{"p1", "x (1/3)", " 1"}, {"p2", "x (2/3)", " 2"}, {"p2b", "x (2/3)", " 2b"}, {"p3", "x (3/3)", " 3"}});
     order("y");
     EXPECT_EQ(oklist(), "");
-    EXPECT_EQ(t.run.walk.namelist, "p1\np2\np2b\np3\n\n");  // suspects in date order
+    EXPECT_EQ(decodeorder(), "p1\np2\np2b\np3\n");  // suspects in date order
 }
 
 TEST_F(SortName, EqualSubjectsKeepTheExchangeSortsChoice) {
@@ -422,7 +420,7 @@ TEST_F(SortName, EqualSubjectsKeepTheExchangeSortsChoice) {
     order("n");
     EXPECT_EQ(oklist(), "c.01\nb.01\n");
     EXPECT_NE(t.con.out.find("FILE => a.01 || SUBJECT => x (2/2)\n"), std::string::npos);
-    EXPECT_EQ(t.run.walk.namelist, "c.01\nb.01\n\n");
+    EXPECT_EQ(decodeorder(), "c.01\nb.01\n");
 }
 
 TEST_F(SortName, NumbersNotSubjectsMakeARun) {
@@ -432,13 +430,14 @@ TEST_F(SortName, NumbersNotSubjectsMakeARun) {
          {"c.01", "c.txt", " Sat, 1 Apr 95"}, {"d.01", "d.txt", " Mon, 3 Apr 95"}});
     order("y");
     EXPECT_EQ(oklist(), "a.01\nb.01\n");
-    EXPECT_EQ(t.run.walk.namelist, "a.01\nb.01\nd.01\nc.01\n\n");
+    EXPECT_EQ(plan.runsizes, std::vector<std::size_t>{2});
+    EXPECT_EQ(decodeorder(), "a.01\nb.01\nd.01\nc.01\n");
 }
 
 TEST_F(SortName, NoNameInTheRange) {
     order("y");
     EXPECT_EQ(t.con.out, "\nDecoded those Suspected Error Parts (Y/N) ?\n");
-    EXPECT_EQ(t.run.walk.namelist, "\n");
+    EXPECT_EQ(decodeorder(), "");
     EXPECT_EQ(oklist(), "");
     EXPECT_EQ(log(),
               "LOG File for UUDeCoded File(s):\n\n"
@@ -450,45 +449,29 @@ TEST_F(SortName, NoNameInTheRange) {
 
 TEST_F(SortName, NoLogReportWhenTheRangeWasEmpty) {
     put({{"a.01", "x (1/1)", " 1"}});
-    t.run.opt.logfile = true;
-    t.run.walk.tempname1 = "b";
-    t.run.walk.tempname2 = "c";
-    readallname(t.run);
-    openlogfile(t.run);
-    openoklist(t.run);
-    t.run.walk.namefound = true;
-    sortname(t.run);
-    t.run.files.logfp.reset();
-    EXPECT_FALSE(t.run.walk.namefound);
+    openlogfile(t.run.voice, t.run.dir);
+    order(readallname(t.run.dir), {"b", "c"});
+    t.run.voice.logfp.reset();
+    EXPECT_FALSE(plan.found);
     EXPECT_EQ(log(), "LOG File for UUDeCoded File(s):\n\n");
     EXPECT_EQ(t.con.out, "\nDecoded those Suspected Error Parts (Y/N) ?\n");  // still asked
 }
 
 TEST_F(SortName, UnopenableNameIsASuspectNotDropped) {
     put({{"a.01", "x (1/1)", " 1"}});
-    t.run.walk.namelist = "a.01\ngone.01\n" + std::string(kScratchName) + "\n";
-    t.run.walk.tempname1 = "!";
-    t.run.walk.tempname2 = kScratchName;
-    openoklist(t.run);
-    t.run.walk.namefound = true;
     t.kbd.in = "y";
-    sortname(t.run);
+    order({"a.01", "gone.01", kScratchName}, {"!", kScratchName});
     EXPECT_NE(t.con.out.find("FILE => gone.01 || SUBJECT => ~NO SUBJECT - gone.01\n"), std::string::npos);
-    EXPECT_EQ(t.run.walk.namelist, "a.01\ngone.01\n\n");
+    EXPECT_EQ(decodeorder(), "a.01\ngone.01\n");
 }
 
 TEST_F(SortName, UpperBoundTakenAtTheEndOfTheWalk) {
     // Passing over reaches the last entry, which is the upper bound itself:
     // it is taken.
     put({{"zz", "x (1/1)", " 1"}});
-    t.run.walk.namelist = "a.01\nzz\n";
-    t.run.walk.tempname1 = "m";
-    t.run.walk.tempname2 = "zz";
-    openoklist(t.run);
-    t.run.walk.namefound = true;
-    sortname(t.run);
+    order({"a.01", "zz"}, {"m", "zz"});
     EXPECT_EQ(oklist(), "zz\n");
-    EXPECT_EQ(t.run.walk.namelist, "zz\n\n");
+    EXPECT_EQ(decodeorder(), "zz\n");
 }
 
 TEST_F(SortName, ManyMoreFilesThanTheOldTable) {
@@ -506,7 +489,9 @@ TEST_F(SortName, ManyMoreFilesThanTheOldTable) {
     EXPECT_EQ(std::count(ok.begin(), ok.end(), '\n'), 1300);
     EXPECT_NE(ok.find("t17.1\nt17.2\n"), std::string::npos);
     EXPECT_EQ(ok.find("u.1"), std::string::npos);
-    EXPECT_EQ(t.run.walk.namelist, ok + "\n");
+    EXPECT_EQ(plan.runsizes.size(), 1000u);
+    EXPECT_EQ(plan.run(717).size(), 2u);  // the two-part postings follow the 700 single ones
+    EXPECT_EQ(decodeorder(), ok);
 }
 
 }  // namespace

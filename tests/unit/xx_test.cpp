@@ -12,7 +12,6 @@
 #include "decode/decode.hpp"
 #include "decode/xx/kernel.hpp"
 #include "decode/xx/xx.hpp"
-#include "fakes.hpp"
 #include "printing.hpp"
 
 #if ZORV_SIMD
@@ -24,23 +23,20 @@ namespace {
 
 TEST(Alphabets, TheUuTableIsTheUuLoop) {
     std::mt19937 rng(61);
-    test::TestRun t;
-    zorv::Run& r = t.run;
     for (int round = 0; round < 200000; ++round) {
         // Lines near the data lengths, of the uu alphabet, with any code now and then.
         const int length = static_cast<int>(rng() % 4 ? 55 + rng() % 10 : rng() % 70);
         std::string line(static_cast<std::size_t>(length), ' ');
         for (char& c : line) c = static_cast<char>(rng() % 8 ? 32 + rng() % 65 : rng());
         if (length > 0 && rng() % 2) line[0] = static_cast<char>("M`! #L\x80"[rng() % 7]);
-        std::memcpy(r.dec.inline_.get(), line.data(), line.size());
-        r.dec.inline_[line.size()] = '\n';
-        r.dec.length = length;
+        // As the reader leaves it: the line feed after the line.
+        const std::string buf = line + "\n";
         const lines::Classified c = lines::classify(lines::uu(), line.data(), length);
-        ASSERT_EQ(static_cast<int>(c.cls), static_cast<int>(lineclass(r))) << test::legible(line);
-        ASSERT_EQ(c.char_length, r.dec.char_length) << test::legible(line);
-        std::memcpy(r.dec.templine.get(), line.data(), line.size());
-        r.dec.t_length = length;
-        ASSERT_EQ(lines::shortline(lines::uu(), line.data(), length), heldshort(r)) << test::legible(line);
+        const LineShape shape = lineclass(buf.data(), length);
+        ASSERT_EQ(static_cast<int>(c.cls), static_cast<int>(shape.cls)) << test::legible(line);
+        ASSERT_EQ(c.char_length, shape.char_length) << test::legible(line);
+        ASSERT_EQ(lines::shortline(lines::uu(), line.data(), length), heldshort(buf.data(), length))
+            << test::legible(line);
         unsigned char a[64] = {}, b[64] = {};
         const int n = std::min(length, 60);
         const Decoded x = uudecode(line.data(), n - (n % 4 ? 1 : 0), a);

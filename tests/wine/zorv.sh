@@ -1,8 +1,9 @@
 #!/bin/bash
-# zorv.exe under wine as the end-to-end cases see it: the console's CR LF
+# A Windows program under wine as the end-to-end cases see it (their
+# EXEC_PREFIX): zorv.sh PROGRAM.exe ARGS...  The console's CR LF
 # folded back to LF, so that a case compares the same bytes on every build
 # (a lone carriage return, as progress lines end, stays).  The exit status
-# is zorv's.  $ZORV_EXE names the program.
+# is zorv's.
 #
 # Under load wine now and then fails to start a program at all (it prints
 # nothing and ends with status 1).  zorv always prints its banner first, so
@@ -12,8 +13,10 @@
 # as it comes, without a retry; a closed one stays closed on every try.
 set -o pipefail
 here=$(dirname "$0")
+exe=$1
+shift
 if [ -t 0 ] || { [ -p /dev/stdin ] && [ "$(readlink /proc/self/fd/0)" = "$(readlink -f /proc/self/fd/0)" ]; }; then
-  "$here/run.sh" "$ZORV_EXE" "$@" | perl -pe 's/\r\n/\n/g'
+  "$here/run.sh" "$exe" "$@" | perl -pe 's/\r\n/\n/g'
   exit
 fi
 closed=0
@@ -23,9 +26,9 @@ trap 'rm -f "$in" "$out"' EXIT
 [ $closed = 1 ] || cat > "$in"
 for try in 1 2 3; do
   if [ $closed = 1 ]; then
-    "$here/run.sh" "$ZORV_EXE" "$@" <&- > "$out"
+    "$here/run.sh" "$exe" "$@" <&- > "$out"
   else
-    "$here/run.sh" "$ZORV_EXE" "$@" < "$in" > "$out"
+    "$here/run.sh" "$exe" "$@" < "$in" > "$out"
   fi
   status=$?
   if [ $status -eq 0 ] || [ -s "$out" ]; then break; fi

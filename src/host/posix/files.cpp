@@ -155,7 +155,6 @@ public:
     bool lock() override;
     bool sync() override;
     std::vector<DirEntry> list() override { return read_entries(fd_); }
-    std::vector<DirEntry> list(const std::string& path) override;
 
 private:
     // The entry that a name stands for: the exact name when it exists,
@@ -380,15 +379,6 @@ bool PosixDir::sync() {
     if (::fsync(fd_) != 0) ok = false;
     return ok;
 #endif
-}
-
-std::vector<DirEntry> PosixDir::list(const std::string& path) {
-    if (path.find('\0') != std::string::npos) return {};
-    int fd = open_dir(fd_, path.c_str());
-    if (fd < 0) return {};
-    auto out = read_entries(fd);
-    ::close(fd);
-    return out;
 }
 
 }  // namespace

@@ -174,12 +174,6 @@ public:
 
     std::vector<DirEntry> list() override { return entries(place_.entry_dir()); }
 
-    std::vector<DirEntry> list(const std::string& path) override {
-        auto p = place_.path(path);
-        if (!p) return {};
-        return entries(*p);
-    }
-
 private:
     static std::vector<DirEntry> entries(const std::wstring& dir) {
         std::vector<DirEntry> out;

@@ -1,6 +1,6 @@
 #include "host/win32/names.hpp"
 
-#include <string>
+#include <string_view>
 
 namespace zorv::host::win32 {
 

@@ -19,9 +19,8 @@ void later(const test::ScratchDir& d) {
 }
 
 TEST(DirMap, DeletionsKeepItInStepAndOthersChangesAreSeen) {
-    test::ScratchDir d;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    test::OpenScratch d;
+    host::Dir& dir = d.dir;
     char name[32];
     for (int k = 1; k <= 200; ++k) {
         std::snprintf(name, sizeof name, "ART%05d.TXT", k);
@@ -47,9 +46,8 @@ TEST(DirMap, DeletionsKeepItInStepAndOthersChangesAreSeen) {
 }
 
 TEST(DirMap, AnOpenFindsANameRenamedWithinTheSameTick) {
-    test::ScratchDir d;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    test::OpenScratch d;
+    host::Dir& dir = d.dir;
     d.put("PART.TXT", "part");
     EXPECT_EQ(drain(*dir.open_text("part.txt")), "part");  // the map is read
     // Another program renames it to another case; the directory's time is
@@ -63,14 +61,13 @@ TEST(DirMap, AnOpenFindsANameRenamedWithinTheSameTick) {
 }
 
 TEST(TextReading, FilesOfTheSizesAroundItsBlocksComeOutWhole) {
-    test::ScratchDir d;
-    auto dirp = host::open_directory(d.path.string());
+    test::OpenScratch d;
     for (std::size_t size : {std::size_t{1}, std::size_t{65535}, std::size_t{65536}, std::size_t{65537},
                              std::size_t{131072}, std::size_t{200000}}) {
         std::string text;
         for (std::size_t k = 0; k < size; ++k) text.push_back(k % 61 == 60 ? '\n' : static_cast<char>('a' + k % 26));
         d.put("f", text);
-        auto f = dirp->open_text("f");
+        auto f = d.dir.open_text("f");
         ASSERT_TRUE(f);
         EXPECT_EQ(drain(*f), text) << size;
         EXPECT_EQ(f->getc(), -1);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "fakes.hpp"
 #include "host/win32/names.hpp"
@@ -67,9 +66,8 @@ TEST(Win32Wide, NamesRoundTripAndEightBitBytesHaveOneFixedForm) {
 // names are never listed or touched, names ending in a dot are refused, a
 // name with a colon makes no stream.
 TEST(Win32Dir, DeviceNamesAndStreamsAreNeverReached) {
-    test::ScratchDir d;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    test::OpenScratch d;
+    host::Dir& dir = d.dir;
     d.put("a.01", "part");
     for (const char* n : {"con", "NUL.txt", "a.01:hidden", "x:y", "end.", "com1"}) {
         EXPECT_FALSE(dir.create(n)) << n;
@@ -88,9 +86,8 @@ TEST(Win32Dir, DeviceNamesAndStreamsAreNeverReached) {
 }
 
 TEST(Win32Dir, TextFilesEndLinesWithCrLfAndBinaryFilesKeepTheirBytes) {
-    test::ScratchDir d;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    test::OpenScratch d;
+    host::Dir& dir = d.dir;
     auto t = dir.create("t.log", host::FileKind::text);
     ASSERT_TRUE(t);
     EXPECT_TRUE(t->write("one\n\ntwo\r\n"));
@@ -106,9 +103,8 @@ TEST(Win32Dir, TextFilesEndLinesWithCrLfAndBinaryFilesKeepTheirBytes) {
 }
 
 TEST(Win32Dir, ARegularFileIsReplacedAndAReadOnlyOneStays) {
-    test::ScratchDir d;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    test::OpenScratch d;
+    host::Dir& dir = d.dir;
     d.put("old.bin", "old contents");
     {
         // Replaced even while it is open for reading (an article that names
@@ -140,9 +136,8 @@ TEST(Win32Dir, ARegularFileIsReplacedAndAReadOnlyOneStays) {
 // The list takes its name over a read-only file; the lock is a file of the
 // directory that no listing shows and that goes with its Dir.
 TEST(Win32Dir, RenameReplacesAReadOnlyFileAndTheLockFileGoesWithItsDir) {
-    test::ScratchDir d;
-    auto dirp = host::open_directory(d.path.string());
-    host::Dir& dir = *dirp;
+    test::OpenScratch d;
+    host::Dir& dir = d.dir;
     d.put(".zorv_ok.new", "a.01\r\n");
     d.put("zorv_ok.log", "victim\r\n");
     std::filesystem::permissions(d.path / "zorv_ok.log", std::filesystem::perms::owner_write,
@@ -158,7 +153,7 @@ TEST(Win32Dir, RenameReplacesAReadOnlyFileAndTheLockFileGoesWithItsDir) {
         EXPECT_FALSE(other->lock());
         EXPECT_FALSE(dir.create(".zorv.lock"));
     }
-    dirp.reset();
+    d.opened.reset();  // the directory is closed, its lock let go
     EXPECT_FALSE(d.has(".zorv.lock"));
 }
 

@@ -2,7 +2,7 @@
 // straight from the reader's buffer.  A file of encoded data is nearly all
 // such lines, and taking each through the line buffer and its classes
 // costs more than decoding it.
-#include <cstring>
+#include <cstddef>
 
 #include "decode/decode.hpp"
 #include "decode/lines.hpp"
@@ -38,49 +38,39 @@ Raw rawfull(const unsigned char* p, std::size_t n) {
 
 }  // namespace
 
-int takefull(Run& r) {
-    char* const line = r.dec.inline_.get();
+int takefull(Decoding& d) {
+    Decoder& dec = d.dec;
+    char* const line = dec.inline_.get();
     // The plain loop takes the first line of every run, so whatever it does
     // at the change from other lines to data lines is done there.
-    if (r.dec.endfile || line[0] != 'M' || (r.dec.length != 61 && r.dec.length != 62)) return 0;
-    host::InFile& in = *r.dec.ifp;
-    const FullLineDecoder decodefull = fulllinedecoder();
+    if (dec.endfile || line[0] != 'M' || (dec.length != 61 && dec.length != 62)) return 0;
+    host::InFile& in = *dec.ifp;
+    const auto decodefull = kernels::uukernel().full;
     int taken = 0;
-    bool extra = false;  // a line with the extra character was taken
     for (;;) {
         const auto buf = in.ahead();
         const unsigned char* p = buf.data();
         const unsigned char* const end = p + buf.size();
-        const unsigned char* last = nullptr;
-        Raw lastraw;
-        while (r.dec.pos <= kOutlineFlush) {
+        int lastlength = 0;  // of the last line taken from this buffer
+        while (dec.pos <= kOutlineFlush) {
             const Raw raw = rawfull(p, static_cast<std::size_t>(end - p));
             if (raw.size == 0) break;
-            if (!decodefull(reinterpret_cast<const char*>(p) + 1, r.dec.outline.get() + r.dec.pos)) break;
-            r.dec.pos += kFullBytes;
+            if (!decodefull(reinterpret_cast<const char*>(p) + 1, dec.outline.get() + dec.pos)) break;
+            dec.pos += kFullBytes;
             ++taken;
-            last = p;
-            lastraw = raw;
-            extra = extra || raw.length == 62;
+            lastlength = raw.length;
             p += raw.size;
         }
-        if (!last) break;
-        // What the reader leaves after the last of these lines (before the
-        // buffer is read into again): the line and its line feed, and the
-        // line feed that a longer line before it left one place further on.
-        std::memcpy(line, last, static_cast<std::size_t>(lastraw.length));
-        line[lastraw.length] = '\n';
-        if (extra) line[62] = '\n';
-        r.dec.length = lastraw.length;
+        if (lastlength == 0) break;
+        // The current line stays a full data line (its first character, "M",
+        // is all that the next step looks at before it reads a line).
+        dec.length = lastlength;
         in.consume(static_cast<std::size_t>(p - buf.data()));
         // Only a buffer used up to its end goes on into the next one.
-        if (p != end || r.dec.pos > kOutlineFlush) break;
+        if (p != end || dec.pos > kOutlineFlush) break;
     }
     if (taken == 0) return 0;
-    // What the decoder leaves.
-    r.dec.char_length = kFullChars;
-    r.dec.count = 1 + kFullChars;
-    datalines(r, taken);
+    datalines(d, taken);
     return taken;
 }
 

@@ -1,4 +1,8 @@
-#include "report/messages.hpp"
+#include "ask/ask.hpp"
+
+#include <cstring>
+
+#include "host/names.hpp"
 
 namespace zorv {
 
@@ -35,40 +39,60 @@ Message fmt(std::string_view pattern, std::initializer_list<std::string_view> ar
     return out;
 }
 
-void tell(Run& r, const Message& console) {
+void tell(Voice& v, const Message& console) {
     const std::string_view text = console.text();
     std::size_t at = 0;
     for (auto [b, e] : console.foreignparts()) {
-        if (b > at) r.con.write(text.substr(at, b - at));
-        r.con.writeforeign(text.substr(b, e - b));
+        if (b > at) v.con.write(text.substr(at, b - at));
+        v.con.writeforeign(text.substr(b, e - b));
         at = e;
     }
-    if (at < text.size()) r.con.write(text.substr(at));
+    if (at < text.size()) v.con.write(text.substr(at));
 }
 
-void note(Run& r, const Message& log) {
-    if (!r.opt.logfile || !r.files.logfp) return;
-    if (!r.files.logfp->write(log.text())) {
+void note(Voice& v, const Message& log) {
+    if (!v.logfp) return;
+    if (!v.logfp->write(log.text())) {
         // A log that cannot take its copies is given up once, with a word.
-        r.files.logfp.reset();
-        couldnot(r, "Write", kLogName, FileOf::run);
+        v.logfp.reset();
+        couldnot(v, "Write", kLogName, FileOf::run);
     }
 }
 
-void couldnot(Run& r, std::string_view verb, std::string_view name, FileOf whose) {
+void couldnot(Voice& v, std::string_view verb, std::string_view name, FileOf whose) {
     const Message text = fmt("Could not %s %s!\n", {verb, name});
     if (whose == FileOf::output) {
-        say(r, text);
-        r.out.outputfailed = true;
+        say(v, text);
     } else {
-        tell(r, text);
-        r.files.filefailed = true;
+        tell(v, text);
+        v.filefailed = true;
     }
 }
 
-void say(Run& r, const Message& console, const Message& log) {
-    tell(r, console);
-    note(r, log);
+void say(Voice& v, const Message& console, const Message& log) {
+    tell(v, console);
+    note(v, log);
+}
+
+char keyprompt(Voice& v, const char* accepted, char at_end) {
+    v.con.flush();
+    for (;;) {
+        int c = v.kbd.key();
+        if (c < 0) {
+            if (at_end != 0) return at_end;
+            throw InputEnded{};
+        }
+        if (c > 0) c = static_cast<unsigned char>(host::lower(static_cast<char>(c)));
+        // Refused keys (Ctrl-C as code 3 among them) are passed over silently.
+        if (c != 0 && std::strchr(accepted, c) != nullptr) return static_cast<char>(c);
+    }
+}
+
+std::string readword(Voice& v) {
+    v.con.flush();
+    auto w = v.kbd.word();
+    if (!w) throw InputEnded{};
+    return *w;
 }
 
 }  // namespace zorv

@@ -1,6 +1,6 @@
-// The group decoder on the vector unit, built once for every instruction
-// set that Highway can target on this architecture; the best one that the
-// machine running the program has is chosen at its first call.
+// The uu kernels on the vector unit, built once for every instruction set
+// that Highway can target on this architecture (the scalar target excepted:
+// the plain kernel stands for it, as for a build without vector support).
 //
 // Sixteen encoded characters at a time become twelve bytes: each character
 // gives its value (c xor 32) and 63, which is (c - 32) and 63; the four
@@ -8,15 +8,20 @@
 // into the group's 24 bits, and the three bytes of every lane are gathered
 // most significant first.
 #include <cstring>
+#include <string>
+#include <vector>
 
-#include "decode/decode.hpp"
+#include "decode/kernels/kernels.hpp"
+#include "decode/kernels/uu.hpp"
 
 #if ZORV_SIMD
 
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "decode/simd.cpp"
+#define HWY_TARGET_INCLUDE "decode/kernels/uu.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
+
+#include "decode/kernels/highway.hpp"
 
 HWY_BEFORE_NAMESPACE();
 namespace zorv {
@@ -24,12 +29,7 @@ namespace HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-#if HWY_TARGET == HWY_SCALAR
-// A target without 16-byte vectors keeps to the plain cores.
-bool Full60(const char* in, unsigned char* out) { return uudecodefull(in, out); }
-Decoded Groups(const char* in, int char_length, unsigned char* out) { return uudecode(in, char_length, out); }
-#else
-
+#if HWY_TARGET != HWY_SCALAR
 using D8 = hn::Full128<std::uint8_t>;
 using D32 = hn::Full128<std::uint32_t>;
 
@@ -99,43 +99,54 @@ Decoded Groups(const char* in, int char_length, unsigned char* out) {
     return {16 * blocks + rest.chars, 12 * blocks + rest.bytes};
 }
 
-#endif
 
-const char* Target() { return hwy::TargetName(HWY_TARGET); }
+// This target's kernel.
+kernels::UuKernel Kernel() {
+    static const std::string name = kernels::targetname(HWY_TARGET);
+    return {name, &Groups, &Full60};
+}
+#else
+// Never listed (see kernels::pertarget()).
+kernels::UuKernel Kernel() { return {kernels::kPlain, &uudecode, &uudecodefull}; }
+#endif
 
 }  // namespace HWY_NAMESPACE
 }  // namespace zorv
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace zorv {
+namespace zorv::kernels {
 
-HWY_EXPORT(Full60);
-HWY_EXPORT(Groups);
-HWY_EXPORT(Target);
+HWY_EXPORT(Kernel);
 
-Decoded uudecode_simd(const char* in, int char_length, unsigned char* out) {
-    return HWY_DYNAMIC_DISPATCH(Groups)(in, char_length, out);
-}
-bool uudecodefull_simd(const char* in, unsigned char* out) { return HWY_DYNAMIC_DISPATCH(Full60)(in, out); }
-const char* simdtarget() { return HWY_DYNAMIC_DISPATCH(Target)(); }
-FullLineDecoder fulllinedecoder() {
-    simdtarget();  // the choice is made at the first call
-    return HWY_DYNAMIC_DISPATCH(Full60);
+std::span<const UuKernel> uukernels() {
+    static const std::vector<UuKernel> all = pertarget(UuKernel{kPlain, &uudecode, &uudecodefull}, HWY_DISPATCH_TABLE(Kernel));
+    return all;
 }
 
-}  // namespace zorv
+}  // namespace zorv::kernels
 #endif
 
-#else  // without vector support
+#else  // without vector support: the plain kernel alone
 
-namespace zorv {
+namespace zorv::kernels {
 
-Decoded uudecode_simd(const char* in, int char_length, unsigned char* out) { return uudecode(in, char_length, out); }
-bool uudecodefull_simd(const char* in, unsigned char* out) { return uudecodefull(in, out); }
-const char* simdtarget() { return "scalar"; }
-FullLineDecoder fulllinedecoder() { return uudecodefull; }
+std::span<const UuKernel> uukernels() {
+    static const UuKernel plain[] = {{kPlain, &uudecode, &uudecodefull}};
+    return plain;
+}
 
-}  // namespace zorv
+}  // namespace zorv::kernels
 
+#endif
+
+#if !ZORV_SIMD || HWY_ONCE
+namespace zorv::kernels {
+
+const UuKernel& uukernel() {
+    static const UuKernel& chosen = pick(uukernels());
+    return chosen;
+}
+
+}  // namespace zorv::kernels
 #endif

@@ -1,0 +1,36 @@
+#include "decode/encodings.hpp"
+
+#include "decode/decode.hpp"
+
+namespace zorv {
+
+namespace {
+
+// The decoders, in the order they are asked to claim a line.
+constexpr const Encoding* kEncodings[] = {
+    &kUuEncoding,
+};
+
+}  // namespace
+
+std::span<const Encoding* const> encodings() { return kEncodings; }
+
+const Encoding* findstart(Decoding& d) {
+    d.dec.endfile = false;
+    if (d.out.isopen()) return d.out.owner;
+    while (!d.dec.endfile) {
+        readline(d.dec);
+        // The reader's last call at the end of the file brings no line.
+        if (d.dec.endfile && d.dec.length == 0) break;
+        for (const Encoding* e : kEncodings) {
+            if (!e->claims(d)) continue;
+            e->start(d);
+            return e;
+        }
+        for (const Encoding* e : kEncodings)
+            if (e->passed) e->passed(d);
+    }
+    return nullptr;
+}
+
+}  // namespace zorv

@@ -1,0 +1,142 @@
+// The output lifecycle: naming, the questions, the file opened and its
+// record begun; each input file told; the bytes written; the one place
+// where an output is finished.
+#include "decode/output.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "decode/decode.hpp"
+
+namespace zorv {
+
+namespace {
+
+// The run's own files, which an output must not replace: the OK list and
+// its scratch file, and the log while it is kept.  Decoded data in the OK
+// list would make the clean-up delete whatever names it happened to hold.
+bool ownfile(const Decoding& d, const std::string& name) {
+    const std::string l = host::lowered(name);
+    return l == kOkName || l == kOkScratch || (d.logon && l == kLogName);
+}
+
+void writefailed(Decoding& d) {
+    couldnot(d.voice, "Write", d.out.outfilename, FileOf::output);
+    // Nothing more of it is written, and nothing says that it was decoded.
+    if (d.out.current) d.out.current->failed = true;
+}
+
+}  // namespace
+
+bool Outputs::anyfailed() const {
+    return failed() || std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) { return o.failed; });
+}
+
+void openoutput(Decoding& d, std::string name, const Encoding& by) {
+    Voice& v = d.voice;
+    std::string& outfilename = d.out.outfilename;
+    outfilename = std::move(name);
+    const ShortName shortened = shortname(outfilename);
+    outfilename = shortened.name;
+    if (shortened.shortened) {
+        tell(v, fmt("Not a Standard MS-DOS UUDecoded File Name, ReNamed it to %s\n", {outfilename}));
+        tell(v, "Like the name?! (C)hange or (K)eep it... Action -> ");
+        const char input = keyprompt(v, "ck", 'k');
+        if (input == 'c') {
+            tell(v, "Enter File Name: ");
+            outfilename = readword(v);
+        } else {
+            tell(v, "Keep it...\n");
+        }
+        note(v, fmt("Not a Standard MS-DOS UUDecoded File Name, ReNamed it to %s\n", {outfilename}));
+    }
+
+    // An existing entry of that name (any letter case; a symbolic link
+    // too) is overwritten only when the user says so.
+    bool exists = d.dir.exists(outfilename);
+    int tries = 0;
+    bool pass = false;
+    while (exists && !pass) {
+        ++tries;
+        say(v, fmt("This, %s, UUDecoded File Name already Existed in this Directory!\n", {outfilename}));
+        tell(v, "(O)verwrite/(R)ename it... Action -> ");
+        if (keyprompt(v, "or", 0) == 'r') {
+            tell(v, "Enter File Name: ");
+            outfilename = readword(v);
+            const std::string tried = std::to_string(tries);
+            say(v, fmt("Try %i, ReNamed it to %s...... \n", {tried, outfilename}),
+                fmt("Try %i, ReNamed it to %s......\n", {tried, outfilename}));
+            exists = d.dir.exists(outfilename);
+        } else {
+            note(v, "Overwrite it\n");
+            tell(v, "OverWrite...\n");
+            pass = true;
+        }
+    }
+
+    d.out.ofp = ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
+    OutputRecord rec;
+    rec.name = outfilename;
+    // Its data is passed over up to its end line.
+    rec.failed = !d.out.ofp;
+    rec.inputs.push_back({d.dec.input, 0});
+    d.out.current = std::move(rec);
+    d.out.owner = &by;
+    if (!d.out.ofp) couldnot(v, "Create", outfilename, FileOf::output);
+}
+
+void readinginput(Decoding& d) {
+    if (d.out.current) d.out.current->inputs.push_back({d.dec.input, 0});
+}
+
+void writeout(Decoding& d) {
+    if (d.dec.pos > 0 && d.out.ofp && !d.out.ofp->failed() &&
+        !d.out.ofp->write(d.dec.outline.get(), static_cast<std::size_t>(d.dec.pos)))
+        writefailed(d);
+    d.dec.pos = 0;
+}
+
+void closeoutput(Decoding& d) {
+    writeout(d);
+    if (!d.out.ofp) return;
+    const bool reported = d.out.ofp->failed();
+    const bool ok = d.out.ofp->close();
+    d.out.ofp.reset();
+    if (!ok && !reported) writefailed(d);
+}
+
+void finishoutput(Decoding& d, OutputEnd how) {
+    Voice& v = d.voice;
+    closeoutput(d);
+    const bool failed = d.out.failed();
+    switch (how) {
+    case OutputEnd::endline:
+        if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
+        break;
+    case OutputEnd::givenup:
+        if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
+        say(v, "END Line not Found, UUdeCoded File may Exist Errors!\n");
+        if (!d.onefile)
+            say(v, fmt("Go On Reading.. %s                  \r", {d.dec.input}), fmt("Go On Reading.. %s\n", {d.dec.input}));
+        break;
+    case OutputEnd::open:
+        // Still open at the final report: the file is closed first, so that
+        // a failed close is known and such a file is not reported as decoded.
+        if (!failed) say(v, fmt("The UUDeCoded File is %s        \n", {d.out.outfilename}));
+        if (!d.dec.uuend) say(v, "END Line not Found, UUDeCoded File may Exist Errors!\n");
+        break;
+    case OutputEnd::stopped:
+        break;
+    }
+    if (d.out.current) {
+        // The end line is registered while the file that holds (or follows)
+        // it is read: the record's last input.
+        if (how == OutputEnd::endline) d.out.current->endinput = static_cast<int>(d.out.current->inputs.size()) - 1;
+        d.out.current->how = how;
+        d.out.finished.push_back(std::move(*d.out.current));
+        d.out.current.reset();
+    }
+    d.out.owner = nullptr;
+}
+
+}  // namespace zorv

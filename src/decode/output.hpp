@@ -1,0 +1,80 @@
+// The output lifecycle: every output file of the run is started at a begin
+// line (its name, the questions about it, the file opened and its record
+// begun), told each input file read while it is open, and finished in one
+// place (closed, reported, its record filed).  The records are the one
+// source of truth for what an output proves; every decoder writes through
+// this lifecycle.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ask/ask.hpp"
+#include "decode/state.hpp"
+#include "host/files.hpp"
+
+namespace zorv {
+
+struct Encoding;
+
+struct Outputs {
+    std::unique_ptr<host::OutFile> ofp;  // the open output file (null when it could not be created)
+    std::string outfilename;             // its name (8.3, or as typed)
+    const Encoding* owner = nullptr;     // the decoder whose data goes into the open output
+    // The open output's record, and those of every finished output.
+    std::optional<OutputRecord> current;
+    std::vector<OutputRecord> finished;
+
+    // An output is open (begun, not yet finished).
+    bool isopen() const { return current.has_value(); }
+    // The open output has failed: nothing more is written to it, and its
+    // data is passed over up to its end line.
+    bool failed() const { return current && current->failed; }
+    // Some output of the run could not be created or written.
+    bool anyfailed() const;
+    // Some begin line was taken in this run.
+    bool anybegun() const { return current || !finished.empty(); }
+};
+
+// What decoding works on, handed in by the run: where it reports, the
+// directory, the decoder's state and the outputs.
+struct Decoding {
+    Voice& voice;
+    host::Dir& dir;
+    Decoder& dec;
+    Outputs& out;
+    bool onefile = false;  // the one-file run: a given-up output names no input read on
+    bool logon = false;    // the log is kept: "zorv.log" is one of the run's own files
+};
+
+// Starts an output named `name` (as the encoded data gives it): the 8.3
+// form and its question, the question about an existing file, the file
+// created (the run's own files never are), the record begun with the
+// current input file.  A file that cannot be created is reported and its
+// data passed over.  `by` is the decoder that writes it.
+void openoutput(Decoding& d, std::string name, const Encoding& by);
+
+// The current input file goes on with the open output.
+void readinginput(Decoding& d);
+
+// n data lines of the current input file went into the open output.
+inline void datalines(Decoding& d, int n) {
+    if (d.out.current && !d.out.current->inputs.empty()) d.out.current->inputs.back().datalines += n;
+}
+
+// Hands what waits in outline to the output file.  Once a write has failed
+// the rest of that file is dropped (and reported only the once); while the
+// output could not be created there is nothing to write to.
+void writeout(Decoding& d);
+
+// Writes out what waits in outline and closes the output file; reports a
+// failed write or close.
+void closeoutput(Decoding& d);
+
+// Finishes the open output: closes it, reports how it ended (as the place
+// that finishes it reports it) and files its record.
+void finishoutput(Decoding& d, OutputEnd how);
+
+}  // namespace zorv
