@@ -143,7 +143,7 @@ def make_mime(root, name, size):
     write(os.path.join(d, "orig", "big.bin"), data)
     b = b"=_zorv_bench_0001"
     body = b"".join(binascii.b2a_base64(data[i:i + 57]) for i in range(0, len(data), 57))
-    mail = (b"From: poster@example.org\nTo: reader@example.org\nSubject: the file\n"
+    mail = (b"From: poster@example.org\nTo: reader@example.org\nSubject: big.bin (1/1)\n"
             b"Date: Mon, 3 Apr 1995 10:00:00 GMT\nMessage-ID: <mime@example.org>\nMIME-Version: 1.0\n"
             b"Content-Type: multipart/mixed; boundary=\"" + b + b"\"\n\n"
             b"--" + b + b"\nContent-Type: text/plain; charset=\"us-ascii\"\nContent-Transfer-Encoding: 7bit\n\n"

@@ -22,11 +22,14 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SETS = ["one", "crlf", "parts200", "small2000", "small10000", "small50000"]
-PEERS = ["gnu", "uudeview", "busybox"]
-TOOLS = ["zorv"] + PEERS + ["cat"]
+SETS = ["one", "crlf", "parts200", "small2000", "small10000", "small50000", "mime64", "xx"]
+PEERS = ["gnu", "uudeview", "busybox", "munpack"]
+TOOLS = ["zorv", "gnu", "uudeview", "busybox", "cat"]
+# The sets that only some peers read: MIME mail (uudeview and munpack), xx
+# (uudeview).
+SET_TOOLS = {"mime64": ["zorv", "uudeview", "munpack", "cat"], "xx": ["zorv", "uudeview", "cat"]}
 NAMES = {"zorv": "zorv", "gnu": "GNU uudecode", "uudeview": "uudeview -i -a",
-         "busybox": "busybox uudecode", "cat": "cat (floor)"}
+         "busybox": "busybox uudecode", "munpack": "munpack", "cat": "cat (floor)"}
 CLEAN = "find . -maxdepth 1 -type f ! -name '*.msg' -delete"
 
 
@@ -52,6 +55,8 @@ def command(tool, kind, setdir, zorv):
         return "cat -- *.msg > /dev/null", None
     if tool == "uudeview":
         return "uudeview -i -a *.msg", None
+    if tool == "munpack":
+        return "munpack -q *.msg", None
     if kind == "single":
         return ("uudecode" if tool == "gnu" else "busybox uudecode") + " a00001.msg", None
     if tool == "gnu":
@@ -120,7 +125,7 @@ def bench_sets(a, data, tmp):
     for s in a.sets:
         setdir = os.path.join(data, s)
         info = read_info(setdir)
-        for tool in TOOLS:
+        for tool in SET_TOOLS.get(s, TOOLS):
             cmd, note = command(tool, info["kind"], setdir, a.zorv)
             work = os.path.join(tmp, "work", s, tool)
             os.makedirs(os.path.dirname(work), exist_ok=True)
@@ -194,7 +199,8 @@ def table(rows):
     for r in rows:
         if "fail" in r:
             foot.append("%s on %s failed: %s" % (NAMES[r["tool"]], r["set"], r["fail"]))
-    foot.append("× best peer and × floor: median time divided by the fastest peer's (GNU uudecode, uudeview, busybox) "
+    foot.append("× best peer and × floor: median time divided by the fastest peer's (GNU uudecode, uudeview, busybox, "
+                "munpack: those that read the set) "
                 "and by cat's; MB/s: the set's article bytes over the median; per article: the median over the "
                 "article count.")
     return "\n".join(out) + "\n\n" + "\n".join(foot)

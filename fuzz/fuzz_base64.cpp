@@ -1,7 +1,7 @@
-// The base64 body decoder on the vector kernel against the plain one: the
-// fuzz bytes are a body, fed to the vector decoder in pieces of a
-// fuzz-chosen size and to the plain one whole, on an instruction set picked
-// by the first byte among those the machine has.  Bytes, verdicts and the
+// The base64 body decoder on each kernel against the plain one: the fuzz
+// bytes are a body, fed to the decoder on the kernel that the first byte
+// picks (among those the machine has, the plain one among them) in pieces
+// of a fuzz-chosen size, and to the plain one whole.  Bytes, verdicts and the
 // room used must agree exactly.
 //
 // Input: a target byte, a piece-size byte, then the body.
@@ -13,15 +13,12 @@
 #include "decode/base64/base64.hpp"
 #include "harness.hpp"
 
-#if ZORV_SIMD
-#include <hwy/targets.h>
-#endif
 
 namespace {
 
-std::vector<unsigned char> decoded(const char* in, std::size_t n, std::size_t piece, bool fast,
-                                   zorv::base64::Verdict* v) {
-    zorv::base64::Decoder dec(fast);
+std::vector<unsigned char> decoded(const char* in, std::size_t n, std::size_t piece,
+                                   const zorv::kernels::Base64Kernel& kernel, zorv::base64::Verdict* v) {
+    zorv::base64::Decoder dec(kernel);
     // Exactly the room the contract asks for, so that a write past it is caught.
     std::vector<unsigned char> out(zorv::base64::outroom(n) + zorv::base64::kSlack);
     std::size_t written = 0;
@@ -46,31 +43,27 @@ std::vector<unsigned char> decoded(const char* in, std::size_t n, std::size_t pi
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zorv;
     if (size < 2) return 0;
-#if ZORV_SIMD
-    const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
-    hwy::SetSupportedTargetsForTest(targets[data[0] % targets.size()]);
-#endif
+    const auto all = kernels::base64kernels();
+    const kernels::Base64Kernel& kernel = all[data[0] % all.size()];
+    const std::string target(kernel.target);
     const std::size_t piece = data[1] == 0 ? size : data[1];
     const std::vector<char> in(data + 2, data + size);
     base64::Verdict a, b;
-    const auto fast = decoded(in.data(), in.size(), piece, true, &a);
-    const auto plain = decoded(in.data(), in.size(), in.size() + 1, false, &b);
-    if (fast != plain) fuzz::fail(std::string("vector decoder gives other bytes on ") + base64::fasttarget());
+    const auto fast = decoded(in.data(), in.size(), piece, kernel, &a);
+    const auto plain = decoded(in.data(), in.size(), in.size() + 1, all.front(), &b);
+    if (fast != plain) fuzz::fail(std::string("vector decoder gives other bytes on ") + target);
     if (a.stray != b.stray || a.badpadding != b.badpadding || a.afterpadding != b.afterpadding ||
         a.unpadded != b.unpadded)
-        fuzz::fail(std::string("vector decoder gives another verdict on ") + base64::fasttarget());
+        fuzz::fail(std::string("vector decoder gives another verdict on ") + target);
     // The kernel alone, from a carry the fuzz picks.
     base64::Carry x, y;
     x.n = y.n = data[1] % 4;
     for (int k = 0; k < x.n; ++k) x.value[k] = y.value[k] = static_cast<std::uint8_t>(data[1] >> (2 + k) & 63);
     std::vector<unsigned char> p(base64::outroom(in.size())), v(p.size());
     const base64::Step s = base64::decodeplain(x, in.data(), in.size(), p.data());
-    const base64::Step t = base64::decodefast(y, in.data(), in.size(), v.data());
+    const base64::Step t = kernel.decode(y, in.data(), in.size(), v.data());
     if (s.consumed != t.consumed || s.written != t.written || x.n != y.n ||
         !std::equal(p.begin(), p.begin() + static_cast<long>(s.written), v.begin()))
-        fuzz::fail(std::string("vector kernel differs on ") + base64::fasttarget());
-#if ZORV_SIMD
-    hwy::SetSupportedTargetsForTest(0);
-#endif
+        fuzz::fail(std::string("vector kernel differs on ") + target);
     return 0;
 }

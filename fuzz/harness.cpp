@@ -1,6 +1,7 @@
 #include "harness.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -290,7 +291,8 @@ void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& be
 
     // Every decoded byte comes from a data line: at most 45 bytes from 61
     // characters (and its line feed), 3 bytes from 4 characters in a short
-    // line.  So the outputs hold at most three quarters of the input.  An
+    // line or in base64.  So the outputs hold at most three quarters of the
+    // input.  An
     // article written over by an output is read again as input, so the
     // bound does not hold then.
     if (article_overwritten) return;
@@ -300,7 +302,14 @@ void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& be
         if (auto bytes = scratch.get(name)) out += bytes->size();
     }
     const std::size_t in = before.total();
-    if (out * 4 > in * 3 + 3)
+    // A quoted-printable attachment gives up to a byte for each character.
+    bool qp = false;
+    for (const auto& [name, bytes] : before.files) {
+        std::string lower(bytes);
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        qp = qp || lower.find("quoted-printable") != std::string::npos;
+    }
+    if (qp ? out > in : out * 4 > in * 3 + 3)
         fail("the outputs hold " + std::to_string(out) + " bytes, more than " + std::to_string(in) +
              " input bytes can carry");
 }

@@ -9,6 +9,8 @@ namespace {
 // The decoders, in the order they are asked to claim a line.
 constexpr const Encoding* kEncodings[] = {
     &kUuEncoding,
+    &kArmorEncoding,
+    &kMimeEncoding,
 };
 
 }  // namespace

@@ -119,7 +119,7 @@ void openoklist(Voice& v, host::Dir& dir, RunFiles& files) {
 }
 
 bool decodedcompletely(const OutputRecord& o) {
-    if (o.failed || o.how != OutputEnd::endline) return false;
+    if (o.failed || o.how != OutputEnd::endline || !o.damage.empty()) return false;
     for (std::size_t k = 1; k < o.inputs.size(); ++k)
         if (o.inputs[k].datalines == 0 && static_cast<int>(k) != o.endinput) return false;
     return true;

@@ -1,5 +1,6 @@
 #include "ask/ask.hpp"
 #include "decode/decode.hpp"
+#include "decode/encodings.hpp"
 #include "fileset/fileset.hpp"
 #include "ordering/ordering.hpp"
 #include "report/report.hpp"
@@ -17,6 +18,10 @@ void finalreport(Run& r) {
         else
             say(r.voice, "Could not Open any Files\n", "Could not Open any Files!            \n");
         say(r.voice, "No UUDeCoded File Created!\n", "No UUDeCoded File Created!             \n");
+    }
+    {
+        Decoding d = r.decoding();
+        reportpartials(d);
     }
     const bool wasopen = r.out.isopen();
     if (wasopen) {
@@ -172,7 +177,8 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
         return stoprun(r);
     }
     r.voice.con.flush();
-    return (r.out.anyfailed() || r.voice.filefailed) ? 3 : 0;
+    if (r.out.anyfailed() || r.voice.filefailed) return 3;
+    return r.out.anydamaged() ? 4 : 0;
 }
 
 }  // namespace zorv

@@ -12,9 +12,6 @@
 #include "decode/base64/base64.hpp"
 #include "printing.hpp"
 
-#if ZORV_SIMD
-#include <hwy/targets.h>
-#endif
 
 namespace zorv {
 namespace {
@@ -27,8 +24,9 @@ struct Body {
 };
 void PrintTo(const Body& b, std::ostream* os) { *os << test::legible(b.text); }
 
-std::string decodeall(const std::string& text, bool fast, base64::Verdict* verdict, std::size_t piece = 0) {
-    base64::Decoder dec(fast);
+std::string decodeall(const std::string& text, const kernels::Base64Kernel& kernel, base64::Verdict* verdict,
+                      std::size_t piece = 0) {
+    base64::Decoder dec(kernel);
     std::vector<unsigned char> out(base64::outroom(text.size()) + base64::kSlack);
     std::size_t n = 0, at = 0;
     while (at < text.size()) {
@@ -45,9 +43,9 @@ class Bodies : public ::testing::TestWithParam<Body> {};
 
 TEST_P(Bodies, GiveTheirBytesAndVerdict) {
     const Body& b = GetParam();
-    for (bool fast : {false, true}) {
+    for (const kernels::Base64Kernel& kernel : kernels::base64kernels()) {
         base64::Verdict v;
-        EXPECT_EQ(decodeall(b.text, fast, &v), b.bytes) << fast;
+        EXPECT_EQ(decodeall(b.text, kernel, &v), b.bytes) << kernel.target;
         EXPECT_EQ(v.stray, b.stray);
         EXPECT_EQ(v.badpadding, b.badpadding);
         EXPECT_EQ(v.afterpadding, b.afterpadding);
@@ -73,24 +71,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Line ends after the padding are the body's end, nothing more.
         Body{"TWE=\r\n\r\n", "Ma"}));
 
-#if ZORV_SIMD
+// Runs a check of each kernel (the plain one too).
 template <class F>
-void oneverytarget(F check) {
-    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
-        SCOPED_TRACE(hwy::TargetName(target));
-        hwy::SetSupportedTargetsForTest(target);
-        ASSERT_EQ(std::string(base64::fasttarget()), hwy::TargetName(target));
-        check();
-        hwy::SetSupportedTargetsForTest(0);
+void oneverykernel(F check) {
+    for (const kernels::Base64Kernel& kernel : kernels::base64kernels()) {
+        SCOPED_TRACE(std::string(kernel.target));
+        check(kernel);
         if (::testing::Test::HasFatalFailure()) return;
     }
 }
-#else
-template <class F>
-void oneverytarget(F check) { check(); }
-#endif
 
-TEST(Base64Kernel, VectorAsPlainOnAnyCharacters) { oneverytarget([] {
+TEST(Base64Kernel, VectorAsPlainOnAnyCharacters) { oneverykernel([](const kernels::Base64Kernel& kernel) {
     std::mt19937 rng(64);
     const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::vector<char> in(300);
@@ -106,7 +97,7 @@ TEST(Base64Kernel, VectorAsPlainOnAnyCharacters) { oneverytarget([] {
         for (int k = 0; k < a.n; ++k) a.value[k] = b.value[k] = static_cast<std::uint8_t>(rng() % 64);
         std::vector<unsigned char> plain(base64::outroom(n), 0xa5), vec(plain);
         const base64::Step x = base64::decodeplain(a, in.data(), n, plain.data());
-        const base64::Step y = base64::decodefast(b, in.data(), n, vec.data());
+        const base64::Step y = kernel.decode(b, in.data(), n, vec.data());
         ASSERT_EQ(x.consumed, y.consumed);
         ASSERT_EQ(x.written, y.written);
         ASSERT_EQ(a.n, b.n);
@@ -117,7 +108,7 @@ TEST(Base64Kernel, VectorAsPlainOnAnyCharacters) { oneverytarget([] {
 
 // Every byte: the vector kernel tells the alphabet, the line ends and the
 // rest apart as the plain one does, wherever in a block it stands.
-TEST(Base64Kernel, EveryCodeAtEveryPlace) { oneverytarget([] {
+TEST(Base64Kernel, EveryCodeAtEveryPlace) { oneverykernel([](const kernels::Base64Kernel& kernel) {
     for (int code = 0; code < 256; ++code)
         for (int at = 0; at < 40; ++at) {
             std::string in(40, 'Q');
@@ -125,7 +116,7 @@ TEST(Base64Kernel, EveryCodeAtEveryPlace) { oneverytarget([] {
             base64::Carry a, b;
             std::vector<unsigned char> plain(base64::outroom(in.size()), 0), vec(plain);
             const base64::Step x = base64::decodeplain(a, in.data(), in.size(), plain.data());
-            const base64::Step y = base64::decodefast(b, in.data(), in.size(), vec.data());
+            const base64::Step y = kernel.decode(b, in.data(), in.size(), vec.data());
             ASSERT_EQ(x.consumed, y.consumed) << code << " at " << at;
             ASSERT_EQ(x.written, y.written) << code << " at " << at;
             ASSERT_EQ(std::memcmp(plain.data(), vec.data(), x.written), 0) << code << " at " << at;
@@ -148,7 +139,7 @@ std::string encode(const std::string& data, std::size_t width, const std::string
     return out;
 }
 
-TEST(Base64Decoder, EncodedFilesComeBackWhole) { oneverytarget([] {
+TEST(Base64Decoder, EncodedFilesComeBackWhole) { oneverykernel([](const kernels::Base64Kernel& kernel) {
     std::mt19937 rng(76);
     for (std::size_t size : {0, 1, 2, 3, 56, 57, 58, 1000, 100000}) {
         std::string data(size, '\0');
@@ -158,7 +149,7 @@ TEST(Base64Decoder, EncodedFilesComeBackWhole) { oneverytarget([] {
                 for (std::size_t piece : {0, 1, 7, 77, 4096}) {
                     const std::string text = encode(data, width, eol);
                     base64::Verdict v;
-                    ASSERT_EQ(decodeall(text, true, &v, piece), data) << size << " " << width << " " << piece;
+                    ASSERT_EQ(decodeall(text, kernel, &v, piece), data) << size << " " << width << " " << piece;
                     ASSERT_TRUE(v.whole());
                 }
     }

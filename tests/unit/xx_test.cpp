@@ -14,9 +14,6 @@
 #include "decode/xx/xx.hpp"
 #include "printing.hpp"
 
-#if ZORV_SIMD
-#include <hwy/targets.h>
-#endif
 
 namespace zorv {
 namespace {
@@ -108,12 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
 // set the machine has: lines of the alphabet, and lines with any code in
 // any place.
 TEST(XxKernel, VectorAsPlain) {
-#if ZORV_SIMD
-    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
-        SCOPED_TRACE(hwy::TargetName(target));
-        hwy::SetSupportedTargetsForTest(target);
-        ASSERT_EQ(std::string(xx::fasttarget()), hwy::TargetName(target));
-#endif
+    for (const kernels::XxKernel& kernel : kernels::xxkernels()) {
+        SCOPED_TRACE(std::string(kernel.target));
         const std::string alphabet = "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
         std::mt19937 rng(45);
         for (int round = 0; round < 30000; ++round) {
@@ -123,13 +116,11 @@ TEST(XxKernel, VectorAsPlain) {
             unsigned char a[48], b[48];
             std::memset(a, 0xa5, sizeof a);
             std::memset(b, 0xa5, sizeof b);
-            ASSERT_EQ(xx::fullplain(in, a), xx::fullfast(in, b)) << test::legible(std::string(in, 60));
+            ASSERT_EQ(xx::fullplain(in, a), kernel.full(in, b)) << test::legible(std::string(in, 60));
             ASSERT_EQ(std::memcmp(a, b, 45), 0) << test::legible(std::string(in, 60));
+            ASSERT_EQ(b[45], 0xa5);
         }
-#if ZORV_SIMD
-        hwy::SetSupportedTargetsForTest(0);
     }
-#endif
 }
 
 }  // namespace

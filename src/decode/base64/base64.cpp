@@ -10,6 +10,16 @@ bool blank(unsigned char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
+std::string describe(const Verdict& v) {
+    std::string s;
+    const auto add = [&s](const std::string& t) { s += (s.empty() ? "" : ", ") + t; };
+    if (v.stray) add(std::to_string(v.stray) + (v.stray == 1 ? " stray character" : " stray characters"));
+    if (v.badpadding) add("bad padding");
+    if (v.unpadded) add("last group cut short");
+    if (v.afterpadding) add("data after its end");
+    return s;
+}
+
 // The bytes of the carry's unfinished group: two values give one byte,
 // three give two.
 std::size_t Decoder::lastbytes(unsigned char* out) {
@@ -27,8 +37,7 @@ std::size_t Decoder::feed(const char* in, std::size_t n, unsigned char* out) {
     std::size_t at = 0, written = 0;
     while (at < n) {
         if (!ended_ && pads_ == 0) {
-            const Step s = fast_ ? decodefast(carry_, in + at, n - at, out + written)
-                                 : decodeplain(carry_, in + at, n - at, out + written);
+            const Step s = kernel_(carry_, in + at, n - at, out + written);
             at += s.consumed;
             written += s.written;
             if (at == n) break;
@@ -66,6 +75,14 @@ std::size_t Decoder::feed(const char* in, std::size_t n, unsigned char* out) {
         }
     }
     return written;
+}
+
+std::size_t Decoder::run(const char* in, std::size_t n, unsigned char* out, std::size_t* consumed) {
+    *consumed = 0;
+    if (ended_ || pads_ > 0) return 0;
+    const Step s = kernel_(carry_, in, n, out);
+    *consumed = s.consumed;
+    return s.written;
 }
 
 std::size_t Decoder::finish(unsigned char* out) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "decode/base64/kernel.hpp"
 
@@ -18,10 +19,14 @@ struct Verdict {
     bool whole() const { return stray == 0 && badpadding == 0 && !afterpadding && !unpadded; }
 };
 
+// The damage of a verdict in a few words ("" when it decodes whole).
+std::string describe(const Verdict& v);
+
 class Decoder {
 public:
-    // Chooses the kernel: the vector one, or the plain one (the reference).
-    explicit Decoder(bool fast = true) : fast_(fast) {}
+    // Decodes with the run's kernel, or the one given.
+    Decoder() : Decoder(kernels::base64kernel()) {}
+    explicit Decoder(const kernels::Base64Kernel& kernel) : kernel_(kernel.decode) {}
     // Decodes n characters; out needs outroom(n) bytes.  Returns the bytes
     // written.
     std::size_t feed(const char* in, std::size_t n, unsigned char* out);
@@ -31,10 +36,15 @@ public:
     const Verdict& verdict() const { return verdict_; }
     // The body has ended with its padding: nothing but line ends may follow.
     bool padded() const { return ended_; }
+    // Only the kernel's part of feed(): it takes alphabet characters and
+    // line ends and stops before any other character, which it leaves for
+    // feed().  Returns the bytes written; *consumed tells the characters
+    // taken.
+    std::size_t run(const char* in, std::size_t n, unsigned char* out, std::size_t* consumed);
 
 private:
     std::size_t lastbytes(unsigned char* out);
-    bool fast_;
+    Step (*kernel_)(Carry& carry, const char* in, std::size_t n, unsigned char* out);
     Carry carry_;
     int pads_ = 0;        // "=" seen of the padding of the carry's group
     bool ended_ = false;  // the padding is complete

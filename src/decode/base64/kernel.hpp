@@ -1,14 +1,16 @@
 // The base64 kernel: the characters of a base64 body become bytes, line
 // ends are passed over, and the kernel stops before the first character
 // that is neither (padding, a blank, anything stray), which its caller
-// judges.  Two kernels keep the same contract: the plain one, which is the
-// reference, and the vector one, whose instruction set is chosen at its
-// first call for the machine the program runs on.  This header needs only
-// the standard library.
+// judges.  The plain kernel is the reference; one vector kernel for each
+// instruction set keeps the same contract, the run's chosen as
+// decode/kernels/kernels.hpp says.  This header needs only the standard
+// library.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 namespace zorv::base64 {
 
@@ -43,11 +45,23 @@ inline bool lineend(unsigned char c) { return c == '\n' || c == '\r'; }
 // Decodes in[0..n): every group of four alphabet characters (the carry's
 // first) gives three bytes; CR and LF are passed over; it stops before any
 // other character.  The 0 to 3 characters of a group not yet whole stay in
-// the carry.
+// the carry.  The plain kernel.
 Step decodeplain(Carry& carry, const char* in, std::size_t n, unsigned char* out);
-// The same on the vector unit: the same carry, step and bytes.
-Step decodefast(Carry& carry, const char* in, std::size_t n, unsigned char* out);
-// The name of the instruction set that decodefast() uses.
-const char* fasttarget();
 
 }  // namespace zorv::base64
+
+namespace zorv::kernels {
+
+// One instruction set's base64 kernel: decodeplain()'s results, byte for byte.
+struct Base64Kernel {
+    std::string_view target;  // "plain", or the vector instruction set's name
+    base64::Step (*decode)(base64::Carry& carry, const char* in, std::size_t n, unsigned char* out);
+};
+
+// Every base64 kernel that can run here, the plain one first, in the order
+// of targets().
+std::span<const Base64Kernel> base64kernels();
+// The base64 kernel of this run's instruction set.
+const Base64Kernel& base64kernel();
+
+}  // namespace zorv::kernels

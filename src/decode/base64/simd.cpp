@@ -12,7 +12,11 @@
 // 32-bit lane and gathered most significant first.
 #include <cstring>
 
+#include <string>
+#include <vector>
+
 #include "decode/base64/kernel.hpp"
+#include "decode/kernels/kernels.hpp"
 
 #if ZORV_SIMD
 
@@ -21,41 +25,53 @@
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include "decode/kernels/highway.hpp"
+
 HWY_BEFORE_NAMESPACE();
 namespace zorv::base64 {
 namespace HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-#if HWY_TARGET == HWY_SCALAR
-Step Fast(Carry& carry, const char* in, std::size_t n, unsigned char* out) { return decodeplain(carry, in, n, out); }
-#else
+#if HWY_TARGET != HWY_SCALAR
 
 using D8 = hn::Full128<std::uint8_t>;
-using D32 = hn::Full128<std::uint32_t>;
 
-// Twelve bytes from sixteen values, in the first twelve places.
-HWY_INLINE hn::Vec<D8> Pack(hn::Vec<D8> values) {
-    const D8 d8;
-    const D32 d32;
+alignas(16) static constexpr std::uint8_t kLow[16] = {0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+                                                     0x11, 0x11, 0x13, 0x1a, 0x1b, 0x1b, 0x1b, 0x1a};
+alignas(16) static constexpr std::uint8_t kHigh[16] = {0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08,
+                                                      0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10};
+// Offsets by the high four bits; "/" takes the entry before its own.
+alignas(16) static constexpr std::uint8_t kRoll[16] = {0, 16, 19, 4, 191, 191, 185, 185, 0, 0, 0, 0, 0, 0, 0, 0};
+alignas(16) static constexpr std::uint8_t kGather[16] = {2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 3, 7, 11, 15};
+
+// Whether each character is of the alphabet; its value in *values.
+template <class D>
+HWY_INLINE hn::Mask<D> Classify(D d, hn::Vec<D> v, hn::Vec<D>* values) {
+    const auto nibble = hn::Set(d, 0x0f);
+    const auto hi = hn::And(hn::ShiftRight<4>(v), nibble);
+    const auto lookup = hn::And(hn::TableLookupBytes(hn::LoadDup128(d, kLow), hn::And(v, nibble)),
+                                hn::TableLookupBytes(hn::LoadDup128(d, kHigh), hi));
+    *values = hn::Add(v, hn::TableLookupBytes(hn::LoadDup128(d, kRoll),
+                                              hn::Add(hi, hn::VecFromMask(d, hn::Eq(v, hn::Set(d, '/'))))));
+    return hn::Eq(lookup, hn::Zero(d));
+}
+
+// In every block of sixteen values: their twelve bytes, in the block's
+// first twelve places.
+template <class D>
+HWY_INLINE hn::Vec<D> Pack(D d8, hn::Vec<D> values) {
+    const hn::Repartition<std::uint32_t, D> d32;
     const auto w = hn::BitCast(d32, values);
     const auto bits = hn::Or(hn::Or(hn::ShiftLeft<18>(hn::And(w, hn::Set(d32, 0xffu))),
                                     hn::ShiftLeft<4>(hn::And(w, hn::Set(d32, 0xff00u)))),
                              hn::Or(hn::ShiftRight<10>(hn::And(w, hn::Set(d32, 0xff0000u))), hn::ShiftRight<24>(w)));
-    alignas(16) static constexpr std::uint8_t kGather[16] = {2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 3, 7, 11, 15};
-    return hn::TableLookupBytes(hn::BitCast(d8, bits), hn::Load(d8, kGather));
+    return hn::TableLookupBytes(hn::BitCast(d8, bits), hn::LoadDup128(d8, kGather));
 }
 
 Step Fast(Carry& carry, const char* in, std::size_t n, unsigned char* out) {
     const D8 d;
-    alignas(16) static constexpr std::uint8_t kLow[16] = {0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
-                                                         0x11, 0x11, 0x13, 0x1a, 0x1b, 0x1b, 0x1b, 0x1a};
-    alignas(16) static constexpr std::uint8_t kHigh[16] = {0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08,
-                                                          0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10};
-    // Offsets by the high four bits; "/" takes the entry before its own.
-    alignas(16) static constexpr std::uint8_t kRoll[16] = {0, 16, 19, 4, 191, 191, 185, 185, 0, 0, 0, 0, 0, 0, 0, 0};
-    const auto low = hn::Load(d, kLow), high = hn::Load(d, kHigh), roll = hn::Load(d, kRoll);
-    const auto nibble = hn::Set(d, 0x0f), slash = hn::Set(d, '/'), lf = hn::Set(d, '\n'), cr = hn::Set(d, '\r');
+    const auto lf = hn::Set(d, '\n'), cr = hn::Set(d, '\r');
 
     // The staging row: the carry's values first.  A compressing store may
     // write a whole vector past its count.
@@ -67,14 +83,28 @@ Step Fast(Carry& carry, const char* in, std::size_t n, unsigned char* out) {
     std::size_t at = 0;
     bool stopped = false;
     while (at + 16 <= n) {
+#if HWY_ARCH_X86 && HWY_CAP_GE256
+        // Thirty-two characters at a time while they are all data.
+        if (k == 0) {
+            const hn::Full256<std::uint8_t> d2;
+            while (at + 32 <= n) {
+                hn::Vec<decltype(d2)> values2;
+                if (!hn::AllTrue(d2, Classify(d2, hn::LoadU(d2, p + at), &values2))) break;
+                const auto bytes = Pack(d2, values2);
+                hn::StoreU(hn::LowerHalf(d, bytes), d, o);
+                hn::StoreU(hn::UpperHalf(d, bytes), d, o + 12);
+                o += 24;
+                at += 32;
+            }
+            if (at + 16 > n) break;
+        }
+#endif
         const auto v = hn::LoadU(d, p + at);
-        const auto hi = hn::And(hn::ShiftRight<4>(v), nibble);
-        const auto valid = hn::Eq(hn::And(hn::TableLookupBytes(low, hn::And(v, nibble)), hn::TableLookupBytes(high, hi)),
-                                  hn::Zero(d));
-        const auto values = hn::Add(v, hn::TableLookupBytes(roll, hn::Add(hi, hn::VecFromMask(d, hn::Eq(v, slash)))));
+        hn::Vec<D8> values;
+        const auto valid = Classify(d, v, &values);
         if (hn::AllTrue(d, valid)) {
             if (k == 0) {
-                hn::StoreU(Pack(values), d, o);
+                hn::StoreU(Pack(d, values), d, o);
                 o += 12;
                 at += 16;
                 continue;
@@ -82,6 +112,20 @@ Step Fast(Carry& carry, const char* in, std::size_t n, unsigned char* out) {
             hn::StoreU(values, d, stage + k);
             k += 16;
         } else {
+            if (k == 0) {
+                // Most blocks that are not all data hold the end of a line
+                // of whole groups: its groups are decoded as they stand and
+                // the line end is passed over, without the staging row.
+                const auto first = static_cast<std::size_t>(hn::FindFirstTrue(d, hn::Not(valid)));
+                const std::size_t e = at + first;
+                const std::size_t eol = p[e] == '\n' ? 1 : p[e] == '\r' && e + 1 < n && p[e + 1] == '\n' ? 2 : 0;
+                if (first % 4 == 0 && eol > 0) {
+                    hn::StoreU(Pack(d, values), d, o);
+                    o += first / 4 * 3;
+                    at = e + eol;
+                    continue;
+                }
+            }
             const auto taken = hn::Or(valid, hn::Or(hn::Eq(v, lf), hn::Eq(v, cr)));
             if (hn::AllTrue(d, taken)) {
                 k += hn::CompressStore(values, valid, d, stage + k);
@@ -93,7 +137,7 @@ Step Fast(Carry& carry, const char* in, std::size_t n, unsigned char* out) {
             }
         }
         if (k >= 16) {
-            hn::StoreU(Pack(hn::Load(d, stage)), d, o);
+            hn::StoreU(Pack(d, hn::Load(d, stage)), d, o);
             o += 12;
             k -= 16;
             hn::Store(hn::LoadU(d, stage + 16), d, stage);
@@ -121,9 +165,16 @@ Step Fast(Carry& carry, const char* in, std::size_t n, unsigned char* out) {
     return step;
 }
 
-#endif
 
-const char* Target() { return hwy::TargetName(HWY_TARGET); }
+// This target's kernel.
+kernels::Base64Kernel Kernel() {
+    static const std::string name = kernels::targetname(HWY_TARGET);
+    return {name, &Fast};
+}
+#else
+// Never listed (see kernels::pertarget()).
+kernels::Base64Kernel Kernel() { return {kernels::kPlain, &decodeplain}; }
+#endif
 
 }  // namespace HWY_NAMESPACE
 }  // namespace zorv::base64
@@ -132,26 +183,44 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace zorv::base64 {
 
-HWY_EXPORT(Fast);
-HWY_EXPORT(Target);
+HWY_EXPORT(Kernel);
 
-Step decodefast(Carry& carry, const char* in, std::size_t n, unsigned char* out) {
-    return HWY_DYNAMIC_DISPATCH(Fast)(carry, in, n, out);
+std::vector<kernels::Base64Kernel> everykernel() {
+    return kernels::pertarget(kernels::Base64Kernel{kernels::kPlain, &base64::decodeplain}, HWY_DISPATCH_TABLE(Kernel));
 }
-const char* fasttarget() { return HWY_DYNAMIC_DISPATCH(Target)(); }
 
 }  // namespace zorv::base64
+
+namespace zorv::kernels {
+
+std::span<const Base64Kernel> base64kernels() {
+    static const std::vector<Base64Kernel> all = base64::everykernel();
+    return all;
+}
+
+}  // namespace zorv::kernels
 #endif
 
-#else  // without vector support
+#else  // without vector support: the plain kernel alone
 
-namespace zorv::base64 {
+namespace zorv::kernels {
 
-Step decodefast(Carry& carry, const char* in, std::size_t n, unsigned char* out) {
-    return decodeplain(carry, in, n, out);
+std::span<const Base64Kernel> base64kernels() {
+    static const Base64Kernel plain[] = {{kPlain, &base64::decodeplain}};
+    return plain;
 }
-const char* fasttarget() { return "scalar"; }
 
-}  // namespace zorv::base64
+}  // namespace zorv::kernels
 
+#endif
+
+#if !ZORV_SIMD || HWY_ONCE
+namespace zorv::kernels {
+
+const Base64Kernel& base64kernel() {
+    static const Base64Kernel& chosen = pick(base64kernels());
+    return chosen;
+}
+
+}  // namespace zorv::kernels
 #endif

@@ -33,14 +33,7 @@ std::size_t Body::damage() const {
 std::string Body::what() const {
     if (transfer_ == Transfer::quotedprintable)
         return qp_.damaged() ? std::to_string(qp_.damaged()) + " damaged escapes" : "";
-    const base64::Verdict& v = b64_.verdict();
-    std::string s;
-    const auto add = [&s](const std::string& t) { s += (s.empty() ? "" : ", ") + t; };
-    if (v.stray) add(std::to_string(v.stray) + " stray characters");
-    if (v.badpadding) add("bad padding");
-    if (v.unpadded) add("last group cut short");
-    if (v.afterpadding) add("data after its end");
-    return s;
+    return base64::describe(b64_.verdict());
 }
 
 }  // namespace zorv::mime

@@ -19,9 +19,12 @@ public:
     static std::size_t room(std::size_t n) { return base64::outroom(n) + n + 1; }
     // Decodes one line (its line end not included).  Returns the bytes written.
     std::size_t line(const char* in, std::size_t n, unsigned char* out);
-    // Decodes a run of whole lines with their line ends, straight from a
-    // buffer (base64 only: the kernel passes over the line ends).
-    std::size_t block(const char* in, std::size_t n, unsigned char* out) { return b64_.feed(in, n, out); }
+    // Base64 straight from a buffer: the kernel takes alphabet characters
+    // and line ends and stops before any other character.  Returns the
+    // bytes written; *consumed tells the characters taken.
+    std::size_t run(const char* in, std::size_t n, unsigned char* out, std::size_t* consumed) {
+        return b64_.run(in, n, out, consumed);
+    }
     // The end of the body.  Returns the bytes written (out needs kSlack).
     std::size_t finish(unsigned char* out);
     // What was wrong with the data, counted: stray characters and bad

@@ -67,6 +67,8 @@ public:
 
     // The attachment opened at the last opens step.
     const Attachment& attachment() const { return attachment_; }
+    // An attachment is open: the lines that follow are its data up to its end.
+    bool inattachment() const { return state_ == State::attachment; }
     // The message's own header block has a Content-Type or a
     // Content-Transfer-Encoding.
     bool mime() const { return mime_; }

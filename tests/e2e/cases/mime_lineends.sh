@@ -26,3 +26,13 @@ sed -i 's/$/\r/' y
 perl -pi -e 's/^(Subject: .*)$/$1\r\r/' x
 z /o x x </dev/null; same pic.gif pic; rm pic.gif
 z /o y y </dev/null; same pic.gif pic
+
+row "an xx posting and a MIME mail with CR line ends"
+fresh
+printf 'Hi!\n' > ../hi.txt
+(cd .. && uuenview -x hi.txt) | art x 'hi.txt' 2>/dev/null
+{ printf 'Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n\nhello\n--b\n'
+  printf 'Content-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n'
+  printf 'Content-Disposition: attachment; filename="m.bin"\n\nSGVsbG8g\nd29ybGQK\n--b--\n'; } > m
+for f in x m; do cr < $f > t && mv t $f; z /o $f $f </dev/null; done
+files; cat hi.txt m.bin
