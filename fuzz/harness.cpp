@@ -196,7 +196,7 @@ bool WatchDir::decoded(std::string_view name) const {
         for (const auto& in : o.inputs) reads = reads || lowered(in.filename) == l;
         if (!reads) continue;
         read = true;
-        if (o.failed || !o.how || *o.how != OutputEnd::endline) return false;
+        if (o.failed || !o.how || *o.how != OutputEnd::endline || !o.damage.empty()) return false;
         for (std::size_t k = 1; k < o.inputs.size(); ++k)
             if (o.inputs[k].datalines < 1 && static_cast<int>(k) != o.endinput) return false;
     }
@@ -328,8 +328,11 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
             auto run = std::make_unique<Run>(con, kbd, dir);
             dir.watch(*run);
             status = zorv::run_program(*run, argv);
+            // Status 4 tells of damaged data; a run that ends well holds none.
+            if (status == 4 && !run->out.anydamaged()) fail("exit status 4 without damaged data");
+            if (status == 0 && run->out.anydamaged()) fail("exit status 0 with damaged data");
         }
-        if (status < 0 || status > 3) fail("exit status " + std::to_string(status));
+        if (status < 0 || status > 4) fail("exit status " + std::to_string(status));
         if (status == 2) {
             // Stopped at a question with no safe answer: nothing deleted, and
             // no OK list left for a later "/r".

@@ -73,6 +73,16 @@ def write(target, name, data):
         f.write(data)
 
 
+def xx_encode(data, name):
+    """The text uuenview -x writes."""
+    xx = b"+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+    table = bytes.maketrans(bytes(range(32, 96)) + b"`", xx + xx[:1])
+    lines = [b"begin 644 " + name.encode() + b"\n"]
+    lines += [binascii.b2a_uu(data[i:i + 45], backtick=True)[:-1].translate(table) + b"\n"
+              for i in range(0, len(data), 45)]
+    return b"".join(lines) + b"+\nend\n"
+
+
 def article_seeds():
     def seed(name, flags, keys, body):
         write("article", name, bytes([flags, len(keys)]) + keys + body)
@@ -94,6 +104,16 @@ def article_seeds():
          gnu_uuencode(b"x", "ZORV.LOG"))
     seed("hostile-names", 1, b"kk", gnu_uuencode(b"x", "../../x") +
          gnu_uuencode(b"y", "C:\\x") + gnu_uuencode(b"z", "zorv_ok.log"))
+    # The other encodings: xx, begin-base64, a MIME mail with base64 and
+    # quoted-printable attachments beside a uu posting in its text part.
+    seed("xx", 0, b"", headers("x.bin (1/1)", "a7") + xx_encode(payload(100, 8), "x.bin"))
+    seed("begin-base64", 0, b"", headers("b.bin (1/1)", "a8") + b"begin-base64 644 b.bin\n" +
+         binascii.b2a_base64(payload(80, 9)) + b"====\n")
+    seed("mime", 0, b"k", b"Subject: m (1/1)\nContent-Type: multipart/mixed; boundary=b\n\n--b\n\n" +
+         gnu_uuencode(payload(40, 10), "u.bin") + b"--b\nContent-Type: application/octet-stream; name=\"a.bin\"\n"
+         b"Content-Transfer-Encoding: base64\n\n" + binascii.b2a_base64(payload(70, 11)) +
+         b"--b\nContent-Disposition: attachment; filename*=utf-8''q%C3%A9.txt\n"
+         b"Content-Transfer-Encoding: quoted-printable\n\nsoft=\nbreak =3D\n--b--\n")
 
 
 def listrun_seeds():

@@ -32,7 +32,9 @@ std::size_t Body::damage() const {
 
 std::string Body::what() const {
     if (transfer_ == Transfer::quotedprintable)
-        return qp_.damaged() ? std::to_string(qp_.damaged()) + " damaged escapes" : "";
+        return qp_.damaged() == 0   ? ""
+               : qp_.damaged() == 1 ? "1 damaged escape"
+                                    : std::to_string(qp_.damaged()) + " damaged escapes";
     return base64::describe(b64_.verdict());
 }
 

@@ -73,7 +73,7 @@ void bodyline(Decoding& d, std::string_view line) {
 }
 
 // The attachment ends, as the reader says: its verdict goes into its record.
-void closeattachment(Decoding& d, mime::Close how, bool inmultipart) {
+void closeattachment(Decoding& d, mime::Close how) {
     MimeLines& m = d.dec.mime;
     unsigned char* out = room(d, base64::kSlack);
     grow(m, m.body->finish(out));
@@ -82,7 +82,6 @@ void closeattachment(Decoding& d, mime::Close how, bool inmultipart) {
     const auto add = [&what](const char* t) { what += (what.empty() ? "" : ", ") + std::string(t); };
     if (how == mime::Close::unclosed) add("its boundary never came");
     if (how == mime::Close::outer) add("its multipart was never closed");
-    (void)inmultipart;
     if (!what.empty()) damaged(d, what);
     finishoutput(d, OutputEnd::endline);
     m.body.reset();
@@ -132,7 +131,6 @@ void bulkbase64(Decoding& d) {
 const Encoding* bodytake(Decoding& d) {
     Decoder& dec = d.dec;
     MimeLines& m = dec.mime;
-    const bool inmultipart = m.reader->attachment().inmultipart;
     const bool b64 = m.reader->attachment().transfer == mime::Transfer::base64;
     while (!dec.endfile) {
         if (b64) {
@@ -142,14 +140,14 @@ const Encoding* bodytake(Decoding& d) {
         readline(dec);
         if (dec.endfile && dec.length == 0) break;
         if (m.step.kind == mime::Kind::closes) {
-            closeattachment(d, m.step.how, inmultipart);
+            closeattachment(d, m.step.how);
             return findstart(d);
         }
         bodyline(d, std::string_view(dec.inline_.get(), static_cast<std::size_t>(dec.length)));
         datalines(d, 1);
     }
     // The message ends here: so does its attachment.
-    if (const auto how = m.reader->finish()) closeattachment(d, *how, inmultipart);
+    if (const auto how = m.reader->finish()) closeattachment(d, *how);
     return nullptr;
 }
 
@@ -158,6 +156,7 @@ void readjoined(Decoding& d, const std::vector<std::string>& files) {
     mime::Reader reader;
     Decoder sub;
     bool open = false;
+    bool lost = false;  // a fragment could not be read: what follows lacks its text
     const auto inputs = [&files]() {
         std::vector<OutputRecord::Input> in;
         for (const std::string& f : files) in.push_back({f, 1});
@@ -168,6 +167,7 @@ void readjoined(Decoding& d, const std::vector<std::string>& files) {
         if (!sub.ifp) {
             say(d.voice, fmt("Could not Open %s\r", {f}), fmt("Could not Open %s\n", {f}));
             if (open) damaged(d, "a fragment could not be read");
+            lost = true;
             continue;
         }
         // The fragment's own header block goes; its body is the message's text.
@@ -186,17 +186,18 @@ void readjoined(Decoding& d, const std::vector<std::string>& files) {
                 openattachment(d, reader.attachment());
                 d.dec.mime.claimed = true;
                 d.out.current->inputs = inputs();
+                if (lost) damaged(d, "a fragment could not be read");
                 open = true;
             } else if (s.kind == mime::Kind::data && open) {
                 bodyline(d, line);
             } else if (s.kind == mime::Kind::closes && open) {
-                closeattachment(d, s.how, true);
+                closeattachment(d, s.how);
                 open = false;
             }
         }
         sub.ifp.reset();
     }
-    if (const auto how = reader.finish(); how && open) closeattachment(d, *how, reader.attachment().inmultipart);
+    if (const auto how = reader.finish(); how && open) closeattachment(d, *how);
 }
 
 void mimestart(Decoding& d) {

@@ -75,3 +75,12 @@ fresh
   printf 'X-Long: start\n'; for k in $(seq 2000); do printf ' folded line %d\n' $k; done
   printf 'Content-Type: application/octet-stream; name="long.bin"\nContent-Transfer-Encoding: base64\n\nSGVsbG8K\n'; } > l.1
 z /o l.1 l.1 </dev/null; files; cat long.bin
+
+row "an x-uuencode attachment (its begin line names it) and a quoted-printable one with a damaged escape"
+fresh
+{ printf 'Subject: two\nContent-Type: multipart/mixed; boundary=b\n\n--b\n'
+  printf 'Content-Type: application/octet-stream; name="pic.gif"\nContent-Transfer-Encoding: x-uuencode\n\n'
+  printf 'begin 644 pic.gif\n'; data pic; printf '`\nend\n--b\n'
+  printf 'Content-Type: text/plain; name="t.txt"\nContent-Transfer-Encoding: quoted-printable\n\n'
+  printf 'caf=C3=A9 =ZZ\n--b--\n'; } > m.1
+z /o m.1 m.1 </dev/null; files; cmp -s pic.gif "$FIX/decode/pic.bin" && echo "pic.gif: same as sent"; cat t.txt; echo
