@@ -83,6 +83,25 @@ Step Fast(Carry& carry, const char* in, std::size_t n, unsigned char* out) {
     std::size_t at = 0;
     bool stopped = false;
     while (at + 16 <= n) {
+#if HWY_ARCH_X86 && HWY_CAP_GE512
+        // Sixty-four characters at a time while they are all data.
+        if (k == 0) {
+            const hn::Full512<std::uint8_t> d4;
+            const hn::Full256<std::uint8_t> d2;
+            while (at + 64 <= n) {
+                hn::Vec<decltype(d4)> values4;
+                if (!hn::AllTrue(d4, Classify(d4, hn::LoadU(d4, p + at), &values4))) break;
+                const auto bytes = Pack(d4, values4);
+                const auto lo = hn::LowerHalf(d2, bytes), hi = hn::UpperHalf(d2, bytes);
+                hn::StoreU(hn::LowerHalf(d, lo), d, o);
+                hn::StoreU(hn::UpperHalf(d, lo), d, o + 12);
+                hn::StoreU(hn::LowerHalf(d, hi), d, o + 24);
+                hn::StoreU(hn::UpperHalf(d, hi), d, o + 36);
+                o += 48;
+                at += 64;
+            }
+        }
+#endif
 #if HWY_ARCH_X86 && HWY_CAP_GE256
         // Thirty-two characters at a time while they are all data.
         if (k == 0) {

@@ -63,8 +63,8 @@ z /o m.1 m.1 </dev/null; files; same first.bin first.bin; same second.dat second
 
 row "hostile names: a path, a name that is all dots, an unknown character set"
 fresh
-for spec in 'filename="../../outside.bin"' 'filename="..."' "filename*=x-unknown''%C1%C2.bin"; do
-  printf 'Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\nContent-Disposition: attachment; %s\n\nSGVsbG8K\n--b--\n' "$spec" > h.1
+for param in 'filename="../../outside.bin"' 'filename="..."' "filename*=x-unknown''%C1%C2.bin"; do
+  printf 'Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\nContent-Disposition: attachment; %s\n\nSGVsbG8K\n--b--\n' "$param" > h.1
   printf 'k' | z /o h.1 h.1
 done
 files; ls .. | grep -c outside
