@@ -40,15 +40,16 @@ public:
         for (;;) {
             if (p_ == end_ && !fill()) return -1;
             unsigned char c = *p_++;
-            if (crlines_) {
-                if (c == '\n' && aftercr_) {
-                    aftercr_ = false;
-                    continue;
-                }
-                aftercr_ = c == '\r';
-                if (c == '\r') return '\n';
+            if (c == '\r') {
+                if (!crlines_) continue;
+                // A line feed right after it is the same line end (one
+                // that the next block begins with is passed over there).
+                if (p_ == end_)
+                    aftercr_ = true;
+                else if (*p_ == '\n')
+                    ++p_;
+                return '\n';
             }
-            if (c == '\r') continue;
             if (c == 26) {
                 ended_ = true;
                 p_ = end_;
@@ -93,7 +94,7 @@ private:
     bool ended_ = false;
     bool firstblock_ = true;  // the next block read is the file's first
     bool crlines_ = false;    // carriage returns end the lines
-    bool aftercr_ = false;    // the last character taken was a carriage return
+    bool aftercr_ = false;    // the last block ended with a carriage return
     const unsigned char* p_ = nullptr;
     const unsigned char* end_ = nullptr;
 };

@@ -39,6 +39,11 @@ bool InFile::fill() {
         firstblock_ = false;
         crlines_ = !std::memchr(p_, '\n', block.size()) && std::memchr(p_, '\r', block.size());
     }
+    if (aftercr_) {
+        aftercr_ = false;
+        // The line feed of a CR LF that the block boundary split.
+        if (*p_ == '\n' && ++p_ == end_) return fill();
+    }
     return true;
 }
 

@@ -150,7 +150,18 @@ void HeaderBlock::add(std::string_view line) {
         return;
     }
     open_ = false;
+    // Other fields go at their first letter.
+    if (mimeonly_ && (line.empty() || (lower(line[0]) != 'c' && lower(line[0]) != 'm'))) return;
     if (!fieldline(line)) return;
+    if (mimeonly_) {
+        const auto starts = [line](std::string_view word) {
+            if (line.size() < word.size()) return false;
+            for (std::size_t k = 0; k < word.size(); ++k)
+                if (lower(line[k]) != word[k]) return false;
+            return true;
+        };
+        if (!starts("content-") && !starts("mime-version:")) return;
+    }
     if (fields_.size() >= kFieldsLimit) {
         cut_ = true;
         return;

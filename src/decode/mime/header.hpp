@@ -27,10 +27,15 @@ struct Field {
 // ends them.
 class HeaderBlock {
 public:
+    // mimeonly: only the fields a MIME reader reads are kept (Content-*
+    // and MIME-Version); the others are passed over without a copy.
+    explicit HeaderBlock(bool mimeonly = false) : mimeonly_(mimeonly) {}
     // Takes the next line of the block (not the empty line that ends it).
     // A line that is neither a field nor the continuation of one is passed
     // over.
     void add(std::string_view line);
+    // A line that is no part of the last field came (and was passed over).
+    void endfield() { open_ = false; }
     // The first field of that name (lower case), or null.
     const Field* find(std::string_view name) const;
     const std::vector<Field>& fields() const { return fields_; }
@@ -42,6 +47,7 @@ public:
 
 private:
     std::vector<Field> fields_;
+    bool mimeonly_ = false;
     bool cut_ = false;
     bool open_ = false;  // the last line went into the last field, which may go on
 };

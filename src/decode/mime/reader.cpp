@@ -50,7 +50,13 @@ Step Reader::endheaders() {
     cut_ = cut_ || block_.cut();
     const bool toplevel = toplevel_;
     toplevel_ = false;
+    if (block_.fields().empty() && !block_.cut()) {
+        // No MIME field: a plain text body.
+        state_ = State::text;
+        return {};
+    }
     if (toplevel) {
+        // It holds the few MIME fields alone: a copy costs little.
         top_ = block_;
         mime_ = block_.find("content-type") || block_.find("content-transfer-encoding");
     }
@@ -75,7 +81,7 @@ Step Reader::endheaders() {
     }
     if (ct.type == "message" && ct.subtype == "rfc822" && depthstack_.size() < kDepthLimit) {
         // The body is a message of its own: its header block comes next.
-        block_ = HeaderBlock{};
+        block_ = HeaderBlock{true};
         state_ = State::headers;
         return {};
     }
@@ -100,7 +106,7 @@ Step Reader::endheaders() {
     return {};
 }
 
-Step Reader::line(std::string_view line) {
+Step Reader::anyline(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (state_ == State::attachment && !attachment_.inmultipart) return {Kind::data};
     const std::optional<Match> m = state_ == State::headers && toplevel_ ? std::nullopt : boundaryof(line);
@@ -116,7 +122,7 @@ Step Reader::line(std::string_view line) {
             depthstack_.pop_back();
             state_ = State::epilogue;
         } else {
-            block_ = HeaderBlock{};
+            block_ = HeaderBlock{true};
             state_ = State::headers;
         }
         return step;

@@ -61,7 +61,17 @@ public:
 
     // The next line of the message, its line end not included (a CR before
     // it may be).
-    Step line(std::string_view line);
+    Step line(std::string_view line) {
+        // Text outside any multipart (a plain article's body) holds nothing
+        // more for the reader.
+        if (state_ == State::text && depthstack_.empty()) return {};
+        // A header field the reader does not keep ends the field before it.
+        if (state_ == State::headers && toplevel_ && started_ && !line.empty() && !mimefirst(line[0])) {
+            block_.endfield();
+            return {};
+        }
+        return anyline(line);
+    }
     // The end of the message: how the open attachment ended, if one is open.
     std::optional<Close> finish();
 
@@ -84,6 +94,10 @@ private:
     struct Level {
         std::string boundary;
     };
+    // The first character of a line that may matter in a header block: a
+    // kept field's (Content-*, MIME-Version) or a continuation's.
+    static bool mimefirst(char c) { return c == 'C' || c == 'c' || c == 'M' || c == 'm' || c == ' ' || c == '\t'; }
+    Step anyline(std::string_view line);
     // What the header block just ended makes of the part's body.
     Step endheaders();
     // The level whose boundary the line is, and whether it closes it.
@@ -97,8 +111,8 @@ private:
     bool toplevel_ = true;   // the header block is the message's own
     bool started_ = false;   // a line of the top header block was seen
     bool mboxline_ = false;  // a mailbox "From " line came first
-    HeaderBlock block_;
-    HeaderBlock top_;
+    HeaderBlock block_{true};
+    HeaderBlock top_{true};
     std::vector<Level> depthstack_;
     Attachment attachment_;
     std::optional<Partial> partial_;
