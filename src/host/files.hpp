@@ -25,6 +25,8 @@ namespace zorv::host {
 // alike; taking one character costs no call.
 class InFile {
 public:
+    static constexpr std::size_t kLineEndProbe = 64 * 1024;
+
     InFile() = default;
     virtual ~InFile() = default;
     InFile(const InFile&) = delete;
@@ -32,10 +34,10 @@ public:
 
     // The next character (0..255), or -1 at the end of the data (the end of
     // the file, a Ctrl-Z, or a read error).
-    // A file whose first block holds carriage returns and no line feed (as
-    // classic Mac OS wrote text) is read with the carriage return as its
-    // line end: each one reads as a line feed, and a line feed right after
-    // one is passed over.
+    // A file whose first block (its first kLineEndProbe bytes at most)
+    // holds carriage returns and no line feed (as classic Mac OS wrote
+    // text) is read with the carriage return as its line end: each one
+    // reads as a line feed, and a line feed right after one is passed over.
     int getc() {
         for (;;) {
             if (p_ == end_ && !fill()) return -1;

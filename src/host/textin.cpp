@@ -36,8 +36,10 @@ bool InFile::fill() {
     p_ = block.data();
     end_ = p_ + block.size();
     if (firstblock_) {
+        // Judged on the same first bytes whatever the size of a host's blocks.
         firstblock_ = false;
-        crlines_ = !std::memchr(p_, '\n', block.size()) && std::memchr(p_, '\r', block.size());
+        const std::size_t probe = std::min(block.size(), kLineEndProbe);
+        crlines_ = !std::memchr(p_, '\n', probe) && std::memchr(p_, '\r', probe);
     }
     if (aftercr_) {
         aftercr_ = false;

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EmptyFile", "", {{"", true}}},
         ReadCase{"EmptyLines", "\n\nx\n", {{"", false}, {"", false}, {"x", false}, {"", true}}},
         ReadCase{"CarriageReturnsDropped", kFull + "\r\n" + "a\rb\r\r\n", {{kFull, false}, {"ab", false}, {"", true}}},
-        // No line feed in the first block, and carriage returns: they end the lines.
+        // No line feed in the first 64 KiB, and carriage returns: they end the lines.
         ReadCase{"CarriageReturnLines", kFull + "\r" + "two\r\rend\rlast",
                  {{kFull, false}, {"two", false}, {"", false}, {"end", false}, {"last", true}}},
         ReadCase{"CarriageReturnLinesCtrlZ", "one\rtw\x1ao\r", {{"one", false}, {"tw", true}, {"", true}}},

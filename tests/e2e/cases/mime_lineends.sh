@@ -1,5 +1,5 @@
 # Articles whose lines end in a carriage return alone, as classic Mac OS
-# wrote text files: a file with no line feed in its first block and
+# wrote text files: a file with no line feed in its first 64 KiB and
 # carriage returns in it is read with the carriage return as its line end,
 # headers and data alike.  Beside them, a file with both (CR LF) and one
 # with carriage returns inside lines of LF-ended text read as before.
