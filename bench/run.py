@@ -284,6 +284,57 @@ def remove_figures(a, tmp):
     return "\n".join(out)
 
 
+def expand_once(a, work, args, limit):
+    """One run of zorv ARGS... in work (answers "n"): seconds, or None when
+    it ran out of time."""
+    t0 = time.monotonic()
+    p = subprocess.Popen([a.zorv] + args, cwd=work, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL, start_new_session=True)
+    try:
+        p.communicate(b"nn", timeout=limit)
+    except subprocess.TimeoutExpired:
+        os.killpg(p.pid, signal.SIGKILL)
+        p.wait()
+        return None
+    if p.returncode != 0:
+        sys.exit("zorv %s: exit status %d" % (args[0] if len(args) == 1 else "*", p.returncode))
+    return time.monotonic() - t0
+
+
+def expand_figures(a, tmp):
+    """zorv * (the shell's expansion: every name given as a pattern of its
+    own) beside zorv '*' (one pattern zorv matches itself) in a directory
+    of N articles without data (their headers are read, nothing decoded),
+    the median of three runs each."""
+    out = ["| files | zorv * s | zorv '*' s | ratio |", "|---:|---:|---:|---:|"]
+    for n in [int(x) for x in a.expand_sizes.split(",")]:
+        work = os.path.join(tmp, "work", "expand")
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        names = ["a%05d" % i for i in range(1, n + 1)]
+        for name in names:
+            with open(os.path.join(work, name), "w") as f:
+                f.write("Subject: note %s\n\nno data\n" % name)
+        cells = []
+        for args in (sorted(names), ["*"]):
+            log("expand %d: %s" % (n, "zorv *" if len(args) > 1 else "zorv '*'"))
+            times = []
+            for _ in range(3):
+                t = expand_once(a, work, args, a.expand_timeout)
+                if t is None:
+                    break
+                times.append(t)
+                for left in os.listdir(work):
+                    if not left.startswith("a"):
+                        os.remove(os.path.join(work, left))
+            cells.append(sorted(times)[len(times) // 2] if len(times) == 3 else None)
+        shutil.rmtree(work)
+        fmt = lambda t: "%.2f" % t if t is not None else "> %d" % a.expand_timeout
+        ratio = "%.2f" % (cells[0] / cells[1]) if None not in cells else "-"
+        out.append("| %s | %s | %s | %s |" % ("{:,}".format(n), fmt(cells[0]), fmt(cells[1]), ratio))
+    return "\n".join(out)
+
+
 def machine():
     cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "?")
     load = open("/proc/loadavg").read().split()[:3]
@@ -304,12 +355,16 @@ def main():
     ap.add_argument("--remove-sizes", default="2000,10000,50000", help="part counts for --remove")
     ap.add_argument("--remove-timeout", default="120,300,120",
                     help="seconds per size, one value for all or one per size; a slower run shows as > T")
+    ap.add_argument("--expand", action="store_true", help="also zorv * (names the shell expanded) beside zorv '*'")
+    ap.add_argument("--expand-sizes", default="10000,100000", help="file counts for --expand")
+    ap.add_argument("--expand-timeout", type=int, default=120, help="seconds one run of --expand may take")
     a = ap.parse_args()
     a.zorv = os.path.abspath(a.zorv)
     a.sets = [s for s in a.sets.split(",") if s] if not a.no_sets else []
     if a.smoke:
         a.runs = a.runs or 3
         a.remove_sizes = "20,50"
+        a.expand_sizes = "200"
 
     tmp = tempfile.mkdtemp(prefix="zorv-bench.")
     data = a.data or os.path.join(tmp, "data")
@@ -333,6 +388,9 @@ def main():
             print()
         if a.remove:
             print(remove_figures(a, tmp))
+            print()
+        if a.expand:
+            print(expand_figures(a, tmp))
             print()
         print("load average at the end: " + " ".join(open("/proc/loadavg").read().split()[:3]))
         if failed:

@@ -199,7 +199,12 @@ public:
     // false when another run holds it.  The lock is advisory (only runs
     // that ask for it are kept out) and goes with this Dir or the process,
     // however the process ends.  Where the directory cannot be locked at
-    // all, nobody can hold the lock: true.
+    // all, nobody can hold the lock: true.  The POSIX and the Windows
+    // builds take the same lock, so neither runs beside the other in one
+    // directory (a shared folder, or the Windows build under wine): a lock
+    // on the first byte of the file ".zorv.lock" of the directory.
+    // Whoever holds it deletes the file when done; whoever takes it makes
+    // sure it holds the file of that name, not one deleted meanwhile.
     virtual bool lock() = 0;
 
     // Puts what was written in this directory on stable storage (the
@@ -208,7 +213,9 @@ public:
     // of it could not be written.
     virtual bool sync() = 0;
 
-    // The entries of this directory ("." and ".." left out).
+    // The entries of this directory ("." and ".." left out; on Windows its
+    // hidden and system files too, as Windows' own listings leave them
+    // out).
     virtual std::vector<DirEntry> list() = 0;
 };
 

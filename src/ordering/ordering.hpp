@@ -27,6 +27,7 @@ struct OrderingInput {
     const Bounds& bounds;
     host::Dir& dir;
     Voice& voice;
+    ListEnd end = ListEnd::last;  // how the walk knows the list's end
 };
 // The header scan, the ordering, the report, the question and the plan.
 Plan sortname(const OrderingInput& in);

@@ -119,7 +119,7 @@ Plan sortname(const OrderingInput& in) {
     Voice& v = in.voice;
     Plan plan;
     // ---- the header scan: one node per name of the range, then the end node
-    const Selection range = selectnames(in.names, in.bounds);
+    const Selection range = selectnames(in.names, in.bounds, in.end);
     plan.found = range.found;
     std::vector<std::unique_ptr<node>> nodes;
     Ordering ord;

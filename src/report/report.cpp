@@ -104,18 +104,36 @@ void closelogfile(Voice& v) {
     }
 }
 
-void openoklist(Voice& v, host::Dir& dir, RunFiles& files) {
+bool openoklist(Voice& v, host::Dir& dir, RunFiles& files) {
     // A list left by a run that was cut short is stale: it goes.
     if (dir.remove_regular(kOkScratch) == host::Removal::failed) couldnot(v, "Delete", kOkScratch, FileOf::run);
+    files.scratchlist = dir.create(kOkScratch, host::FileKind::text);
+    if (!files.scratchlist) {
+        couldnot(v, "Create", kOkName, FileOf::run);
+        return false;
+    }
     // "zorv_ok.log" is emptied, so that no list of an earlier run is left
     // for a later "/r" while this one works.
     auto emptied = dir.create(kOkName, host::FileKind::text);
-    files.okemptied = emptied != nullptr;
-    const bool ok = emptied && emptied->close();
+    bool ok = emptied && emptied->close();
     emptied.reset();
-    files.scratchlist = dir.create(kOkScratch, host::FileKind::text);
-    files.oklost = !files.scratchlist;
-    if (!ok || files.oklost) couldnot(v, "Create", kOkName, FileOf::run);
+    if (!ok) {
+        // One that cannot be emptied (read-only) is replaced the way the
+        // list takes its name at the end: the empty scratch list is renamed
+        // over it, and a new scratch list opened.
+        ok = files.scratchlist->close() && dir.rename_over(kOkScratch, kOkName);
+        files.scratchlist.reset();
+        if (ok) files.scratchlist = dir.create(kOkScratch, host::FileKind::text);
+        if (!ok || !files.scratchlist) {
+            files.scratchlist.reset();
+            dir.remove(kOkScratch);
+            couldnot(v, "Create", kOkName, FileOf::run);
+            return false;
+        }
+    }
+    files.okemptied = true;
+    files.oklost = false;
+    return true;
 }
 
 bool decodedcompletely(const OutputRecord& o) {
@@ -128,13 +146,14 @@ bool decodedcompletely(const OutputRecord& o) {
 PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs) {
     PartsVerdict verdict;
     // For every input file an output read: whether each output that read
-    // it was decoded completely.  The names outputs were written to.
+    // it was decoded completely.  The names outputs were written to, as
+    // the file system tells names apart.
     std::unordered_map<std::string, bool> whole;
     std::unordered_set<std::string> written;
     for (const OutputRecord& o : outputs) {
         verdict.outputfailed = verdict.outputfailed || o.failed;
         const bool complete = decodedcompletely(o);
-        written.insert(host::lowered(o.name));
+        written.insert(host::foldcase(o.name));
         for (const OutputRecord::Input& in : o.inputs) {
             auto [it, fresh] = whole.emplace(in.filename, complete);
             if (!fresh) it->second = it->second && complete;
@@ -144,7 +163,7 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
     for (const PlannedPart& p : plan.complete) {
         const std::string& n = p.filename;
         auto it = whole.find(n);
-        if (!verdict.outputfailed && it != whole.end() && it->second && !written.count(host::lowered(n)))
+        if (!verdict.outputfailed && it != whole.end() && it->second && !written.count(host::foldcase(n)))
             verdict.remove.push_back(n);
         else
             verdict.keep.push_back(n);

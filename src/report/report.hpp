@@ -19,9 +19,13 @@ void openlogfile(Voice& v, host::Dir& dir);
 void closelogfile(Voice& v);
 
 // Starts the OK list: a scratch list left by a run that was cut short
-// goes, "zorv_ok.log" is emptied, and the scratch file that becomes the
-// new list is opened.  Reports a list that cannot be created.
-void openoklist(Voice& v, host::Dir& dir, RunFiles& files);
+// goes, the scratch file that becomes the new list is opened, and
+// "zorv_ok.log" is emptied, so that no list of an earlier run is left for
+// a later "/r".  A "zorv_ok.log" that cannot be emptied (a read-only one)
+// is replaced by an empty list the way the list is published at the end.
+// False, with "Could not Create zorv_ok.log!", when none of it can be
+// done: the run must not go on, and nothing has been changed.
+bool openoklist(Voice& v, host::Dir& dir, RunFiles& files);
 
 // The "/r" option: the deletion of the parts named in the OK list
 // "zorv_ok.log" that an earlier run left, then of the list.
@@ -37,7 +41,7 @@ bool decodedcompletely(const OutputRecord& o);
 struct PartsVerdict {
     // The parts that may be deleted, in plan order: each was read by some
     // output, every output that read it was decoded completely, and no
-    // output was written to its name (letter case ignored).
+    // output was written to its name (letter case ignored as the file system does).
     std::vector<std::string> remove;
     // The other parts of complete runs, in plan order.
     std::vector<std::string> keep;

@@ -325,12 +325,12 @@ protected:
         t.kbd.in = keys;
         t.run.opt.logfile = true;
         startlistrun(t.run, "*.*", "*.*");
-        plan = sortname({t.run.names, t.run.bounds, t.run.dir, t.run.voice});
+        plan = sortname({t.run.names, t.run.bounds, t.run.dir, t.run.voice, ListEnd::above});
         t.run.voice.logfp.reset();
     }
     // The ordering step over a given name list and range.
-    void order(const std::vector<std::string>& names, const Bounds& bounds) {
-        plan = sortname({names, bounds, t.run.dir, t.run.voice});
+    void order(const std::vector<std::string>& names, const Bounds& bounds, ListEnd end = ListEnd::last) {
+        plan = sortname({names, bounds, t.run.dir, t.run.voice, end});
     }
     std::string log() { return t.scratch.text("zorv.log"); }
     // The parts of the complete runs, as the OK list's lines will read.
@@ -450,7 +450,7 @@ TEST_F(SortName, NoNameInTheRange) {
 TEST_F(SortName, NoLogReportWhenTheRangeWasEmpty) {
     put({{"a.01", "x (1/1)", " 1"}});
     openlogfile(t.run.voice, t.run.dir);
-    order(readallname(t.run.dir), {"b", "c"});
+    order(readallname(t.run.dir), {"b", "c"}, ListEnd::above);
     t.run.voice.logfp.reset();
     EXPECT_FALSE(plan.found);
     EXPECT_EQ(log(), "LOG File for UUDeCoded File(s):\n\n");
@@ -460,7 +460,7 @@ TEST_F(SortName, NoLogReportWhenTheRangeWasEmpty) {
 TEST_F(SortName, UnopenableNameIsASuspectNotDropped) {
     put({{"a.01", "x (1/1)", " 1"}});
     t.kbd.in = "y";
-    order({"a.01", "gone.01", kScratchName}, {"!", kScratchName});
+    order({"a.01", "gone.01"}, Bounds{{}, {}, true});
     EXPECT_NE(t.con.out.find("FILE => gone.01 || SUBJECT => ~NO SUBJECT - gone.01\n"), std::string::npos);
     EXPECT_EQ(decodeorder(), "a.01\ngone.01\n");
 }

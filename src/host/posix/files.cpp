@@ -21,6 +21,9 @@ namespace {
 
 constexpr std::size_t kReadBlock = 64 * 1024;
 
+// The lock file that both builds lock (see Dir::lock()).
+constexpr const char* kLockName = ".zorv.lock";
+
 int open_dir(int at, const char* path) { return ::openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 // A name that can stand for an entry of a directory (it may still not
@@ -143,6 +146,12 @@ class PosixDir final : public Dir {
 public:
     explicit PosixDir(int fd) : fd_(fd) {}
     ~PosixDir() override {
+        if (lockfile_ >= 0) {
+            // Deleted while it is still held, so that nobody takes a lock on
+            // a file that is on its way out (see lock()).
+            ::unlinkat(fd_, kLockName, 0);
+            ::close(lockfile_);
+        }
         if (fd_ >= 0) ::close(fd_);
     }
 
@@ -174,6 +183,7 @@ private:
 
     int fd_;
     bool locked_ = false;
+    int lockfile_ = -1;  // the lock file, its first byte locked
 #ifndef __linux__
     // What this Dir created, for a host without a flush of a whole file
     // system: each is flushed on its own.
@@ -293,7 +303,7 @@ std::unique_ptr<InFile> PosixDir::open_text(std::string_view name) {
 // A POSIX text file ends its lines with a line feed alone, so both kinds
 // are written as given.
 std::unique_ptr<OutFile> PosixDir::create(std::string_view name, FileKind) {
-    if (!bare(name)) return nullptr;
+    if (!bare(name) || lowered(name) == kLockName) return nullptr;
     std::string path = resolve(name).value_or(std::string(name));
     const bool synced = insync();
     forget();
@@ -357,11 +367,37 @@ bool PosixDir::lock() {
     if (locked_) return true;
     // The lock belongs to this open directory: it goes when the descriptor
     // is closed, also when the process dies.
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-        locked_ = true;
-        return true;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+    // The Windows build's lock too: a record lock on the first byte of the
+    // lock file, which is what its lock becomes under wine.
+    for (int tries = 0; tries < 10; ++tries) {
+        int lf = ::openat(fd_, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+        if (lf < 0) break;  // no lock file can be made here: none can be held
+        struct flock byte {};
+        byte.l_type = F_WRLCK;
+        byte.l_whence = SEEK_SET;
+        byte.l_start = 0;
+        byte.l_len = 1;
+        if (::fcntl(lf, F_SETLK, &byte) != 0) {
+            const int err = errno;
+            ::close(lf);
+            if (err != EAGAIN && err != EACCES) break;
+            ::flock(fd_, LOCK_UN);
+            return false;
+        }
+        // Still the file of that name: the run that held it before may have
+        // deleted it between the open and the lock.
+        struct stat mine {}, now {};
+        if (::fstat(lf, &mine) == 0 && S_ISREG(mine.st_mode) &&
+            ::fstatat(fd_, kLockName, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == mine.st_dev &&
+            now.st_ino == mine.st_ino) {
+            lockfile_ = lf;
+            break;
+        }
+        ::close(lf);
     }
-    return errno != EWOULDBLOCK;
+    locked_ = true;
+    return true;
 }
 
 bool PosixDir::sync() {

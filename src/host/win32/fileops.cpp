@@ -291,6 +291,9 @@ std::vector<Listed> list(const std::wstring& dir) {
     do {
         std::wstring_view wn = fd.cFileName;
         if (wn == L"." || wn == L"..") continue;
+        // Hidden and system files stay out, as they do from a listing of
+        // the command interpreter's.
+        if (fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
         auto name = narrow(wn);
         if (!name || device_name(*name)) continue;
         Listed e;

@@ -83,9 +83,9 @@ struct Listed {
     std::string name;  // UTF-8
     bool regular = false;  // a regular file, after following a link
 };
-// The entries of a directory ("." and ".." left out).  A name that UTF-8
-// cannot carry (a lone surrogate) is left out; so is a device name, which
-// no call of the run could reach.
+// The entries of a directory ("." and ".." left out), but for hidden and
+// system files.  A name that UTF-8 cannot carry (a lone surrogate) is left
+// out; so is a device name, which no call of the run could reach.
 std::vector<Listed> list(const std::wstring& dir);
 
 }  // namespace zorv::host::win32

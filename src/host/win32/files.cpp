@@ -146,20 +146,42 @@ public:
     }
 
     // A directory handle takes no byte-range lock, so the lock is a file of
-    // the directory that this Dir holds open with no sharing at all: a
-    // second run's open of it fails.  Its name begins with a dot, so no
-    // listing takes it; it goes when the handle closes, however the
-    // process ends.
+    // the directory: held open with no sharing at all (a second Windows
+    // run's open of it fails), and its first byte locked (which wine
+    // passes on to the POSIX systems' record locks, so the POSIX build
+    // sees it and is seen).  Its name begins with a dot, and it is hidden,
+    // so no listing takes it; it is deleted when the handle closes,
+    // however the process ends, and only by the run that held the lock.
     bool lock() override {
         if (lock_ != INVALID_HANDLE_VALUE) return true;
         auto path = place_.entry(kLockName);
         if (!path) return true;
-        lock_ = CreateFileW(path->c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (lock_ != INVALID_HANDLE_VALUE) return true;
-        // Held by another run; any other failure (a read-only directory)
-        // means nobody can hold it.
-        return GetLastError() != ERROR_SHARING_VIOLATION;
+        for (int tries = 0; tries < 10; ++tries) {
+            HANDLE h = CreateFileW(path->c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                                   FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+            if (h == INVALID_HANDLE_VALUE) {
+                // Held by another run; any other failure (a read-only
+                // directory) means nobody can hold it.
+                return GetLastError() != ERROR_SHARING_VIOLATION;
+            }
+            OVERLAPPED at{};
+            if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+                const DWORD err = GetLastError();
+                CloseHandle(h);
+                return err != ERROR_LOCK_VIOLATION && err != ERROR_SHARING_VIOLATION;
+            }
+            // The file still has the name: the run that held it before may
+            // have deleted it between the open and the lock.
+            if (holds(h, *path)) {
+                FILE_DISPOSITION_INFO gone{};
+                gone.DeleteFile = TRUE;
+                SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
+                lock_ = h;
+                return true;
+            }
+            CloseHandle(h);
+        }
+        return true;
     }
 
     // Windows flushes files one by one: each file this Dir made.  (The
@@ -175,6 +197,15 @@ public:
     std::vector<DirEntry> list() override { return entries(place_.entry_dir()); }
 
 private:
+    // Whether the open handle is the file that the path names now.
+    static bool holds(HANDLE h, const std::wstring& path) {
+        BY_HANDLE_FILE_INFORMATION mine{};
+        if (!GetFileInformationByHandle(h, &mine)) return false;
+        const Probe now = probe(path);
+        return now.kind == Kind::regular && now.volume == mine.dwVolumeSerialNumber &&
+               now.index == ((static_cast<ULONGLONG>(mine.nFileIndexHigh) << 32) | mine.nFileIndexLow);
+    }
+
     static std::vector<DirEntry> entries(const std::wstring& dir) {
         std::vector<DirEntry> out;
         if (dir.empty()) return out;
