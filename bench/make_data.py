@@ -20,6 +20,8 @@ Sets (full size; --smoke makes them tiny):
                that many small articles, four to a posting, a few KiB each,
                named in shuffled order
     cg         one article of 8 MiB payload (for the instruction count)
+    yenc100    one 64 MiB file in 100 yEnc articles as uuenview -y writes
+               them, Subject "[1/1] - "big.bin" yEnc (k/100)"
     mime64     one mail of about 88 MB: a text part and a 64 MiB attachment in
                base64, 76 characters a line, as Python's email package writes it
     xx         the "one" article's payload xxencoded (as uuenview -x writes it)
@@ -43,6 +45,7 @@ FULL = {
     "small10000": 10000,
     "small50000": 50000,
     "cg": 8 * MiB,
+    "yenc100": 64 * MiB,
     "mime64": 64 * MiB,
     "xx": 64 * MiB,
 }
@@ -54,6 +57,7 @@ SMOKE = {
     "small10000": 40,
     "small50000": 80,
     "cg": 64 * 1024,
+    "yenc100": 200 * 1024 + 1000,
     "mime64": 256 * 1024,
     "xx": 256 * 1024,
 }
@@ -181,6 +185,49 @@ def make_parts(root, name, size):
     finish(d, label, "parts", size)
 
 
+def make_yenc(root, name, size, parts=100):
+    """uuenview's yEnc parts of one file (as many lines to a part as make
+    about `parts` of them; never fewer than its 200), each in an article."""
+    d, _ = new_set(root, name, "")
+    data = payload("yenc", size)
+    enc = os.path.join(d, "enc")
+    os.makedirs(enc, exist_ok=True)
+    write(os.path.join(enc, "big.bin"), data)
+    shutil.copy(os.path.join(enc, "big.bin"), os.path.join(d, "orig", "big.bin"))
+    # The lines of the whole encoded file, as uuenview writes it in one part.
+    subprocess.run(["uuenview", "-y", "-o", "big.bin"], cwd=enc, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    whole = open(os.path.join(enc, "big.001"), "rb").read().count(b"\n") - 2
+    os.remove(os.path.join(enc, "big.001"))
+    # uuenview puts somewhat more data lines in a part than it is asked
+    # for: one trial shows how many more, the second run asks for that
+    # many fewer.
+    def split(lines):
+        for n in os.listdir(enc):
+            if n != "big.bin":
+                os.remove(os.path.join(enc, n))
+        subprocess.run(["uuenview", "-y", "-%d" % lines, "-o", "big.bin"], cwd=enc, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return sorted(n for n in os.listdir(enc) if n != "big.bin")
+    want = -(-whole // parts)
+    lines = max(200, want)
+    bodies = split(lines)
+    if len(bodies) > 1 and lines > 200:
+        extra = open(os.path.join(enc, bodies[0]), "rb").read().count(b"\n") - 3 - lines
+        lines = max(200, want - max(extra, 0))
+        bodies = split(lines)
+        while len(bodies) > parts:
+            lines += 8
+            bodies = split(lines)
+    for k, n in enumerate(bodies):
+        body = open(os.path.join(enc, n), "rb").read()
+        subject = '[1/1] - "big.bin" yEnc (%d/%d)' % (k + 1, len(bodies))
+        art = headers("y%d" % (k + 1), subject, k * 60) + body
+        write(os.path.join(d, "articles", "a%05d.msg" % (k + 1)), art + b"\n-- \nposted for the benchmark\n")
+    shutil.rmtree(enc)
+    finish(d, "one %s file in %d yEnc articles" % (human(size), len(bodies)), "yenc", size)
+
+
 def make_small(root, name, count):
     d, label = new_set(root, name, "%d small articles" % count)
     rng = random.Random("%d/%s" % (SEED, name))
@@ -229,7 +276,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("dir")
     ap.add_argument("--smoke", action="store_true", help="tiny sizes")
-    ap.add_argument("--sets", default="one,crlf,parts200,small2000,small10000,small50000")
+    ap.add_argument("--sets", default="one,crlf,parts200,small2000,small10000,small50000,yenc100,mime64,xx")
     a = ap.parse_args()
     sizes = SMOKE if a.smoke else FULL
     os.makedirs(a.dir, exist_ok=True)
@@ -250,6 +297,8 @@ def main():
             make_xx(a.dir, s, sizes[s])
         elif s == "parts200":
             make_parts(a.dir, s, sizes[s])
+        elif s == "yenc100":
+            make_yenc(a.dir, s, sizes[s])
         else:
             make_small(a.dir, s, sizes[s])
 

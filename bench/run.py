@@ -22,12 +22,13 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SETS = ["one", "crlf", "parts200", "small2000", "small10000", "small50000", "mime64", "xx"]
+SETS = ["one", "crlf", "parts200", "small2000", "small10000", "small50000", "yenc100", "mime64", "xx"]
 PEERS = ["gnu", "uudeview", "busybox", "munpack"]
 TOOLS = ["zorv", "gnu", "uudeview", "busybox", "cat"]
-# The sets that only some peers read: MIME mail (uudeview and munpack), xx
-# (uudeview).
-SET_TOOLS = {"mime64": ["zorv", "uudeview", "munpack", "cat"], "xx": ["zorv", "uudeview", "cat"]}
+# The sets that only some peers read: yEnc and xx (uudeview; GNU uudecode
+# and busybox do not decode them), MIME mail (uudeview and munpack).
+SET_TOOLS = {"yenc100": ["zorv", "uudeview", "cat"], "mime64": ["zorv", "uudeview", "munpack", "cat"],
+             "xx": ["zorv", "uudeview", "cat"]}
 NAMES = {"zorv": "zorv", "gnu": "GNU uudecode", "uudeview": "uudeview -i -a",
          "busybox": "busybox uudecode", "munpack": "munpack", "cat": "cat (floor)"}
 CLEAN = "find . -maxdepth 1 -type f ! -name '*.msg' -delete"

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "decode/yenc/crc32.hpp"
+#include "decode/yenc/header.hpp"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -196,11 +199,87 @@ bool WatchDir::decoded(std::string_view name) const {
         for (const auto& in : o.inputs) reads = reads || lowered(in.filename) == l;
         if (!reads) continue;
         read = true;
+        if (o.yenc) {
+            // A yEnc output proves itself by its check, which this harness
+            // holds to the bytes on disk: their CRC is one that an end line
+            // of its inputs gives for the whole file.
+            if (o.failed || !o.yenc->verified) return false;
+            if (!yencbytesright(o)) fail("yEnc output " + o.name + " called verified, its bytes not the file's");
+            continue;
+        }
         if (o.failed || !o.how || *o.how != OutputEnd::endline || !o.damage.empty()) return false;
         for (std::size_t k = 1; k < o.inputs.size(); ++k)
             if (o.inputs[k].datalines < 1 && static_cast<int>(k) != o.endinput) return false;
     }
     return read;
+}
+
+namespace {
+
+// The number after `key` in a line (0 when there is none).
+std::uint64_t after(const std::string& line, const char* key) {
+    const std::size_t at = line.find(key);
+    return at == std::string::npos ? 0 : std::strtoull(line.c_str() + at + std::strlen(key), nullptr, 10);
+}
+std::uint32_t hexafter(const std::string& line, std::size_t at) {
+    return static_cast<std::uint32_t>(std::strtoul(line.c_str() + at, nullptr, 16));
+}
+
+}  // namespace
+
+bool WatchDir::yencbytesright(const OutputRecord& o) const {
+    const std::string key = lowered(o.name);
+    if (const auto it = yencright_.find(key); it != yencright_.end()) return it->second;
+    const auto real = ondisk(o.name);
+    // A file larger than every input together cannot have been verified.
+    struct stat st {};
+    const bool small = real && ::stat((scratch_.work() + "/" + *real).c_str(), &st) == 0 && st.st_size < (1 << 24);
+    const auto out = small ? scratch_.get(*real) : std::nullopt;
+    bool right = false;
+    if (out) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(out->data());
+        const std::uint64_t size = out->size();
+        const std::uint32_t whole = yenc::crc32_plain(0, bytes, size);
+        // The ranges of the file whose bytes have the CRC that their end
+        // line gives them.
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> proven;
+        // A part's lines may go on in the next input file.
+        std::uint64_t begin = 0, end = 0;
+        for (const auto& in : o.inputs) {
+            const auto disk = ondisk(in.filename);
+            const auto text = disk ? scratch_.get(*disk) : std::nullopt;
+            if (!text) continue;
+            std::istringstream lines(*text);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.rfind("=ybegin ", 0) == 0) begin = end = 0;
+                if (const std::size_t at = line.find("=ypart "); at != std::string::npos) {
+                    const std::string part = line.substr(at);
+                    begin = after(part, "begin=");
+                    end = after(part, "end=");
+                }
+                if (line.rfind("=yend", 0) != 0) continue;
+                for (std::size_t c = line.find("crc32="); c != std::string::npos; c = line.find("crc32=", c + 1)) {
+                    const std::uint32_t crc = hexafter(line, c + 6);
+                    if (c > 0 && line[c - 1] == 'p') {
+                        if (begin >= 1 && end >= begin && end <= size &&
+                            yenc::crc32_plain(0, bytes + begin - 1, end - begin + 1) == crc)
+                            proven.emplace_back(begin - 1, end);
+                    }
+                    // A whole CRC, or a single-part post's only one.
+                    right = right || crc == whole;
+                }
+            }
+        }
+        if (!right) {
+            std::sort(proven.begin(), proven.end());
+            std::uint64_t to = 0;
+            for (const auto& [from, upto] : proven)
+                if (from <= to) to = std::max(to, upto);
+            right = to >= size;
+        }
+    }
+    yencright_[key] = right;
+    return right;
 }
 
 void WatchDir::check_deletion(std::string_view name) const {
@@ -299,6 +378,16 @@ void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& be
     std::size_t out = 0;
     for (const std::string& name : dir.created) {
         if (own_file(name)) continue;
+        if (dir.yencoutputs.count(lowered(name))) {
+            // A yEnc output has the size its parts give (the zeros of
+            // missing parts among its bytes): never above the largest size
+            // taken, nor twice what its input could carry.
+            struct stat st {};
+            const std::string path = scratch.work() + "/" + name;
+            if (::stat(path.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) > yenc::kMaxSize)
+                fail("the yEnc output " + name + " is larger than any size taken");
+            continue;
+        }
         if (auto bytes = scratch.get(name)) out += bytes->size();
     }
     const std::size_t in = before.total();
@@ -324,15 +413,24 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
         bool logon = false;
         for (const std::string& a : argv) logon = logon || a == "/l";
         WatchDir dir(scratch, kbd, logon);
+        bool unproven = false;  // a yEnc output that its check does not prove
+        bool damaged = false;   // an output with damaged data
         {
             auto run = std::make_unique<Run>(con, kbd, dir);
             dir.watch(*run);
             status = zorv::run_program(*run, argv);
-            // Status 4 tells of damaged data; a run that ends well holds none.
-            if (status == 4 && !run->out.anydamaged()) fail("exit status 4 without damaged data");
-            if (status == 0 && run->out.anydamaged()) fail("exit status 0 with damaged data");
+            for (const OutputRecord& o : run->out.finished) {
+                unproven = unproven || (o.yenc && !o.yenc->verified);
+                if (o.yenc) dir.yencoutputs.insert(lowered(o.name));
+            }
+            damaged = run->out.anydamaged();
         }
         if (status < 0 || status > 4) fail("exit status " + std::to_string(status));
+        // 4 says that an output is not proved whole (a yEnc output that its
+        // check does not prove, damaged data), and only that.
+        if ((status == 4) != ((unproven || damaged) && status != 3 && status != 2 && status != 1))
+            fail("exit status " + std::to_string(status) + (unproven || damaged ? " with" : " without") +
+                 " an unproved yEnc output or damaged data");
         if (status == 2) {
             // Stopped at a question with no safe answer: nothing deleted, and
             // no OK list left for a later "/r".

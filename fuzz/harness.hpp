@@ -123,6 +123,16 @@ private:
 
     // Whether the run's records show `name` decoded completely.
     bool decoded(std::string_view name) const;
+    // Whether a yEnc output's bytes on disk have a CRC that its inputs give
+    // for the whole file (worked out once, before any of them goes).
+    bool yencbytesright(const OutputRecord& o) const;
+    mutable std::map<std::string, bool> yencright_;
+
+public:
+    // The yEnc outputs of the run (lower case), for the checks after it.
+    std::set<std::string> yencoutputs;
+
+private:
     void check_deletion(std::string_view name) const;
 
     // The real name on disk that a case-blind lookup of `name` finds.

@@ -103,6 +103,13 @@ struct OutputRecord {
     // an output with damaged data is never called complete.
     std::string damage;
     std::optional<OutputEnd> how;  // set once it is finished
+    // A yEnc output: whether its sizes and CRCs prove it whole, and what
+    // is wrong when they do not.
+    struct Proof {
+        bool verified = false;
+        std::string wrong;
+    };
+    std::optional<Proof> yenc;
 };
 
 }  // namespace zorv

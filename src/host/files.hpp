@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -113,6 +114,12 @@ public:
 
     virtual bool write(const void* data, std::size_t n) = 0;
     bool write(std::string_view text) { return write(text.data(), text.size()); }
+    // Writes n bytes at a byte offset of a binary file (a file longer than
+    // its bytes so far is filled with zeros up to it), and sets the file's
+    // length (zeros added at its end when it grows).  Outputs whose parts
+    // come in any order are written so.  False when it fails.
+    virtual bool writeat(std::uint64_t offset, const void* data, std::size_t n) = 0;
+    virtual bool resize(std::uint64_t size) = 0;
     // Closes the file; false when the close (or an earlier write) failed.
     virtual bool close() = 0;
     virtual bool failed() const = 0;

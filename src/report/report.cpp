@@ -137,6 +137,9 @@ bool openoklist(Voice& v, host::Dir& dir, RunFiles& files) {
 }
 
 bool decodedcompletely(const OutputRecord& o) {
+    // A yEnc output proves itself: every byte from a part whose length and
+    // CRC are right, its size, and its whole CRC when given.
+    if (o.yenc) return !o.failed && o.yenc->verified && o.how && *o.how != OutputEnd::stopped;
     if (o.failed || o.how != OutputEnd::endline || !o.damage.empty()) return false;
     for (std::size_t k = 1; k < o.inputs.size(); ++k)
         if (o.inputs[k].datalines == 0 && static_cast<int>(k) != o.endinput) return false;

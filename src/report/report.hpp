@@ -31,7 +31,8 @@ bool openoklist(Voice& v, host::Dir& dir, RunFiles& files);
 // "zorv_ok.log" that an earlier run left, then of the list.
 void removelater(Voice& v, host::Dir& dir);
 
-// An output was decoded completely: it ended with its registered end line,
+// An output was decoded completely: a yEnc output when its check proved it
+// whole; any other when it ended with its registered end line,
 // did not fail, and every input file read while it was open gave it at
 // least one data line, except the file of its begin line and the file in
 // which its end line was registered (either may hold nothing else).

@@ -24,10 +24,9 @@ void finalreport(Run& r) {
         reportpartials(d);
     }
     const bool wasopen = r.out.isopen();
-    if (wasopen) {
-        Decoding d = r.decoding();
-        finishoutput(d, OutputEnd::open);
-    }
+    Decoding d = r.decoding();
+    if (wasopen) finishoutput(d, OutputEnd::open);
+    finishallyenc(d, OutputEnd::open);
     if (r.dec.opened && !wasopen && r.walked && !r.dec.uuend) say(r.voice, std::string(41, ' '));
     if (r.opt.logfile) closelogfile(r.voice);
 }
@@ -90,6 +89,7 @@ int stoprun(Run& r) {
     say(r.voice, "\nInput Ended, No Answer! Run Stopped.\n");
     Decoding d = r.decoding();
     finishoutput(d, OutputEnd::stopped);
+    finishallyenc(d, OutputEnd::stopped);
     if (r.opt.logfile) closelogfile(r.voice);
     stopoklist(r.voice, r.dir, r.files);
     return 2;
@@ -187,7 +187,12 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
     }
     r.voice.con.flush();
     if (r.out.anyfailed() || r.voice.filefailed) return 3;
-    return r.out.anydamaged() ? 4 : 0;
+    // An output with damaged data, or a yEnc output whose sizes or CRCs do
+    // not prove it whole.
+    if (r.out.anydamaged()) return 4;
+    for (const OutputRecord& o : r.out.finished)
+        if (o.yenc && !o.yenc->verified) return 4;
+    return 0;
 }
 
 }  // namespace zorv

@@ -71,6 +71,14 @@ private:
             dir_.note("write " + name_);
             return f_->write(data, n);
         }
+        bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
+            dir_.note("write " + name_);
+            return f_->writeat(offset, data, n);
+        }
+        bool resize(std::uint64_t size) override {
+            dir_.note("write " + name_);
+            return f_->resize(size);
+        }
         bool close() override {
             dir_.note("close " + name_);
             return f_->close();

@@ -75,6 +75,18 @@ TEST(Creating, ReplacesAnExistingCaseVariant) {
     }
 }
 
+TEST(Creating, WritesAtOffsetsInAnyOrderAndSetsTheLength) {
+    test::ScratchDir d;
+    auto dirp = host::open_directory(d.path.string());
+    auto out = dirp->create("parts.bin");
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(out->writeat(6, "world", 5));
+    EXPECT_TRUE(out->writeat(0, "hello", 5));
+    EXPECT_TRUE(out->resize(14));  // the end left a hole of zeros
+    EXPECT_TRUE(out->close());
+    EXPECT_EQ(d.get("parts.bin"), std::string("hello\0world\0\0\0", 14));
+}
+
 TEST(Creating, ReplacesASymbolicLinkAndNeverWritesItsTarget) {
     test::OpenScratch d;
     test::ScratchDir outside;

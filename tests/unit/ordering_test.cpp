@@ -52,6 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         SubjectCase{"Subject: a (003/5)", "a (003/5)", 3, 5},
         SubjectCase{"Subject: file (1/2) 12/25/95", "file (1/2) 12/25/95", 25, 95},
         SubjectCase{"Subject:pic (1/2)", "pic (1/2)", 1, 2},
+        // yEnc posters' subjects: the part within the file is the last
+        // number pair, the file's place in the set ([01/10]) comes before
+        SubjectCase{"Subject: [01/10] - \"file.rar\" yEnc (1/50)", "[01/10] - \"file.rar\" yEnc (01/50)", 1, 50},
+        SubjectCase{"Subject: file.rar (1/50) yEnc", "file.rar (01/50) yEnc", 1, 50},
+        SubjectCase{"Subject: [3/10] - \"a.nfo\" yEnc 1234 bytes", "[03/10] - \"a.nfo\" yEnc 1234 bytes", 3, 10},
         // edges
         SubjectCase{"Subject:", "", 0, 0},
         SubjectCase{"Subject:    ", "", 0, 0},

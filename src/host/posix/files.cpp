@@ -127,6 +127,33 @@ public:
         return true;
     }
 
+    bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
+        if (fd_ < 0 || failed_) return false;
+        const char* p = static_cast<const char*>(data);
+        while (n > 0) {
+            ssize_t w = ::pwrite(fd_, p, n, static_cast<off_t>(offset));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                failed_ = true;
+                return false;
+            }
+            p += w;
+            offset += static_cast<std::uint64_t>(w);
+            n -= static_cast<std::size_t>(w);
+        }
+        return true;
+    }
+
+    bool resize(std::uint64_t size) override {
+        if (fd_ < 0 || failed_) return false;
+        while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+            if (errno == EINTR) continue;
+            failed_ = true;
+            return false;
+        }
+        return true;
+    }
+
     bool close() override {
         if (fd_ < 0) return !failed_;
         int rc = ::close(fd_);

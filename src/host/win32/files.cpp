@@ -8,6 +8,8 @@
 #include "host/win32/wide.hpp"
 #include "host/win32/win32.hpp"
 
+#include <winioctl.h>
+
 namespace zorv::host::win32 {
 
 namespace {
@@ -53,6 +55,37 @@ public:
         return put(lines.data(), lines.size());
     }
 
+    bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
+        if (h_ == INVALID_HANDLE_VALUE || failed_) return false;
+        if (!sparse_) {
+            // A file written by offsets may have holes: NTFS leaves them
+            // unallocated in a sparse file (reading zeros) where it would
+            // otherwise write out every byte of zeros before an offset.
+            // Where the file system has no sparse files this does nothing.
+            DWORD got = 0;
+            DeviceIoControl(h_, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &got, nullptr);
+            sparse_ = true;
+        }
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        if (!SetFilePointerEx(h_, at, nullptr, FILE_BEGIN)) {
+            failed_ = true;
+            return false;
+        }
+        return put(static_cast<const char*>(data), n);
+    }
+
+    bool resize(std::uint64_t size) override {
+        if (h_ == INVALID_HANDLE_VALUE || failed_) return false;
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(size);
+        if (!SetFilePointerEx(h_, at, nullptr, FILE_BEGIN) || !SetEndOfFile(h_)) {
+            failed_ = true;
+            return false;
+        }
+        return true;
+    }
+
     bool close() override {
         if (h_ == INVALID_HANDLE_VALUE) return !failed_;
         if (!CloseHandle(h_)) failed_ = true;
@@ -63,6 +96,8 @@ public:
     bool failed() const override { return failed_; }
 
 private:
+    bool sparse_ = false;  // the file was made sparse (or tried)
+
     bool put(const char* p, std::size_t n) {
         while (n > 0) {
             const DWORD chunk = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
