@@ -22,13 +22,15 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SETS = ["one", "crlf", "parts200", "small2000", "small10000", "small50000", "yenc100"]
-# The peers that decode yEnc (GNU uudecode and busybox do not).
-YENC_PEERS = ["uudeview"]
-PEERS = ["gnu", "uudeview", "busybox"]
-TOOLS = ["zorv"] + PEERS + ["cat"]
+SETS = ["one", "crlf", "parts200", "small2000", "small10000", "small50000", "yenc100", "mime64", "xx"]
+PEERS = ["gnu", "uudeview", "busybox", "munpack"]
+TOOLS = ["zorv", "gnu", "uudeview", "busybox", "cat"]
+# The sets that only some peers read: yEnc and xx (uudeview; GNU uudecode
+# and busybox do not decode them), MIME mail (uudeview and munpack).
+SET_TOOLS = {"yenc100": ["zorv", "uudeview", "cat"], "mime64": ["zorv", "uudeview", "munpack", "cat"],
+             "xx": ["zorv", "uudeview", "cat"]}
 NAMES = {"zorv": "zorv", "gnu": "GNU uudecode", "uudeview": "uudeview -i -a",
-         "busybox": "busybox uudecode", "cat": "cat (floor)"}
+         "busybox": "busybox uudecode", "munpack": "munpack", "cat": "cat (floor)"}
 CLEAN = "find . -maxdepth 1 -type f ! -name '*.msg' -delete"
 
 
@@ -54,6 +56,8 @@ def command(tool, kind, setdir, zorv):
         return "cat -- *.msg > /dev/null", None
     if tool == "uudeview":
         return "uudeview -i -a *.msg", None
+    if tool == "munpack":
+        return "munpack -q *.msg", None
     if kind == "single":
         return ("uudecode" if tool == "gnu" else "busybox uudecode") + " a00001.msg", None
     if tool == "gnu":
@@ -122,9 +126,7 @@ def bench_sets(a, data, tmp):
     for s in a.sets:
         setdir = os.path.join(data, s)
         info = read_info(setdir)
-        for tool in TOOLS:
-            if info["kind"] == "yenc" and tool in PEERS and tool not in YENC_PEERS:
-                continue
+        for tool in SET_TOOLS.get(s, TOOLS):
             cmd, note = command(tool, info["kind"], setdir, a.zorv)
             work = os.path.join(tmp, "work", s, tool)
             os.makedirs(os.path.dirname(work), exist_ok=True)
@@ -198,7 +200,8 @@ def table(rows):
     for r in rows:
         if "fail" in r:
             foot.append("%s on %s failed: %s" % (NAMES[r["tool"]], r["set"], r["fail"]))
-    foot.append("× best peer and × floor: median time divided by the fastest peer's (GNU uudecode, uudeview, busybox) "
+    foot.append("× best peer and × floor: median time divided by the fastest peer's (GNU uudecode, uudeview, busybox, "
+                "munpack: those that read the set) "
                 "and by cat's; MB/s: the set's article bytes over the median; per article: the median over the "
                 "article count.")
     return "\n".join(out) + "\n\n" + "\n".join(foot)

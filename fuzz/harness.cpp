@@ -1,6 +1,7 @@
 #include "harness.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -195,15 +196,15 @@ namespace {
 
 // What an output proves, read independently of the clean-up: no later
 // output took its name, and a yEnc output passed its check; any other
-// ended with its end line, did not fail, missed no input file, had data
-// from each file between its first and the one its end line came in (and
-// some data at all when it read two files or more).
+// ended with its end line, did not fail, held no damaged data, missed no
+// input file, had data from each file between its first and the one its
+// end line came in (and some data at all when it read two files or more).
 bool proves(const std::vector<OutputRecord>& outs, std::size_t k) {
     const OutputRecord& o = outs[k];
     for (std::size_t j = k + 1; j < outs.size(); ++j)
         if (lowered(outs[j].name) == lowered(o.name)) return false;
     if (o.yenc) return !o.failed && o.yenc->verified;
-    if (o.failed || o.missedinput || !o.how || *o.how != OutputEnd::endline) return false;
+    if (o.failed || o.missedinput || !o.how || *o.how != OutputEnd::endline || !o.damage.empty()) return false;
     int lines = 0;
     for (std::size_t i = 0; i < o.inputs.size(); ++i) {
         lines += o.inputs[i].datalines;
@@ -428,7 +429,8 @@ void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& be
 
     // Every decoded byte comes from a data line: at most 45 bytes from 61
     // characters (and its line feed), 3 bytes from 4 characters in a short
-    // line.  So the outputs hold at most three quarters of the input.  An
+    // line or in base64.  So the outputs hold at most three quarters of the
+    // input.  An
     // article written over by an output is read again as input, so the
     // bound does not hold then.
     if (article_overwritten) return;
@@ -448,7 +450,14 @@ void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& be
         if (auto bytes = scratch.get(name)) out += bytes->size();
     }
     const std::size_t in = before.total();
-    if (out * 4 > in * 3 + 3)
+    // A quoted-printable attachment gives up to a byte for each character.
+    bool qp = false;
+    for (const auto& [name, bytes] : before.files) {
+        std::string lower(bytes);
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        qp = qp || lower.find("quoted-printable") != std::string::npos;
+    }
+    if (qp ? out > in : out * 4 > in * 3 + 3)
         fail("the outputs hold " + std::to_string(out) + " bytes, more than " + std::to_string(in) +
              " input bytes can carry");
 }
@@ -464,6 +473,7 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
         for (const std::string& a : argv) logon = logon || a == "/l";
         WatchDir dir(scratch, kbd, logon);
         bool unproven = false;  // a yEnc output that its check does not prove
+        bool damaged = false;   // an output with damaged data
         {
             auto run = std::make_unique<Run>(con, kbd, dir);
             dir.watch(*run);
@@ -472,11 +482,14 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
                 unproven = unproven || (o.yenc && !o.yenc->verified);
                 if (o.yenc) dir.yencoutputs.insert(lowered(o.name));
             }
+            damaged = run->out.anydamaged();
         }
         if (status < 0 || status > 4) fail("exit status " + std::to_string(status));
-        // 4 says that a yEnc output is not proved whole, and only that.
-        if ((status == 4) != (unproven && status != 3 && status != 2 && status != 1))
-            fail("exit status " + std::to_string(status) + (unproven ? " with" : " without") + " an unproved yEnc output");
+        // 4 says that an output is not proved whole (a yEnc output that its
+        // check does not prove, damaged data), and only that.
+        if ((status == 4) != ((unproven || damaged) && status != 3 && status != 2 && status != 1))
+            fail("exit status " + std::to_string(status) + (unproven || damaged ? " with" : " without") +
+                 " an unproved yEnc output or damaged data");
         if (status == 2) {
             // Stopped at a question with no safe answer: nothing deleted, and
             // no OK list left for a later "/r".

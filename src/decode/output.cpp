@@ -85,6 +85,11 @@ bool Outputs::anyfailed() const {
     return failed() || std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) { return o.failed; });
 }
 
+bool Outputs::anydamaged() const {
+    return (current && !current->damage.empty()) ||
+           std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) { return !o.damage.empty(); });
+}
+
 void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
     Voice& v = d.voice;
     std::string& outfilename = d.out.outfilename;
@@ -138,6 +143,14 @@ void readinginput(Decoding& d) {
     if (d.out.current) d.out.current->inputs.push_back({d.dec.input, 0});
 }
 
+void damaged(Decoding& d, const std::string& what) {
+    if (d.out.current && d.out.current->damage.empty()) d.out.current->damage = what;
+}
+
+void writebytes(Decoding& d, const unsigned char* data, std::size_t n) {
+    if (n > 0 && d.out.ofp && !d.out.ofp->failed() && !d.out.ofp->write(data, n)) writefailed(d);
+}
+
 void writeout(Decoding& d) {
     if (d.dec.pos > 0 && d.out.ofp && !d.out.ofp->failed() &&
         !d.out.ofp->write(d.dec.outline.get(), static_cast<std::size_t>(d.dec.pos)))
@@ -177,6 +190,9 @@ void finishoutput(Decoding& d, OutputEnd how) {
     case OutputEnd::stopped:
         break;
     }
+    // Damaged data is told right after the output's name, once.
+    if (d.out.current && !d.out.current->damage.empty() && !failed && how != OutputEnd::stopped)
+        say(v, fmt("Damaged Data (%s) => %s\n", {d.out.current->damage, d.out.outfilename}));
     if (d.out.current) {
         // The end line is registered while the file that holds (or follows)
         // it is read: the record's last input.

@@ -47,6 +47,8 @@ struct FileStamp {
 // alike; taking one character costs no call.
 class InFile {
 public:
+    static constexpr std::size_t kLineEndProbe = 64 * 1024;
+
     InFile() = default;
     virtual ~InFile() = default;
     InFile(const InFile&) = delete;
@@ -54,11 +56,24 @@ public:
 
     // The next character (0..255), or -1 at the end of the data (the end of
     // the file, a Ctrl-Z, or a read error).
+    // A file whose first block (its first kLineEndProbe bytes at most)
+    // holds carriage returns and no line feed (as classic Mac OS wrote
+    // text) is read with the carriage return as its line end: each one
+    // reads as a line feed, and a line feed right after one is passed over.
     int getc() {
         for (;;) {
             if (p_ == end_ && !fill()) return -1;
             unsigned char c = *p_++;
-            if (c == '\r') continue;
+            if (c == '\r') {
+                if (!crlines_) continue;
+                // A line feed right after it is the same line end (one
+                // that the next block begins with is passed over there).
+                if (p_ == end_)
+                    aftercr_ = true;
+                else if (*p_ == '\n')
+                    ++p_;
+                return '\n';
+            }
             if (c == 26) {
                 ended_ = true;
                 p_ = end_;
@@ -78,7 +93,10 @@ public:
     // are waiting; empty once the data has ended.  They are the file's
     // bytes as they stand, carriage returns and Ctrl-Z still in them, so a
     // caller may take through consume() only bytes that the text rules
-    // leave as they are, and takes the rest as characters.  Reading a view
+    // leave as they are, and takes the rest as characters.  (In a file read
+    // with carriage returns as line ends, a carriage return ends a line, so
+    // a raw line must end in a line feed not preceded by one to be taken
+    // raw; crlines() tells.)  Reading a view
     // reads the file no earlier than getc() would.
     std::span<const unsigned char> ahead() {
         if (p_ == end_ && !fill()) return {};
@@ -86,6 +104,8 @@ public:
     }
     // Takes the first n bytes of ahead() (n at most its size).
     void consume(std::size_t n) { p_ += n; }
+    // The file is read with carriage returns as its line ends.
+    bool crlines() const { return crlines_; }
 
     // The stamp of the file this reads, taken from the open file itself;
     // nothing when the host cannot tell (such a file is never taken for
@@ -99,7 +119,11 @@ protected:
 
 private:
     bool fill();
+    int getcrline(char* dst, int max);
     bool ended_ = false;
+    bool firstblock_ = true;  // the next block read is the file's first
+    bool crlines_ = false;    // carriage returns end the lines
+    bool aftercr_ = false;    // the last block ended with a carriage return
     const unsigned char* p_ = nullptr;
     const unsigned char* end_ = nullptr;
 };

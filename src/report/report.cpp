@@ -166,7 +166,7 @@ bool decodedcompletely(const OutputRecord& o) {
     // A yEnc output proves itself: every byte from a part whose length and
     // CRC are right, its size, and its whole CRC when given.
     if (o.yenc) return !o.failed && o.yenc->verified && o.how && *o.how != OutputEnd::stopped;
-    if (o.failed || o.how != OutputEnd::endline || o.missedinput) return false;
+    if (o.failed || o.how != OutputEnd::endline || o.missedinput || !o.damage.empty()) return false;
     int lines = 0;
     for (std::size_t k = 0; k < o.inputs.size(); ++k) {
         lines += o.inputs[k].datalines;

@@ -212,7 +212,13 @@ INSTANTIATE_TEST_SUITE_P(
         ProvenCase{"two_outputs_in_one_file_both_complete",
                    {rec({{"a", 1}}, 0, OutputEnd::endline, false, "one.bin"), rec({{"a", 1}, {"b", 1}}, 1)},
                    {{"b"}, {"a"}}, {"b", "a"}},
-        ProvenCase{"nothing_listed", {rec({{"a", 1}}, 0)}, {}, {}}),
+        ProvenCase{"nothing_listed", {rec({{"a", 1}}, 0)}, {}, {}},
+        // Damaged data (stray base64, a boundary that never came) keeps the
+        // output's own parts, and only those.
+        ProvenCase{"a_damaged_output_keeps_its_parts",
+                   {[] { auto o = rec({{"a", 1}}, 0); o.damage = "1 stray character"; return o; }(),
+                    rec({{"b", 1}}, 0, OutputEnd::endline, false, "b.bin")},
+                   {{"a"}, {"b"}}, {"b"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
