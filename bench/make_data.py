@@ -22,6 +22,9 @@ Sets (full size; --smoke makes them tiny):
     cg         one article of 8 MiB payload (for the instruction count)
     yenc100    one 64 MiB file in 100 yEnc articles as uuenview -y writes
                them, Subject "[1/1] - "big.bin" yEnc (k/100)"
+    mime64     one mail of about 88 MB: a text part and a 64 MiB attachment in
+               base64, 76 characters a line, as Python's email package writes it
+    xx         the "one" article's payload xxencoded (as uuenview -x writes it)
 """
 import argparse
 import binascii
@@ -43,6 +46,8 @@ FULL = {
     "small50000": 50000,
     "cg": 8 * MiB,
     "yenc100": 64 * MiB,
+    "mime64": 64 * MiB,
+    "xx": 64 * MiB,
 }
 SMOKE = {
     "one": 256 * 1024,
@@ -53,6 +58,8 @@ SMOKE = {
     "small50000": 80,
     "cg": 64 * 1024,
     "yenc100": 200 * 1024 + 1000,
+    "mime64": 256 * 1024,
+    "xx": 256 * 1024,
 }
 PARTS = 200
 PER_POSTING = 4
@@ -73,6 +80,20 @@ def uuencode_py(data, name):
     lines = [b"begin 644 " + name.encode() + b"\n"]
     lines += [binascii.b2a_uu(data[i:i + 45], backtick=True) for i in range(0, len(data), 45)]
     lines += [b"`\n", b"end\n"]
+    return b"".join(lines)
+
+
+XX = b"+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+UU_TO_XX = bytes.maketrans(bytes(range(32, 96)) + b"`", XX + XX[:1])
+
+
+def xxencode(data, name):
+    """The text uuenview -x writes: uu's layout (45 bytes a line, the last
+    line padded to whole groups) in the xx alphabet, "+" as the terminator."""
+    lines = [b"begin 644 " + name.encode() + b"\n"]
+    for i in range(0, len(data), 45):
+        lines.append(binascii.b2a_uu(data[i:i + 45], backtick=True)[:-1].translate(UU_TO_XX) + b"\n")
+    lines += [b"+\n", b"end\n"]
     return b"".join(lines)
 
 
@@ -117,6 +138,34 @@ def make_single(root, name, size, crlf):
         art = art.replace(b"\n", b"\r\n")
     write(os.path.join(d, "articles", "a00001.msg"), art)
     write(os.path.join(d, "joined", "big.uu"), art)
+    finish(d, label, "single", size)
+
+
+def make_mime(root, name, size):
+    d, label = new_set(root, name, "one mail, %s base64 attachment" % human(size))
+    data = payload("mime", size)
+    write(os.path.join(d, "orig", "big.bin"), data)
+    b = b"=_zorv_bench_0001"
+    body = b"".join(binascii.b2a_base64(data[i:i + 57]) for i in range(0, len(data), 57))
+    mail = (b"From: poster@example.org\nTo: reader@example.org\nSubject: big.bin (1/1)\n"
+            b"Date: Mon, 3 Apr 1995 10:00:00 GMT\nMessage-ID: <mime@example.org>\nMIME-Version: 1.0\n"
+            b"Content-Type: multipart/mixed; boundary=\"" + b + b"\"\n\n"
+            b"--" + b + b"\nContent-Type: text/plain; charset=\"us-ascii\"\nContent-Transfer-Encoding: 7bit\n\n"
+            b"Here is the file.\n\n"
+            b"--" + b + b"\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n"
+            b"Content-Disposition: attachment; filename=\"big.bin\"\n\n" + body + b"\n--" + b + b"--\n")
+    write(os.path.join(d, "articles", "a00001.msg"), mail)
+    write(os.path.join(d, "joined", "big.eml"), mail)
+    finish(d, label, "single", size)
+
+
+def make_xx(root, name, size):
+    d, label = new_set(root, name, "one article, %s payload in xx" % human(size))
+    data = payload("one", size)
+    write(os.path.join(d, "orig", "big.bin"), data)
+    art = headers("big", "big.bin (1/1)", 0) + xxencode(data, "big.bin") + b"\n-- \nposted for the benchmark\n"
+    write(os.path.join(d, "articles", "a00001.msg"), art)
+    write(os.path.join(d, "joined", "big.xx"), art)
     finish(d, label, "single", size)
 
 
@@ -213,16 +262,21 @@ def check_encoder(root):
     path = os.path.join(root, "check.bin")
     write(path, data)
     same = uuencode_gnu(path, "c.bin") == uuencode_py(data, "c.bin")
-    os.remove(path)
     if not same:
         sys.exit("make_data: the built-in encoder differs from GNU uuencode")
+    # And the xx one from uuenview -x (when uuenview is there).
+    if shutil.which("uuenview"):
+        xx = subprocess.run(["uuenview", "-x", path], check=True, stdout=subprocess.PIPE).stdout
+        if xx.strip() != xxencode(data, "check.bin").strip():
+            sys.exit("make_data: the built-in xx encoder differs from uuenview -x")
+    os.remove(path)
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("dir")
     ap.add_argument("--smoke", action="store_true", help="tiny sizes")
-    ap.add_argument("--sets", default="one,crlf,parts200,small2000,small10000,small50000,yenc100")
+    ap.add_argument("--sets", default="one,crlf,parts200,small2000,small10000,small50000,yenc100,mime64,xx")
     a = ap.parse_args()
     sizes = SMOKE if a.smoke else FULL
     os.makedirs(a.dir, exist_ok=True)
@@ -237,6 +291,10 @@ def main():
             shutil.rmtree(os.path.join(a.dir, s))
         if s in ("one", "crlf", "cg"):
             make_single(a.dir, s, sizes[s], s == "crlf")
+        elif s == "mime64":
+            make_mime(a.dir, s, sizes[s])
+        elif s == "xx":
+            make_xx(a.dir, s, sizes[s])
         elif s == "parts200":
             make_parts(a.dir, s, sizes[s])
         elif s == "yenc100":

@@ -25,16 +25,19 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SETS = ["one", "crlf", "parts200", "parts200y", "small2000", "small10000", "small50000", "yenc100"]
+SETS = ["one", "crlf", "parts200", "parts200y", "small2000", "small10000", "small50000", "yenc100", "mime64", "xx"]
 # A row on the data of another set, and what it does otherwise.
 SAME_DATA = {"parts200y": "parts200"}
 DELETING = {"parts200y"}
-# The peers that decode yEnc (GNU uudecode and busybox do not).
-YENC_PEERS = ["uudeview"]
-PEERS = ["gnu", "uudeview", "busybox"]
-TOOLS = ["zorv"] + PEERS + ["cat"]
+PEERS = ["gnu", "uudeview", "busybox", "munpack"]
+TOOLS = ["zorv", "gnu", "uudeview", "busybox", "cat"]
+# The sets that only some peers read: yEnc and xx (uudeview; GNU uudecode
+# and busybox do not decode them), MIME mail (uudeview and munpack); the
+# parts deleted (uudeview -c).
+SET_TOOLS = {"yenc100": ["zorv", "uudeview", "cat"], "mime64": ["zorv", "uudeview", "munpack", "cat"],
+             "xx": ["zorv", "uudeview", "cat"], "parts200y": ["zorv", "uudeview", "cat"]}
 NAMES = {"zorv": "zorv", "before": "zorv before", "gnu": "GNU uudecode", "uudeview": "uudeview -i -a",
-         "busybox": "busybox uudecode", "cat": "cat (floor)"}
+         "busybox": "busybox uudecode", "munpack": "munpack", "cat": "cat (floor)"}
 DELETING_NAMES = {"zorv": "zorv, answered y", "before": "zorv before, answered y", "uudeview": "uudeview -i -a -c"}
 CLEAN = "find . -maxdepth 1 -type f ! -name '*.msg' -delete"
 
@@ -71,6 +74,8 @@ def command(tool, kind, setdir, zorv, deleting):
         return "uudeview -i -a -c *.msg", None
     if tool == "uudeview":
         return "uudeview -i -a *.msg", None
+    if tool == "munpack":
+        return "munpack -q *.msg", None
     if kind == "single":
         return ("uudecode" if tool == "gnu" else "busybox uudecode") + " a00001.msg", None
     if tool == "gnu":
@@ -145,11 +150,8 @@ def bench_sets(a, data, tmp):
         info = read_info(setdir)
         deleting = s in DELETING
         prepare = clean(setdir, deleting)
-        for tool in (["zorv", "before"] if a.before else ["zorv"]) + TOOLS[1:]:
-            if deleting and tool not in DELETING_NAMES and tool != "cat":
-                continue
-            if info["kind"] == "yenc" and tool in PEERS and tool not in YENC_PEERS:
-                continue
+        tools = SET_TOOLS.get(s, TOOLS)
+        for tool in tools[:1] + (["before"] if a.before else []) + tools[1:]:
             cmd, note = command(tool, info["kind"], setdir, a.before if tool == "before" else a.zorv, deleting)
             work = os.path.join(tmp, "work", s, tool)
             os.makedirs(os.path.dirname(work), exist_ok=True)
@@ -224,7 +226,8 @@ def table(rows):
     for r in rows:
         if "fail" in r:
             foot.append("%s on %s failed: %s" % (NAMES[r["tool"]], r["set"], r["fail"]))
-    foot.append("× best peer and × floor: median time divided by the fastest peer's (GNU uudecode, uudeview, busybox) "
+    foot.append("× best peer and × floor: median time divided by the fastest peer's (GNU uudecode, uudeview, busybox, "
+                "munpack: those that read the set) "
                 "and by cat's; MB/s: the set's article bytes over the median; per article: the median over the "
                 "article count.")
     return "\n".join(out) + "\n\n" + "\n".join(foot)

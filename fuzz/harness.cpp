@@ -1,11 +1,13 @@
 #include "harness.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 
 #include "decode/yenc/crc32.hpp"
@@ -15,6 +17,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "ordering/ordering.hpp"
 
 namespace zorv::fuzz {
 
@@ -188,29 +192,85 @@ std::unique_ptr<host::OutFile> WatchDir::create(std::string_view name, host::Fil
     return f;
 }
 
+namespace {
+
+// What an output proves, read independently of the clean-up: no later
+// output took its name, and a yEnc output passed its check; any other
+// ended with its end line, did not fail, held no damaged data, missed no
+// input file, had data from each file between its first and the one its
+// end line came in (and some data at all when it read two files or more).
+bool proves(const std::vector<OutputRecord>& outs, std::size_t k) {
+    const OutputRecord& o = outs[k];
+    for (std::size_t j = k + 1; j < outs.size(); ++j)
+        if (lowered(outs[j].name) == lowered(o.name)) return false;
+    if (o.yenc) return !o.failed && o.yenc->verified;
+    if (o.failed || o.missedinput || !o.how || *o.how != OutputEnd::endline || !o.damage.empty()) return false;
+    int lines = 0;
+    for (std::size_t i = 0; i < o.inputs.size(); ++i) {
+        lines += o.inputs[i].datalines;
+        if (i > 0 && o.inputs[i].datalines < 1 && static_cast<int>(i) != o.endinput) return false;
+    }
+    return o.inputs.size() < 2 || lines > 0;
+}
+
+}  // namespace
+
 bool WatchDir::decoded(std::string_view name) const {
     if (!run_) return false;
     const std::string l = lowered(name);
+    const auto& outs = run_->out.finished;
     bool read = false;
-    for (const OutputRecord& o : run_->out.finished) {
-        if (lowered(o.name) == l) return false;  // written over by an output
+    for (std::size_t k = 0; k < outs.size(); ++k) {
+        if (lowered(outs[k].name) == l) return false;  // written over by an output
         bool reads = false;
-        for (const auto& in : o.inputs) reads = reads || lowered(in.filename) == l;
+        for (const auto& in : outs[k].inputs) reads = reads || lowered(in.filename) == l;
         if (!reads) continue;
         read = true;
+        const OutputRecord& o = outs[k];
         if (o.yenc) {
             // A yEnc output proves itself by its check, which this harness
             // holds to the bytes on disk: their CRC is one that an end line
             // of its inputs gives for the whole file.
-            if (o.failed || !o.yenc->verified) return false;
+            if (!proves(outs, k)) return false;
             if (!yencbytesright(o)) fail("yEnc output " + o.name + " called verified, its bytes not the file's");
             continue;
         }
-        if (o.failed || !o.how || *o.how != OutputEnd::endline) return false;
-        for (std::size_t k = 1; k < o.inputs.size(); ++k)
-            if (o.inputs[k].datalines < 1 && static_cast<int>(k) != o.endinput) return false;
+        if (!proves(outs, k)) return false;
     }
-    return read;
+    if (!read) return false;
+    // Its run: every part opened (and read by an output, but a part 0), no
+    // data line gone astray, the subjects
+    // alike but for the part numbers, and every output that took data from
+    // a part of it (or failed while reading one) proves it.
+    const Plan& plan = run_->plan;
+    std::size_t at = 0;
+    for (std::size_t size : plan.runsizes) {
+        const auto run = std::span<const PlannedPart>(plan.complete).subspan(at, size);
+        at += size;
+        bool mine = false;
+        for (const PlannedPart& p : run) mine = mine || lowered(p.filename) == l;
+        if (!mine) continue;
+        for (const PlannedPart& p : run) {
+            if (partless(p.subject) != partless(run.front().subject)) return false;
+            bool opened = false, clean = true;
+            for (const InputRecord& r : run_->out.read) {
+                if (r.filename != p.filename) continue;
+                opened = true;
+                clean = clean && r.straylines == 0;
+            }
+            if (!opened || !clean) return false;
+            bool byoutput = p.part == 0;
+            for (const OutputRecord& o : outs)
+                for (const auto& in : o.inputs) byoutput = byoutput || in.filename == p.filename;
+            if (!byoutput) return false;
+            for (std::size_t k = 0; k < outs.size(); ++k)
+                for (const auto& in : outs[k].inputs)
+                    if (in.filename == p.filename && (in.datalines > 0 || outs[k].failed) && !proves(outs, k))
+                        return false;
+        }
+        return true;
+    }
+    return false;  // a part of no complete run is never deleted
 }
 
 namespace {
@@ -369,7 +429,8 @@ void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& be
 
     // Every decoded byte comes from a data line: at most 45 bytes from 61
     // characters (and its line feed), 3 bytes from 4 characters in a short
-    // line.  So the outputs hold at most three quarters of the input.  An
+    // line or in base64.  So the outputs hold at most three quarters of the
+    // input.  An
     // article written over by an output is read again as input, so the
     // bound does not hold then.
     if (article_overwritten) return;
@@ -389,7 +450,14 @@ void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& be
         if (auto bytes = scratch.get(name)) out += bytes->size();
     }
     const std::size_t in = before.total();
-    if (out * 4 > in * 3 + 3)
+    // A quoted-printable attachment gives up to a byte for each character.
+    bool qp = false;
+    for (const auto& [name, bytes] : before.files) {
+        std::string lower(bytes);
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        qp = qp || lower.find("quoted-printable") != std::string::npos;
+    }
+    if (qp ? out > in : out * 4 > in * 3 + 3)
         fail("the outputs hold " + std::to_string(out) + " bytes, more than " + std::to_string(in) +
              " input bytes can carry");
 }
@@ -405,6 +473,7 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
         for (const std::string& a : argv) logon = logon || a == "/l";
         WatchDir dir(scratch, kbd, logon);
         bool unproven = false;  // a yEnc output that its check does not prove
+        bool damaged = false;   // an output with damaged data
         {
             auto run = std::make_unique<Run>(con, kbd, dir);
             dir.watch(*run);
@@ -413,11 +482,14 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
                 unproven = unproven || (o.yenc && !o.yenc->verified);
                 if (o.yenc) dir.yencoutputs.insert(lowered(o.name));
             }
+            damaged = run->out.anydamaged();
         }
         if (status < 0 || status > 4) fail("exit status " + std::to_string(status));
-        // 4 says that a yEnc output is not proved whole, and only that.
-        if ((status == 4) != (unproven && status != 3 && status != 2 && status != 1))
-            fail("exit status " + std::to_string(status) + (unproven ? " with" : " without") + " an unproved yEnc output");
+        // 4 says that an output is not proved whole (a yEnc output that its
+        // check does not prove, damaged data), and only that.
+        if ((status == 4) != ((unproven || damaged) && status != 3 && status != 2 && status != 1))
+            fail("exit status " + std::to_string(status) + (unproven || damaged ? " with" : " without") +
+                 " an unproved yEnc output or damaged data");
         if (status == 2) {
             // Stopped at a question with no safe answer: nothing deleted, and
             // no OK list left for a later "/r".

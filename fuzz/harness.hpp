@@ -6,10 +6,14 @@
 //     the OK list and its scratch file are replaced by design);
 //   - nothing is deleted that this run did not decode completely: a part
 //     goes only when the run read it, every output that read it ended
-//     with its end line, did not fail and had data from each file in
-//     between, no output was written to its name, the OK list on disk
-//     names it, and the list took that name (by one rename of its
-//     scratch file, after a flush that followed the last write);
+//     with its end line, did not fail, missed no input file, had data from
+//     each file in between (and some at all over two files or more) and
+//     kept its name to the end of the run, its run of parts was read
+//     whole, with subjects alike but for the part numbers, no data line
+//     gone astray and every output that took data from it proving it, no
+//     output was written to its name, the OK list on disk names it, and
+//     the list took that name (by one rename of its scratch file, after a
+//     flush that followed the last write);
 //   - the run's own files (the OK list, its scratch file, the log while
 //     kept) are each created once at most, and the list is renamed once;
 //   - nothing outside the scratch directory changes;

@@ -11,6 +11,8 @@ namespace {
 constexpr const Encoding* kEncodings[] = {
     &kUuEncoding,
     &kYencEncoding,
+    &kArmorEncoding,
+    &kMimeEncoding,
 };
 
 }  // namespace

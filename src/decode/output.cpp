@@ -4,6 +4,7 @@
 #include "decode/output.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "decode/decode.hpp"
@@ -20,6 +21,58 @@ bool ownfile(const Decoding& d, const std::string& name) {
     return l == kOkName || l == kOkScratch || (d.logon && l == kLogName);
 }
 
+// Whether an output can be made under that name as it stands.
+bool usable(Decoding& d, const std::string& name) { return !name.empty() && !ownfile(d, name) && d.dir.cancreate(name); }
+
+// A free name that can be created, made from one that cannot: "_" put at
+// the end of the part before the first dot ("con.txt" gives "con_.txt", an
+// empty name "_"), the result in its 8.3 form, tried a few times.
+std::optional<std::string> safename(Decoding& d, std::string name) {
+    for (int k = 0; k < 8; ++k) {
+        const std::size_t dot = name.find('.');
+        name.insert(dot == std::string::npos ? name.size() : dot, "_");
+        name = shortname(name).name;
+        if (usable(d, name) && !d.dir.exists(name)) return name;
+    }
+    return std::nullopt;
+}
+
+// The naming question about the output name: a shortened name (`can`), or
+// a safe name offered for one that cannot be created, kept or changed.
+// False, and nothing asked, when no safe name is found.
+bool asknaming(Decoding& d, bool can) {
+    Voice& v = d.voice;
+    std::string& outfilename = d.out.outfilename;
+    const std::string given = outfilename;
+    if (!can) {
+        auto safe = safename(d, outfilename);
+        if (!safe) return false;
+        outfilename = *safe;
+        tell(v, fmt("Cannot Create a File Named %s Here, ReNamed it to %s\n", {given, outfilename}));
+    } else {
+        tell(v, fmt("Not a Standard MS-DOS UUDecoded File Name, ReNamed it to %s\n", {outfilename}));
+    }
+    tell(v, "Like the name?! (C)hange or (K)eep it... Action -> ");
+    if (keyprompt(v, "ck", 'k') == 'c') {
+        tell(v, "Enter File Name: ");
+        outfilename = readword(v);
+    } else {
+        tell(v, "Keep it...\n");
+    }
+    if (can)
+        note(v, fmt("Not a Standard MS-DOS UUDecoded File Name, ReNamed it to %s\n", {outfilename}));
+    else
+        note(v, fmt("Cannot Create a File Named %s Here, ReNamed it to %s\n", {given, outfilename}));
+    return true;
+}
+
+// Whether an output of this run was made under that name.
+bool decodedearlier(const Decoding& d, const std::string& name) {
+    const std::string l = host::foldcase(name);
+    return std::any_of(d.out.finished.begin(), d.out.finished.end(),
+                       [&](const OutputRecord& o) { return o.created && host::foldcase(o.name) == l; });
+}
+
 void writefailed(Decoding& d) {
     couldnot(d.voice, "Write", d.out.outfilename, FileOf::output);
     // Nothing more of it is written, and nothing says that it was decoded.
@@ -32,46 +85,46 @@ bool Outputs::anyfailed() const {
     return failed() || std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) { return o.failed; });
 }
 
+bool Outputs::anydamaged() const {
+    return (current && !current->damage.empty()) ||
+           std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) { return !o.damage.empty(); });
+}
+
 void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
     Voice& v = d.voice;
     std::string& outfilename = d.out.outfilename;
     outfilename = std::move(name);
     const ShortName shortened = shortname(outfilename);
     outfilename = shortened.name;
-    if (shortened.shortened || offered) {
-        tell(v, fmt("Not a Standard MS-DOS UUDecoded File Name, ReNamed it to %s\n", {outfilename}));
-        tell(v, "Like the name?! (C)hange or (K)eep it... Action -> ");
-        const char input = keyprompt(v, "ck", 'k');
-        if (input == 'c') {
-            tell(v, "Enter File Name: ");
-            outfilename = readword(v);
-        } else {
-            tell(v, "Keep it...\n");
-        }
-        note(v, fmt("Not a Standard MS-DOS UUDecoded File Name, ReNamed it to %s\n", {outfilename}));
-    }
 
-    // An existing entry of that name (any letter case; a symbolic link
-    // too) is overwritten only when the user says so.
-    bool exists = d.dir.exists(outfilename);
+    // The name is settled when it can be created and nothing stands there,
+    // or the user lets an existing file be overwritten.  A shortened name,
+    // and one that cannot be created as it stands, are offered to be kept
+    // or changed; a name typed in is used as typed, once it can be created.
+    bool ask = shortened.shortened || offered;
     int tries = 0;
-    bool pass = false;
-    while (exists && !pass) {
+    for (;;) {
+        const bool can = usable(d, outfilename);
+        if (ask || !can) {
+            if (!asknaming(d, can)) break;  // no safe name: it cannot be created
+            ask = false;
+            continue;
+        }
+        if (!d.dir.exists(outfilename)) break;
         ++tries;
+        if (decodedearlier(d, outfilename)) say(v, fmt("This File was Decoded Earlier in this Run: %s\n", {outfilename}));
         say(v, fmt("This, %s, UUDecoded File Name already Existed in this Directory!\n", {outfilename}));
         tell(v, "(O)verwrite/(R)ename it... Action -> ");
-        if (keyprompt(v, "or", 0) == 'r') {
-            tell(v, "Enter File Name: ");
-            outfilename = readword(v);
-            const std::string tried = std::to_string(tries);
-            say(v, fmt("Try %i, ReNamed it to %s...... \n", {tried, outfilename}),
-                fmt("Try %i, ReNamed it to %s......\n", {tried, outfilename}));
-            exists = d.dir.exists(outfilename);
-        } else {
+        if (keyprompt(v, "or", 0) != 'r') {
             note(v, "Overwrite it\n");
             tell(v, "OverWrite...\n");
-            pass = true;
+            break;
         }
+        tell(v, "Enter File Name: ");
+        outfilename = readword(v);
+        const std::string tried = std::to_string(tries);
+        say(v, fmt("Try %i, ReNamed it to %s...... \n", {tried, outfilename}),
+            fmt("Try %i, ReNamed it to %s......\n", {tried, outfilename}));
     }
 
     d.out.ofp = ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
@@ -79,6 +132,7 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
     rec.name = outfilename;
     // Its data is passed over up to its end line.
     rec.failed = !d.out.ofp;
+    rec.created = d.out.ofp != nullptr;
     rec.inputs.push_back({d.dec.input, 0});
     d.out.current = std::move(rec);
     d.out.owner = &by;
@@ -87,6 +141,14 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
 
 void readinginput(Decoding& d) {
     if (d.out.current) d.out.current->inputs.push_back({d.dec.input, 0});
+}
+
+void damaged(Decoding& d, const std::string& what) {
+    if (d.out.current && d.out.current->damage.empty()) d.out.current->damage = what;
+}
+
+void writebytes(Decoding& d, const unsigned char* data, std::size_t n) {
+    if (n > 0 && d.out.ofp && !d.out.ofp->failed() && !d.out.ofp->write(data, n)) writefailed(d);
 }
 
 void writeout(Decoding& d) {
@@ -128,6 +190,9 @@ void finishoutput(Decoding& d, OutputEnd how) {
     case OutputEnd::stopped:
         break;
     }
+    // Damaged data is told right after the output's name, once.
+    if (d.out.current && !d.out.current->damage.empty() && !failed && how != OutputEnd::stopped)
+        say(v, fmt("Damaged Data (%s) => %s\n", {d.out.current->damage, d.out.outfilename}));
     if (d.out.current) {
         // The end line is registered while the file that holds (or follows)
         // it is read: the record's last input.

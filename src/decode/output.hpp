@@ -29,6 +29,8 @@ struct Outputs {
     std::vector<OutputRecord> finished;
     // The yEnc files, whose outputs stay open beside it.
     yenc::Files yenc;
+    // Every input file opened, as it was then.
+    std::vector<InputRecord> read;
 
     // An output is open (begun, not yet finished).
     bool isopen() const { return current.has_value(); }
@@ -37,6 +39,8 @@ struct Outputs {
     bool failed() const { return current && current->failed; }
     // Some output of the run could not be created or written.
     bool anyfailed() const;
+    // Some output of the run holds damaged data.
+    bool anydamaged() const;
     // Some begin line was taken in this run.
     bool anybegun() const { return current || !finished.empty() || yenc.begun; }
 };
@@ -92,6 +96,14 @@ void readinginput(Decoding& d);
 inline void datalines(Decoding& d, int n) {
     if (d.out.current && !d.out.current->inputs.empty()) d.out.current->inputs.back().datalines += n;
 }
+
+// Marks the open output's data as damaged, `what` saying how (the first
+// cause given stands).
+void damaged(Decoding& d, const std::string& what);
+
+// Writes n bytes to the open output straight from `data`, as writeout()
+// writes outline.
+void writebytes(Decoding& d, const unsigned char* data, std::size_t n);
 
 // Hands what waits in outline to the output file.  Once a write has failed
 // the rest of that file is dropped (and reported only the once); while the

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "decode/base64/base64.hpp"
+#include "decode/mime/body.hpp"
+#include "decode/mime/partials.hpp"
+#include "decode/mime/reader.hpp"
+#include "decode/xx/xx.hpp"
 #include "host/files.hpp"
 
 namespace zorv {
@@ -16,6 +21,35 @@ inline constexpr int kLineSize = 500;      // inline_ and templine
 inline constexpr int kLineLimit = 490;     // a longer line is cut here
 inline constexpr int kOutlineSize = 30100; // outline
 inline constexpr int kOutlineFlush = 30000;
+
+// The open begin-base64 output's data: its decoder and what its lines
+// were like.
+struct ArmorLines {
+    base64::Decoder b64;
+    std::size_t width = 0;    // the length of its first data line
+    std::string held;         // a data-shaped line shorter than that, not yet decoded:
+                              // the last data line, when the end line follows
+    bool textafterheld = false;  // other lines came after the held line
+    bool datainfile = false;  // the current input file gave it data lines
+    int textafter = 0;        // other lines since this file's last data line
+    std::string damage;       // what its lines showed wrong ("" when nothing)
+};
+
+// The MIME side of the current input file: its reader sees every line the
+// line reader reads, so that boundaries and header blocks are known
+// whichever decoder reads the lines.
+struct MimeLines {
+    std::optional<mime::Reader> reader;  // for the current input file
+    mime::Step step;                     // what the reader made of the line read last
+    bool quiet = false;                  // the line read now is the rest of a line it saw
+    bool claimed = false;                // the open attachment has its output
+    bool fragment = false;               // the file's fragment of a partial message is registered
+    std::optional<mime::Body> body;      // the open attachment's decoder
+    mime::Partials partials;             // fragments of partial messages, for the whole run
+    std::vector<std::string> joined;     // a set just completed, to be read as one message
+    std::unique_ptr<unsigned char[]> buffer;  // decoded bytes waiting to be written
+    std::size_t waiting = 0;                  // how many
+};
 
 struct Decoder {
     Decoder()
@@ -35,6 +69,11 @@ struct Decoder {
     bool heldwaits = false;             // only empty lines came after the held line so far:
                                         // a terminator or an end line may still take it in
     bool uuend = false;                 // the end line of the open output has been seen
+    // The alphabet of the open output's data lines, told by the first line
+    // after its begin line that is shaped like data (undecided reads as uu).
+    xx::Encoding lines = xx::Encoding::undecided;
+    ArmorLines armor;
+    MimeLines mime;
     int char_length = 0;                // characters that decode() takes from the line
     int count = 0;                      // position in inline_ of the next encoded character
     std::unique_ptr<unsigned char[]> outline;  // decoded bytes waiting to be written
@@ -60,7 +99,12 @@ struct OutputRecord {
     std::vector<Input> inputs;   // in the order read; the begin line's file first
     int endinput = -1;           // the input in which its end line was registered (-1: none)
     bool failed = false;         // it could not be created or written: its data is passed over
+    // What was found wrong with its data, in a few words ("" when nothing):
+    // an output with damaged data is never called complete.
+    std::string damage;
     std::optional<OutputEnd> how;  // set once it is finished
+    bool created = false;        // its file was made (it replaced whatever stood at its name)
+    bool missedinput = false;    // an input file could not be opened while it was open
     // A yEnc output: whether its sizes and CRCs prove it whole, and what
     // is wrong when they do not.
     struct Proof {
@@ -68,6 +112,15 @@ struct OutputRecord {
         std::string wrong;
     };
     std::optional<Proof> yenc;
+};
+
+// One input file the decode step opened, in the order opened.
+struct InputRecord {
+    std::string filename;
+    std::optional<host::FileStamp> stamp;  // the file as it was when opened
+    // Data lines found in it that went into no output: after an output had
+    // ended (at a false end line) or before any begin line.
+    int straylines = 0;
 };
 
 }  // namespace zorv

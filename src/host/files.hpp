@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,12 +21,34 @@
 
 namespace zorv::host {
 
+// What tells a file from another one and from what it was before: its
+// identity on its volume (POSIX: device and inode; Windows: the volume's
+// serial number and the file's index), its size, the time its data was last
+// written, and the time its entry last changed (POSIX: the status-change
+// time; Windows: the later of its last write and its creation, since a copy
+// keeps the last write time of its source).  Times are in the host's own
+// units, compared only with other stamps of the same host.
+struct FileStamp {
+    std::uint64_t volume = 0;
+    std::uint64_t id = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+    // The same file with the same content as far as the system tells: the
+    // same identity, size and modification time.
+    bool same(const FileStamp& o) const {
+        return volume == o.volume && id == o.id && size == o.size && modified == o.modified;
+    }
+};
+
 // A file opened for reading in text mode: every carriage return is dropped
 // and a Ctrl-Z (code 26) ends the data.  Those rules live here, above the
 // raw bytes that each host hands on in blocks, so every host keeps them
 // alike; taking one character costs no call.
 class InFile {
 public:
+    static constexpr std::size_t kLineEndProbe = 64 * 1024;
+
     InFile() = default;
     virtual ~InFile() = default;
     InFile(const InFile&) = delete;
@@ -33,11 +56,24 @@ public:
 
     // The next character (0..255), or -1 at the end of the data (the end of
     // the file, a Ctrl-Z, or a read error).
+    // A file whose first block (its first kLineEndProbe bytes at most)
+    // holds carriage returns and no line feed (as classic Mac OS wrote
+    // text) is read with the carriage return as its line end: each one
+    // reads as a line feed, and a line feed right after one is passed over.
     int getc() {
         for (;;) {
             if (p_ == end_ && !fill()) return -1;
             unsigned char c = *p_++;
-            if (c == '\r') continue;
+            if (c == '\r') {
+                if (!crlines_) continue;
+                // A line feed right after it is the same line end (one
+                // that the next block begins with is passed over there).
+                if (p_ == end_)
+                    aftercr_ = true;
+                else if (*p_ == '\n')
+                    ++p_;
+                return '\n';
+            }
             if (c == 26) {
                 ended_ = true;
                 p_ = end_;
@@ -57,7 +93,10 @@ public:
     // are waiting; empty once the data has ended.  They are the file's
     // bytes as they stand, carriage returns and Ctrl-Z still in them, so a
     // caller may take through consume() only bytes that the text rules
-    // leave as they are, and takes the rest as characters.  Reading a view
+    // leave as they are, and takes the rest as characters.  (In a file read
+    // with carriage returns as line ends, a carriage return ends a line, so
+    // a raw line must end in a line feed not preceded by one to be taken
+    // raw; crlines() tells.)  Reading a view
     // reads the file no earlier than getc() would.
     std::span<const unsigned char> ahead() {
         if (p_ == end_ && !fill()) return {};
@@ -65,6 +104,13 @@ public:
     }
     // Takes the first n bytes of ahead() (n at most its size).
     void consume(std::size_t n) { p_ += n; }
+    // The file is read with carriage returns as its line ends.
+    bool crlines() const { return crlines_; }
+
+    // The stamp of the file this reads, taken from the open file itself;
+    // nothing when the host cannot tell (such a file is never taken for
+    // the one read).
+    virtual std::optional<FileStamp> stamp() const { return std::nullopt; }
 
 protected:
     // The next block of the file's raw bytes; empty at the end of the file
@@ -73,7 +119,11 @@ protected:
 
 private:
     bool fill();
+    int getcrline(char* dst, int max);
     bool ended_ = false;
+    bool firstblock_ = true;  // the next block read is the file's first
+    bool crlines_ = false;    // carriage returns end the lines
+    bool aftercr_ = false;    // the last block ended with a carriage return
     const unsigned char* p_ = nullptr;
     const unsigned char* end_ = nullptr;
 };
@@ -88,6 +138,8 @@ public:
     // Reads up to n bytes into buf; 0 at the end of the file or on an error
     // (and from then on).
     virtual std::size_t read(unsigned char* buf, std::size_t n) = 0;
+    // The stamp of the open file, as InFile::stamp() gives it.
+    virtual std::optional<FileStamp> stamp() const { return std::nullopt; }
 };
 
 // A file read in text mode from `reader` by a worker thread (host/worker.hpp)
@@ -186,6 +238,19 @@ public:
     // Whether an entry of that bare name exists (ignoring letter case), of
     // any kind: a symbolic link counts, a dangling one too.
     virtual bool exists(std::string_view name) = 0;
+
+    // Whether create() could give a new file this name, as far as the name
+    // and what stands there tell: a name the host takes for a file of this
+    // directory (bare; on Windows no device name and no blank or dot at its
+    // end), where nothing stands, or a file or a symbolic link, but no
+    // directory or other kind of entry.  (A file this user may not write
+    // still fails at create().)
+    virtual bool cancreate(std::string_view name) = 0;
+
+    // The stamp of the regular file a bare name stands for (looked up
+    // ignoring letter case, a symbolic link followed); nothing when there
+    // is none.
+    virtual std::optional<FileStamp> stamp(std::string_view name) = 0;
 
     // Creates a new, empty file for writing under that bare name.  An entry
     // that stands there (an existing file that differs only in letter case

@@ -180,6 +180,19 @@ class ContentsInFile final : public InFile {
 public:
     explicit ContentsInFile(std::shared_ptr<const Contents> c) : contents_(std::move(c)) {}
 
+    // The file as it was read, which is the file as it is: its contents are
+    // given out only while it stays so.
+    std::optional<FileStamp> stamp() const override {
+        const Identity& id = contents_->identity;
+        FileStamp s;
+        s.volume = id.device;
+        s.id = id.object;
+        s.size = id.size;
+        s.modified = id.mtime_sec * 1000000000 + id.mtime_nsec;
+        s.changed = id.ctime_sec * 1000000000 + id.ctime_nsec;
+        return s;
+    }
+
 protected:
     std::span<const unsigned char> rawblock() override {
         if (given_) return {};

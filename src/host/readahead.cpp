@@ -32,6 +32,8 @@ public:
         }
     }
 
+    std::optional<FileStamp> stamp() const override { return reader_->stamp(); }
+
 protected:
     std::span<const unsigned char> rawblock() override {
         if (taken_ == 0) {

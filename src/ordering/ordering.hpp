@@ -45,6 +45,12 @@ struct SubjectParts {
 // `line` is the whole header line, "Subject:" first, without its line feed.
 SubjectParts parsesubject(std::string line);
 
+// A subject text as parsesubject() gives it, without its part number and
+// total (the digits on either side of the slash they were read from), so
+// that the parts of one posting give the same text: "pic.gif (02/12)" and
+// "pic.gif (12/12)" both give "pic.gif (/)".
+std::string partless(std::string_view subject);
+
 // The largest part number or total that is read; a larger one reads as no
 // number at all.
 inline constexpr int kPartLimit = 32767;

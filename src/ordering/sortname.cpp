@@ -213,7 +213,7 @@ Plan sortname(const OrderingInput& in) {
     in.dir.readahead(plan.decodeorder);
 
     // ---- the runs and the suspects: the nodes' texts move into the plan
-    auto part = [](node* n) { return PlannedPart{std::move(n->filename), std::move(n->subject)}; };
+    auto part = [](node* n) { return PlannedPart{std::move(n->filename), std::move(n->subject), n->left}; };
     plan.complete.reserve(complete);
     for (std::size_t e = 0; e < complete; ++e) plan.complete.push_back(part(ord.subject_node[e]));
     plan.runsizes.assign(ord.runsizes.begin(), ord.runsizes.end());

@@ -28,30 +28,40 @@ void closelogfile(Voice& v);
 bool openoklist(Voice& v, host::Dir& dir, RunFiles& files);
 
 // The "/r" option: the deletion of the parts named in the OK list
-// "zorv_ok.log" that an earlier run left, then of the list.
+// "zorv_ok.log" that an earlier run left, then of the list.  A part whose
+// entry changed after the list was written is kept, and named.
 void removelater(Voice& v, host::Dir& dir);
 
 // An output was decoded completely: a yEnc output when its check proved it
-// whole; any other when it ended with its registered end line,
-// did not fail, and every input file read while it was open gave it at
-// least one data line, except the file of its begin line and the file in
-// which its end line was registered (either may hold nothing else).
+// whole; any other when it ended with its registered end line, did not
+// fail, no input file failed to open while it was open, every input file
+// read while it was open gave it at least one data line, except the file
+// of its begin line and the file in which its end line was registered
+// (either may hold nothing else), and, read from two files or more, it had
+// some data at all.
 bool decodedcompletely(const OutputRecord& o);
 
 // What the clean-up may do with the parts of the plan's complete runs.
 struct PartsVerdict {
-    // The parts that may be deleted, in plan order: each was read by some
-    // output, every output that read it was decoded completely, and no
-    // output was written to its name (letter case ignored as the file system does).
+    // The parts that may be deleted, in plan order.  A part may go only
+    // when its run is whole (every part of it was read, every part but a
+    // part 0 by some output, and every data line found in them went into
+    // an output that proves it), its run's subjects
+    // are the same apart from the part numbers, it was read by some output,
+    // every output that read it proves it, and no output was written to its
+    // name (letter case ignored as the file system does).  An output proves what it read when it
+    // was decoded completely and not written over later in the run (by a
+    // later output of the same name).
     std::vector<std::string> remove;
     // The other parts of complete runs, in plan order.
     std::vector<std::string> keep;
-    // Some output failed: no part is deleted, now or by a later "/r" (every
-    // part is kept).
-    bool outputfailed = false;
+    // The outputs that could not be created or written, in the order made.
+    std::vector<std::string> failed;
 };
-// The one place that reads the output records for the clean-up.
-PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs);
+// The one place that reads the records for the clean-up: the outputs and
+// the input files read.
+PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs,
+                         const std::vector<InputRecord>& read);
 
 // What the clean-up works on.
 struct CleanupInput {
@@ -60,6 +70,7 @@ struct CleanupInput {
     RunFiles& files;
     const Plan& plan;
     const std::vector<OutputRecord>& outputs;
+    const std::vector<InputRecord>& read;
     bool setdelete;  // "/d": the parts are deleted without asking
 };
 // The clean-up at the end of a run, after the last output is closed and
@@ -67,7 +78,9 @@ struct CleanupInput {
 // that were not decoded completely are kept (and named); then "/d", the
 // empty list, or the closing question.  Before a part is deleted, or the
 // list left for a later "/r", the directory is flushed to stable storage
-// and the list takes the name "zorv_ok.log" in one step.
+// and the list takes the name "zorv_ok.log" in one step.  A part that is
+// no longer the file that was read (another file, or its size or
+// modification time changed) is kept, and named.
 void cleanup(const CleanupInput& in);
 
 // A run that stops early gives up its list.

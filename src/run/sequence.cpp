@@ -1,5 +1,6 @@
 #include "ask/ask.hpp"
 #include "decode/decode.hpp"
+#include "decode/encodings.hpp"
 #include "fileset/fileset.hpp"
 #include "ordering/ordering.hpp"
 #include "report/report.hpp"
@@ -17,6 +18,10 @@ void finalreport(Run& r) {
         else
             say(r.voice, "Could not Open any Files\n", "Could not Open any Files!            \n");
         say(r.voice, "No UUDeCoded File Created!\n", "No UUDeCoded File Created!             \n");
+    }
+    {
+        Decoding d = r.decoding();
+        reportpartials(d);
     }
     const bool wasopen = r.out.isopen();
     Decoding d = r.decoding();
@@ -175,14 +180,16 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
         }
         finalreport(r);
         closeinput(r.dec);
-        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.opt.setdelete});
+        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.out.read, r.opt.setdelete});
     } catch (const InputEnded&) {
         closeinput(r.dec);
         return stoprun(r);
     }
     r.voice.con.flush();
     if (r.out.anyfailed() || r.voice.filefailed) return 3;
-    // A yEnc output whose sizes or CRCs do not prove it whole.
+    // An output with damaged data, or a yEnc output whose sizes or CRCs do
+    // not prove it whole.
+    if (r.out.anydamaged()) return 4;
     for (const OutputRecord& o : r.out.finished)
         if (o.yenc && !o.yenc->verified) return 4;
     return 0;

@@ -122,6 +122,14 @@ struct PerTarget {
             {HWY_AVX2, HWY_CHOOSE_AVX2(F)}, {HWY_SSE4, HWY_CHOOSE_SSE4(F)}, {HWY_SSSE3, HWY_CHOOSE_SSSE3(F)} \
     }
 
+// HWY_EXPORT(F) of a family's .cpp makes this table instead of Highway's
+// (whose first entry would call into the library), so every family built
+// the Highway way takes its kernels through pertarget() below unchanged.
+#undef HWY_EXPORT
+#define HWY_EXPORT(F)                                                                        \
+    static const ::zorv::kernels::PerTarget<decltype(&HWY_STATIC_DISPATCH(F))> HWY_DISPATCH_TABLE(F)[] = \
+        ZORV_PER_TARGET(F)
+
 // The targets that the build has code for and the machine runs, best first.
 inline std::vector<std::int64_t> runnabletargets() {
     std::vector<std::int64_t> out;

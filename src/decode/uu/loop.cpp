@@ -7,6 +7,7 @@
 #include "decode/decode.hpp"
 #include "decode/encodings.hpp"
 #include "decode/lines.hpp"
+#include "decode/xx/kernel.hpp"
 
 namespace zorv {
 
@@ -26,9 +27,34 @@ void hold(Decoder& dec) {
     dec.heldwaits = true;
 }
 
+bool xxlines(const Decoder& dec) { return dec.lines == xx::Encoding::xx; }
+
+// The classes of the loop for a line of xx data: the same rules over the
+// xx alphabet, "+" (no bytes) the terminator.
+LineShape xxlineclass(const char* line, int length) {
+    const lines::Classified c = lines::classify(lines::xx(), line, length);
+    const LineClass cls = c.cls == lines::LineClass::full         ? LineClass::full
+                          : c.cls == lines::LineClass::fullextra  ? LineClass::fullextra
+                          : c.cls == lines::LineClass::terminator ? LineClass::terminator
+                                                                  : LineClass::other;
+    return {cls, c.char_length};
+}
+
+bool shortheld(const Decoder& dec) {
+    return xxlines(dec) ? lines::shortline(lines::xx(), dec.templine.get(), dec.t_length)
+                        : heldshort(dec.templine.get(), dec.t_length);
+}
+
 // Decodes the current line.
 void decodeline(Decoding& d) {
-    decode(d.dec);
+    Decoder& dec = d.dec;
+    if (xxlines(dec)) {
+        kernels::xxkernel().full(dec.inline_.get() + dec.count, dec.outline.get() + dec.pos);
+        dec.count += lines::kFullChars;
+        dec.pos += lines::kFullBytes;
+    } else {
+        decode(dec);
+    }
     datalines(d, 1);
 }
 
@@ -36,9 +62,19 @@ void decodeline(Decoding& d) {
 void decodeheld(Decoding& d) {
     Decoder& dec = d.dec;
     dec.char_length = dec.temp_char_length - 1;
-    const Decoded got = kernels::uukernel().groups(dec.templine.get() + 1, dec.char_length, dec.outline.get() + dec.pos);
-    dec.count = 1 + got.chars;
-    dec.pos += got.bytes;
+    int chars, bytes;
+    if (xxlines(dec)) {
+        const lines::Decoded got =
+            lines::decodegroups(lines::xx(), dec.templine.get() + 1, dec.char_length, dec.outline.get() + dec.pos);
+        chars = got.chars;
+        bytes = got.bytes;
+    } else {
+        const Decoded got = kernels::uukernel().groups(dec.templine.get() + 1, dec.char_length, dec.outline.get() + dec.pos);
+        chars = got.chars;
+        bytes = got.bytes;
+    }
+    dec.count = 1 + chars;
+    dec.pos += bytes;
     datalines(d, 1);
     emptyheld(dec);
 }
@@ -64,7 +100,11 @@ void takeline(Decoding& d) {
         }
     }
 
-    const LineShape shape = lineclass(dec.inline_.get(), dec.length);
+    // The first line shaped like data tells its alphabet; a uu line keeps
+    // the output uu to its end.
+    if (dec.lines == xx::Encoding::undecided) dec.lines = xx::lineencoding(dec.inline_.get(), dec.length);
+    const LineShape shape =
+        xxlines(dec) ? xxlineclass(dec.inline_.get(), dec.length) : lineclass(dec.inline_.get(), dec.length);
     dec.char_length = shape.char_length;
     switch (shape.cls) {
     case LineClass::full:
@@ -77,10 +117,10 @@ void takeline(Decoding& d) {
     case LineClass::terminator:
         // Only a short data line waiting right before it is decoded, and
         // only once.
-        if (heldshort(dec.templine.get(), dec.t_length) && dec.heldwaits) decodeheld(d);
+        if (shortheld(dec) && dec.heldwaits) decodeheld(d);
         break;
     case LineClass::other:
-        if (heldshort(dec.templine.get(), dec.t_length) && dec.heldwaits) {
+        if (shortheld(dec) && dec.heldwaits) {
             // Right behind the short line, a terminator of one blank that
             // lost its blank on the way leaves it waiting; an end line
             // without any terminator before it still takes it in.
@@ -110,9 +150,16 @@ void processfile(Decoding& d, const std::string& name) {
     d.dec.ifp = d.dir.open_text(name);
     if (!d.dec.ifp) {
         say(d.voice, fmt("Could not Open %s\r", {name}), fmt("Could not Open %s\n", {name}));
+        // An output carried across it lacks that file's data.
+        if (d.out.current) d.out.current->missedinput = true;
         return;
     }
     d.dec.opened = true;
+    d.out.read.push_back({name, d.dec.ifp->stamp(), 0});
+    d.dec.mime.reader.emplace();
+    d.dec.mime.step = {};
+    d.dec.mime.claimed = false;
+    d.dec.mime.fragment = false;
     say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
     // An output carried on from the files before reads this one too.
     if (d.out.isopen()) readinginput(d);

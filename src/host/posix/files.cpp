@@ -102,6 +102,16 @@ bool blocking(int fd) {
     return flags >= 0 && (flags & O_NONBLOCK) != 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
+FileStamp stampof(const struct stat& st) {
+    FileStamp s;
+    s.volume = static_cast<std::uint64_t>(st.st_dev);
+    s.id = static_cast<std::uint64_t>(st.st_ino);
+    s.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    s.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changed = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
 std::vector<DirEntry> read_entries(int dirfd, bool kinds = true) {
     std::vector<DirEntry> out;
     int fd = ::dup(dirfd);
@@ -140,6 +150,12 @@ public:
         : fd_(fd), left_(size > 0 ? static_cast<std::uint64_t>(size) : 0), sized_(size > 0) {}
     ~PosixRawReader() override { ::close(fd_); }
 
+    std::optional<FileStamp> stamp() const override {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return std::nullopt;
+        return stampof(st);
+    }
+
     std::size_t read(unsigned char* buf, std::size_t want) override {
         if (sized_ && left_ == 0) return 0;
         if (sized_) want = static_cast<std::size_t>(std::min<std::uint64_t>(left_, want));
@@ -174,6 +190,8 @@ public:
           block_(size > 0 ? static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size), kReadBlock))
                           : kReadBlock),
           buf_(new unsigned char[block_]) {}
+
+    std::optional<FileStamp> stamp() const override { return reader_.stamp(); }
 
 protected:
     std::span<const unsigned char> rawblock() override { return {buf_.get(), reader_.read(buf_.get(), block_)}; }
@@ -308,6 +326,8 @@ public:
     std::unique_ptr<InFile> open_text(std::string_view name) override;
     void readahead(std::vector<std::string> names) override;
     bool exists(std::string_view name) override { return resolve(name).has_value(); }
+    bool cancreate(std::string_view name) override;
+    std::optional<FileStamp> stamp(std::string_view name) override;
     std::unique_ptr<OutFile> create(std::string_view name, FileKind kind) override;
     Removal remove_regular(std::string_view name) override;
     Removal remove(std::string_view name) override;
@@ -548,6 +568,22 @@ std::unique_ptr<OutFile> PosixDir::made(bool synced, const std::string& path, in
     auto file = std::make_unique<PosixOutFile>(fd);
     if (kind == FileKind::text) return file;
     return gathered(std::move(file), kOutBlock);
+}
+
+bool PosixDir::cancreate(std::string_view name) {
+    if (!bare(name)) return false;
+    auto path = resolve(name);
+    struct stat st {};
+    if (!path || ::fstatat(fd_, path->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
+std::optional<FileStamp> PosixDir::stamp(std::string_view name) {
+    if (!bare(name)) return std::nullopt;
+    auto path = resolve(name);
+    struct stat st {};
+    if (!path || ::fstatat(fd_, path->c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return stampof(st);
 }
 
 Removal PosixDir::remove_regular(std::string_view name) {

@@ -163,6 +163,14 @@ Probe probe(const std::wstring& path) {
     return kind_of(h.h);
 }
 
+std::optional<BY_HANDLE_FILE_INFORMATION> regular_info(const std::wstring& path) {
+    Handle h(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION bi{};
+    if (!h.ok() || kind_of(h.h).kind != Kind::regular || !GetFileInformationByHandle(h.h, &bi)) return std::nullopt;
+    return bi;
+}
+
 HANDLE open_read(const std::wstring& path) {
     Handle h(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
                          nullptr));

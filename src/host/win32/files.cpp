@@ -1,6 +1,8 @@
 // Files of the Win32 host: handles on full paths below one directory, taken
 // as its full path when the run starts, so that a run keeps working on the
 // directory it started in.  Windows itself looks names up ignoring case.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "host/win32/fileops.hpp"
@@ -16,10 +18,32 @@ namespace {
 
 constexpr DWORD kReadBlock = 256 * 1024;
 
+std::int64_t ticks(const FILETIME& t) {
+    return static_cast<std::int64_t>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+}
+
+// A copy keeps the last write time of its source but is created anew, so
+// the later of the two tells when the entry last changed.
+FileStamp stampof(const BY_HANDLE_FILE_INFORMATION& bi) {
+    FileStamp s;
+    s.volume = bi.dwVolumeSerialNumber;
+    s.id = (static_cast<std::uint64_t>(bi.nFileIndexHigh) << 32) | bi.nFileIndexLow;
+    s.size = (static_cast<std::uint64_t>(bi.nFileSizeHigh) << 32) | bi.nFileSizeLow;
+    s.modified = ticks(bi.ftLastWriteTime);
+    s.changed = std::max(s.modified, ticks(bi.ftCreationTime));
+    return s;
+}
+
 class Win32InFile final : public InFile {
 public:
     explicit Win32InFile(HANDLE h) : h_(h), buf_(new unsigned char[kReadBlock]) {}
     ~Win32InFile() override { CloseHandle(h_); }
+
+    std::optional<FileStamp> stamp() const override {
+        BY_HANDLE_FILE_INFORMATION bi{};
+        if (!GetFileInformationByHandle(h_, &bi)) return std::nullopt;
+        return stampof(bi);
+    }
 
 protected:
     std::span<const unsigned char> rawblock() override {
@@ -148,6 +172,22 @@ public:
         // too.
         auto path = place_.entry(name);
         return path && GetFileAttributesW(path->c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
+    bool cancreate(std::string_view name) override {
+        if (!creatable(name) || lowered(name) == kLockName) return false;
+        auto path = place_.entry(name);
+        if (!path) return false;
+        const Kind k = probe(*path).kind;
+        return k != Kind::other;
+    }
+
+    std::optional<FileStamp> stamp(std::string_view name) override {
+        auto path = place_.entry(name);
+        if (!path) return std::nullopt;
+        auto bi = regular_info(*path);
+        if (!bi) return std::nullopt;
+        return stampof(*bi);
     }
 
     std::unique_ptr<OutFile> create(std::string_view name, FileKind kind) override {

@@ -22,7 +22,7 @@ fresh; chmod 777 .; post; chmod 000 r.1
 printf 'y' | nobody /d '*'
 chmod 644 r.1; files; same pic.gif pic
 
-row "an existing output that cannot be written, overwritten: it cannot be created, every part kept"
+row "an existing output that cannot be written, overwritten: it cannot be created, its parts kept, the other posting's deleted"
 fresh; chmod 777 .; post; echo "not mine" > pic.gif; chmod 444 pic.gif
 printf 'no' | nobody /d '*'
 files; show pic.gif; same b90.bin b90

@@ -1,6 +1,6 @@
 # The Windows build alone: names that Windows keeps for its devices, as
 # begin-line names, typed names, articles and OK-list entries, are never
-# opened, created or deleted; a ":" in a typed name (an alternate data
+# opened, created or deleted (an output is offered a safe name instead); a ":" in a typed name (an alternate data
 # stream) makes it no name of this directory; the log and the OK list are
 # Windows text files (CR LF), and "/r" reads an OK list with either line
 # end.
@@ -9,7 +9,7 @@ source "$FIX/decode/uu.sh"
 enc() { printf 'begin 644 %s\n' "$1"; data b45; printf '`\nend\n\n'; }
 post() { { printf 'begin 644 %s\n' "$2"; data "$3"; printf '`\nend\n'; } | art "$1" "$2 (1/1)"; }
 
-row "begin-line names: paths, a drive, device names in any case and with an extension, 300 characters, control characters, bytes above 127"
+row "begin-line names: paths, a drive, device names in any case and with an extension (safe names offered), 300 characters, control characters, bytes above 127"
 mkdir -p up/down; cd up/down
 { enc ../../x; enc /etc/x; enc 'C:\x'; enc con; enc NUL.txt; enc Aux; enc com1; enc LPT9.bin; enc 'prn .gif'
   enc "$(head -c 300 /dev/zero | tr '\0' n)"
@@ -19,12 +19,18 @@ files; show zorv.log
 for f in ____._x _etc_x C__x nnnnnnnn __2J_red.gif _t_.gif __; do same "$f" b45; done
 cd ../..; find . | LC_ALL=C sort | grep -v '^./up/down/'
 
-row "device names, a name with a colon and one ending in a dot typed at the rename and the shortened-name questions"
+row "device names, a name with a colon and one ending in a dot typed at the rename and the shortened-name questions: a safe name offered for each"
 fresh
 { enc verylongname.jpeg; enc pic.gif; enc pic.gif; enc pic.gif; enc pic.gif; } > x
 echo "old pic" > pic.gif
-printf 'ccon.txt\nrnul\nrx:y.bin\nrlpt1\nrend.\n' | z /o x x
+printf 'ccon.txt\nkrnul\nkrx:y.bin\nkrlpt1\nkrend.\nk' | z /o x x
 files; ls -a | grep -c ':' || true
+
+row "a begin line naming con.txt among good postings, /d: con_.txt offered and kept, every posting decoded, its parts deleted"
+fresh
+post a.01 con.txt pic; post b.01 b90.bin b90; post c.01 b45.bin b45
+printf 'nk' | z /d '*.*'
+files; same con_.txt pic
 
 row "device names as the article of a one-file run, and in an OK list: never opened, never deleted"
 fresh
