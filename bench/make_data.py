@@ -20,6 +20,11 @@ Sets (full size; --smoke makes them tiny):
                that many small articles, four to a posting, a few KiB each,
                named in shuffled order
     cg         one article of 8 MiB payload (for the instruction count)
+    yenc100    one 64 MiB file in 100 yEnc articles as uuenview -y writes
+               them, Subject "[1/1] - "big.bin" yEnc (k/100)"
+    mime64     one mail of about 88 MB: a text part and a 64 MiB attachment in
+               base64, 76 characters a line, as Python's email package writes it
+    xx         the "one" article's payload xxencoded (as uuenview -x writes it)
 """
 import argparse
 import binascii
@@ -40,6 +45,9 @@ FULL = {
     "small10000": 10000,
     "small50000": 50000,
     "cg": 8 * MiB,
+    "yenc100": 64 * MiB,
+    "mime64": 64 * MiB,
+    "xx": 64 * MiB,
 }
 SMOKE = {
     "one": 256 * 1024,
@@ -49,6 +57,9 @@ SMOKE = {
     "small10000": 40,
     "small50000": 80,
     "cg": 64 * 1024,
+    "yenc100": 200 * 1024 + 1000,
+    "mime64": 256 * 1024,
+    "xx": 256 * 1024,
 }
 PARTS = 200
 PER_POSTING = 4
@@ -69,6 +80,20 @@ def uuencode_py(data, name):
     lines = [b"begin 644 " + name.encode() + b"\n"]
     lines += [binascii.b2a_uu(data[i:i + 45], backtick=True) for i in range(0, len(data), 45)]
     lines += [b"`\n", b"end\n"]
+    return b"".join(lines)
+
+
+XX = b"+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+UU_TO_XX = bytes.maketrans(bytes(range(32, 96)) + b"`", XX + XX[:1])
+
+
+def xxencode(data, name):
+    """The text uuenview -x writes: uu's layout (45 bytes a line, the last
+    line padded to whole groups) in the xx alphabet, "+" as the terminator."""
+    lines = [b"begin 644 " + name.encode() + b"\n"]
+    for i in range(0, len(data), 45):
+        lines.append(binascii.b2a_uu(data[i:i + 45], backtick=True)[:-1].translate(UU_TO_XX) + b"\n")
+    lines += [b"+\n", b"end\n"]
     return b"".join(lines)
 
 
@@ -116,6 +141,34 @@ def make_single(root, name, size, crlf):
     finish(d, label, "single", size)
 
 
+def make_mime(root, name, size):
+    d, label = new_set(root, name, "one mail, %s base64 attachment" % human(size))
+    data = payload("mime", size)
+    write(os.path.join(d, "orig", "big.bin"), data)
+    b = b"=_zorv_bench_0001"
+    body = b"".join(binascii.b2a_base64(data[i:i + 57]) for i in range(0, len(data), 57))
+    mail = (b"From: poster@example.org\nTo: reader@example.org\nSubject: big.bin (1/1)\n"
+            b"Date: Mon, 3 Apr 1995 10:00:00 GMT\nMessage-ID: <mime@example.org>\nMIME-Version: 1.0\n"
+            b"Content-Type: multipart/mixed; boundary=\"" + b + b"\"\n\n"
+            b"--" + b + b"\nContent-Type: text/plain; charset=\"us-ascii\"\nContent-Transfer-Encoding: 7bit\n\n"
+            b"Here is the file.\n\n"
+            b"--" + b + b"\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n"
+            b"Content-Disposition: attachment; filename=\"big.bin\"\n\n" + body + b"\n--" + b + b"--\n")
+    write(os.path.join(d, "articles", "a00001.msg"), mail)
+    write(os.path.join(d, "joined", "big.eml"), mail)
+    finish(d, label, "single", size)
+
+
+def make_xx(root, name, size):
+    d, label = new_set(root, name, "one article, %s payload in xx" % human(size))
+    data = payload("one", size)
+    write(os.path.join(d, "orig", "big.bin"), data)
+    art = headers("big", "big.bin (1/1)", 0) + xxencode(data, "big.bin") + b"\n-- \nposted for the benchmark\n"
+    write(os.path.join(d, "articles", "a00001.msg"), art)
+    write(os.path.join(d, "joined", "big.xx"), art)
+    finish(d, label, "single", size)
+
+
 def make_parts(root, name, size):
     d, label = new_set(root, name, "one %s file in %d articles" % (human(size), PARTS))
     data = payload("parts", size)
@@ -130,6 +183,49 @@ def make_parts(root, name, size):
         art = headers("big%d" % (k + 1), "big.bin (%d/%d)" % (k + 1, PARTS), k * 60) + body
         write(os.path.join(d, "articles", "a%05d.msg" % (k + 1)), art + b"\n-- \nposted for the benchmark\n")
     finish(d, label, "parts", size)
+
+
+def make_yenc(root, name, size, parts=100):
+    """uuenview's yEnc parts of one file (as many lines to a part as make
+    about `parts` of them; never fewer than its 200), each in an article."""
+    d, _ = new_set(root, name, "")
+    data = payload("yenc", size)
+    enc = os.path.join(d, "enc")
+    os.makedirs(enc, exist_ok=True)
+    write(os.path.join(enc, "big.bin"), data)
+    shutil.copy(os.path.join(enc, "big.bin"), os.path.join(d, "orig", "big.bin"))
+    # The lines of the whole encoded file, as uuenview writes it in one part.
+    subprocess.run(["uuenview", "-y", "-o", "big.bin"], cwd=enc, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    whole = open(os.path.join(enc, "big.001"), "rb").read().count(b"\n") - 2
+    os.remove(os.path.join(enc, "big.001"))
+    # uuenview puts somewhat more data lines in a part than it is asked
+    # for: one trial shows how many more, the second run asks for that
+    # many fewer.
+    def split(lines):
+        for n in os.listdir(enc):
+            if n != "big.bin":
+                os.remove(os.path.join(enc, n))
+        subprocess.run(["uuenview", "-y", "-%d" % lines, "-o", "big.bin"], cwd=enc, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return sorted(n for n in os.listdir(enc) if n != "big.bin")
+    want = -(-whole // parts)
+    lines = max(200, want)
+    bodies = split(lines)
+    if len(bodies) > 1 and lines > 200:
+        extra = open(os.path.join(enc, bodies[0]), "rb").read().count(b"\n") - 3 - lines
+        lines = max(200, want - max(extra, 0))
+        bodies = split(lines)
+        while len(bodies) > parts:
+            lines += 8
+            bodies = split(lines)
+    for k, n in enumerate(bodies):
+        body = open(os.path.join(enc, n), "rb").read()
+        subject = '[1/1] - "big.bin" yEnc (%d/%d)' % (k + 1, len(bodies))
+        art = headers("y%d" % (k + 1), subject, k * 60) + body
+        write(os.path.join(d, "articles", "a%05d.msg" % (k + 1)), art + b"\n-- \nposted for the benchmark\n")
+    shutil.rmtree(enc)
+    finish(d, "one %s file in %d yEnc articles" % (human(size), len(bodies)), "yenc", size)
 
 
 def make_small(root, name, count):
@@ -166,16 +262,21 @@ def check_encoder(root):
     path = os.path.join(root, "check.bin")
     write(path, data)
     same = uuencode_gnu(path, "c.bin") == uuencode_py(data, "c.bin")
-    os.remove(path)
     if not same:
         sys.exit("make_data: the built-in encoder differs from GNU uuencode")
+    # And the xx one from uuenview -x (when uuenview is there).
+    if shutil.which("uuenview"):
+        xx = subprocess.run(["uuenview", "-x", path], check=True, stdout=subprocess.PIPE).stdout
+        if xx.strip() != xxencode(data, "check.bin").strip():
+            sys.exit("make_data: the built-in xx encoder differs from uuenview -x")
+    os.remove(path)
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("dir")
     ap.add_argument("--smoke", action="store_true", help="tiny sizes")
-    ap.add_argument("--sets", default="one,crlf,parts200,small2000,small10000,small50000")
+    ap.add_argument("--sets", default="one,crlf,parts200,small2000,small10000,small50000,yenc100,mime64,xx")
     a = ap.parse_args()
     sizes = SMOKE if a.smoke else FULL
     os.makedirs(a.dir, exist_ok=True)
@@ -190,8 +291,14 @@ def main():
             shutil.rmtree(os.path.join(a.dir, s))
         if s in ("one", "crlf", "cg"):
             make_single(a.dir, s, sizes[s], s == "crlf")
+        elif s == "mime64":
+            make_mime(a.dir, s, sizes[s])
+        elif s == "xx":
+            make_xx(a.dir, s, sizes[s])
         elif s == "parts200":
             make_parts(a.dir, s, sizes[s])
+        elif s == "yenc100":
+            make_yenc(a.dir, s, sizes[s])
         else:
             make_small(a.dir, s, sizes[s])
 

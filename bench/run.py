@@ -5,9 +5,12 @@ and prints one table.  Started by bench/run.sh, which finds the binary.
 Each tool decodes each set in a directory of its own (the articles hard
 linked from the set, so that every tool reads the same cached bytes); the
 outputs are removed before every run and checked byte for byte against the
-originals after the first run and after the last timed one.  Nothing is
-deleted from the sets: zorv's questions are answered "n" (decode no
-suspects; keep the parts, make no list).
+originals after the first run and after the last timed one.  zorv's
+questions are answered "n" (decode no suspects; keep the parts, make no
+list), but in the row "parts200y": there the parts are deleted once the
+output is decoded (zorv answered "y", which flushes the output to disk
+before the parts go; uudeview -c), the articles linked in again before
+every run.  Nothing is deleted from the sets themselves.
 """
 import argparse
 import filecmp
@@ -22,12 +25,29 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SETS = ["one", "crlf", "parts200", "small2000", "small10000", "small50000"]
-PEERS = ["gnu", "uudeview", "busybox"]
-TOOLS = ["zorv"] + PEERS + ["cat"]
-NAMES = {"zorv": "zorv", "gnu": "GNU uudecode", "uudeview": "uudeview -i -a",
-         "busybox": "busybox uudecode", "cat": "cat (floor)"}
+SETS = ["one", "crlf", "parts200", "parts200y", "small2000", "small10000", "small50000", "yenc100", "mime64", "xx"]
+# A row on the data of another set, and what it does otherwise.
+SAME_DATA = {"parts200y": "parts200"}
+DELETING = {"parts200y"}
+PEERS = ["gnu", "uudeview", "busybox", "munpack"]
+TOOLS = ["zorv", "gnu", "uudeview", "busybox", "cat"]
+# The sets that only some peers read: yEnc and xx (uudeview; GNU uudecode
+# and busybox do not decode them), MIME mail (uudeview and munpack); the
+# parts deleted (uudeview -c).
+SET_TOOLS = {"yenc100": ["zorv", "uudeview", "cat"], "mime64": ["zorv", "uudeview", "munpack", "cat"],
+             "xx": ["zorv", "uudeview", "cat"], "parts200y": ["zorv", "uudeview", "cat"]}
+NAMES = {"zorv": "zorv", "before": "zorv before", "gnu": "GNU uudecode", "uudeview": "uudeview -i -a",
+         "busybox": "busybox uudecode", "munpack": "munpack", "cat": "cat (floor)"}
+DELETING_NAMES = {"zorv": "zorv, answered y", "before": "zorv before, answered y", "uudeview": "uudeview -i -a -c"}
 CLEAN = "find . -maxdepth 1 -type f ! -name '*.msg' -delete"
+
+
+def clean(setdir, deleting):
+    """The command run before every run: the outputs go; where the parts
+    are deleted, every file goes and the articles are linked in again."""
+    if not deleting:
+        return CLEAN
+    return "find . -maxdepth 1 -type f -delete && cp -al %s/. ." % shlex.quote(os.path.join(setdir, "articles"))
 
 
 def log(*a):
@@ -42,16 +62,20 @@ def read_info(setdir):
     return info
 
 
-def command(tool, kind, setdir, zorv):
+def command(tool, kind, setdir, zorv, deleting):
     """The shell command that decodes the set in the current directory, and
     its footnote where it is not the plain thing."""
     joined = shlex.quote(os.path.join(setdir, "joined"))
-    if tool == "zorv":
-        return "printf nn | %s '*.*'" % shlex.quote(zorv), None
+    if tool in ("zorv", "before"):
+        return "printf %s | %s '*.*'" % ("yy" if deleting else "nn", shlex.quote(zorv)), None
     if tool == "cat":
         return "cat -- *.msg > /dev/null", None
+    if deleting:
+        return "uudeview -i -a -c *.msg", None
     if tool == "uudeview":
         return "uudeview -i -a *.msg", None
+    if tool == "munpack":
+        return "munpack -q *.msg", None
     if kind == "single":
         return ("uudecode" if tool == "gnu" else "busybox uudecode") + " a00001.msg", None
     if tool == "gnu":
@@ -61,15 +85,19 @@ def command(tool, kind, setdir, zorv):
     return "for f in %s/*.uu; do busybox uudecode \"$f\" || exit 1; done" % joined, "loop"
 
 
-def check(setdir, work):
-    """None when every original stands in the work directory byte for byte,
-    else what is wrong."""
+def check(setdir, work, deleting):
+    """None when every original stands in the work directory byte for byte
+    (and, where the parts are deleted, no part is left), else what is
+    wrong."""
     orig = os.path.join(setdir, "orig")
     bad = [n for n in sorted(os.listdir(orig))
            if not os.path.isfile(os.path.join(work, n))
            or not filecmp.cmp(os.path.join(orig, n), os.path.join(work, n), shallow=False)]
     if bad:
         return "%d of %d outputs missing or different (first: %s)" % (len(bad), len(os.listdir(orig)), bad[0])
+    left = [n for n in os.listdir(work) if n.endswith(".msg")] if deleting else []
+    if left:
+        return "%d parts left (first: %s)" % (len(left), sorted(left)[0])
     return None
 
 
@@ -86,10 +114,10 @@ def timed(args, cwd, timeout):
         return None
 
 
-def once(cmd, work, timeout, tmp):
+def once(cmd, prepare, work, timeout, tmp):
     """One run under /usr/bin/time: (seconds, peak RSS in KiB, exit status),
     seconds None on timeout."""
-    subprocess.run(CLEAN, shell=True, cwd=work, check=True)
+    subprocess.run(prepare, shell=True, cwd=work, check=True)
     rss = os.path.join(tmp, "rss")
     t0 = time.monotonic()
     status = timed(["/usr/bin/time", "-f", "%M", "-o", rss, "sh", "-c", cmd], work, timeout)
@@ -101,9 +129,9 @@ def once(cmd, work, timeout, tmp):
     return t, kib, status
 
 
-def hyperfine(cmd, work, tmp, runs, warmup):
+def hyperfine(cmd, prepare, work, tmp, runs, warmup):
     out = os.path.join(tmp, "hf.json")
-    args = ["hyperfine", "--style", "none", "--warmup", str(warmup), "--prepare", CLEAN, "--export-json", out]
+    args = ["hyperfine", "--style", "none", "--warmup", str(warmup), "--prepare", prepare, "--export-json", out]
     if runs:
         args += ["--runs", str(runs)]
     else:
@@ -118,24 +146,28 @@ def hyperfine(cmd, work, tmp, runs, warmup):
 def bench_sets(a, data, tmp):
     rows = []
     for s in a.sets:
-        setdir = os.path.join(data, s)
+        setdir = os.path.join(data, SAME_DATA.get(s, s))
         info = read_info(setdir)
-        for tool in TOOLS:
-            cmd, note = command(tool, info["kind"], setdir, a.zorv)
+        deleting = s in DELETING
+        prepare = clean(setdir, deleting)
+        tools = SET_TOOLS.get(s, TOOLS)
+        for tool in tools[:1] + (["before"] if a.before else []) + tools[1:]:
+            cmd, note = command(tool, info["kind"], setdir, a.before if tool == "before" else a.zorv, deleting)
             work = os.path.join(tmp, "work", s, tool)
             os.makedirs(os.path.dirname(work), exist_ok=True)
             subprocess.run(["cp", "-al", os.path.join(setdir, "articles"), work], check=True)
-            row = {"set": s, "label": info["label"], "tool": tool, "note": note,
+            label = info["label"] + (", the parts deleted" if deleting else "")
+            row = {"set": s, "label": label, "tool": tool, "note": note, "deleting": deleting,
                    "articles": int(info["articles"]), "bytes": int(info["bytes"]), "cmd": cmd}
             log("%-10s %-16s %s" % (s, NAMES[tool], cmd))
-            t, kib, status = once(cmd, work, a.timeout, tmp)
+            t, kib, status = once(cmd, prepare, work, a.timeout, tmp)
             if t is None:
                 row["timeout"] = a.timeout
             elif status != 0:
                 row["fail"] = "exit status %d" % status
             else:
                 row["rss"] = kib
-                wrong = None if tool == "cat" else check(setdir, work)
+                wrong = None if tool == "cat" else check(setdir, work, deleting)
                 if wrong:
                     row["fail"] = wrong
                 else:
@@ -143,8 +175,8 @@ def bench_sets(a, data, tmp):
                     # its warm-up.
                     slow = t > 10
                     runs = a.runs or (3 if slow else None)
-                    row["median"], row["min"], row["runs"] = hyperfine(cmd, work, tmp, runs, 0 if slow else 1)
-                    wrong = None if tool == "cat" else check(setdir, work)
+                    row["median"], row["min"], row["runs"] = hyperfine(cmd, prepare, work, tmp, runs, 0 if slow else 1)
+                    wrong = None if tool == "cat" else check(setdir, work, deleting)
                     if wrong:
                         row["fail"] = "after the timed runs: " + wrong
             if "fail" in row:
@@ -169,7 +201,7 @@ def table(rows):
         floor = next((r["median"] for r in group if r["tool"] == "cat" and "median" in r), None)
         first = True
         for r in group:
-            name = NAMES[r["tool"]]
+            name = (DELETING_NAMES if r["deleting"] else NAMES).get(r["tool"], NAMES[r["tool"]])
             if r["note"]:
                 mark = {"joined": "¹", "loop": "²"}[r["note"]]
                 notes[r["note"]] = True
@@ -194,7 +226,8 @@ def table(rows):
     for r in rows:
         if "fail" in r:
             foot.append("%s on %s failed: %s" % (NAMES[r["tool"]], r["set"], r["fail"]))
-    foot.append("× best peer and × floor: median time divided by the fastest peer's (GNU uudecode, uudeview, busybox) "
+    foot.append("× best peer and × floor: median time divided by the fastest peer's (GNU uudecode, uudeview, busybox, "
+                "munpack: those that read the set) "
                 "and by cat's; MB/s: the set's article bytes over the median; per article: the median over the "
                 "article count.")
     return "\n".join(out) + "\n\n" + "\n".join(foot)
@@ -211,7 +244,7 @@ def callgrind(a, data, tmp):
         subprocess.run(["sh", "-c", "printf nn | valgrind -q --tool=callgrind --callgrind-out-file=%s %s '*.*'"
                         % (shlex.quote(outf), shlex.quote(a.zorv))],
                        cwd=work, check=True, stdin=devnull, stdout=subprocess.DEVNULL)
-    wrong = check(setdir, work)
+    wrong = check(setdir, work, False)
     if wrong:
         sys.exit("callgrind run: " + wrong)
     ir = None
@@ -278,6 +311,57 @@ def remove_figures(a, tmp):
     return "\n".join(out)
 
 
+def expand_once(a, work, args, limit):
+    """One run of zorv ARGS... in work (answers "n"): seconds, or None when
+    it ran out of time."""
+    t0 = time.monotonic()
+    p = subprocess.Popen([a.zorv] + args, cwd=work, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL, start_new_session=True)
+    try:
+        p.communicate(b"nn", timeout=limit)
+    except subprocess.TimeoutExpired:
+        os.killpg(p.pid, signal.SIGKILL)
+        p.wait()
+        return None
+    if p.returncode != 0:
+        sys.exit("zorv %s: exit status %d" % (args[0] if len(args) == 1 else "*", p.returncode))
+    return time.monotonic() - t0
+
+
+def expand_figures(a, tmp):
+    """zorv * (the shell's expansion: every name given as a pattern of its
+    own) beside zorv '*' (one pattern zorv matches itself) in a directory
+    of N articles without data (their headers are read, nothing decoded),
+    the median of three runs each."""
+    out = ["| files | zorv * s | zorv '*' s | ratio |", "|---:|---:|---:|---:|"]
+    for n in [int(x) for x in a.expand_sizes.split(",")]:
+        work = os.path.join(tmp, "work", "expand")
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        names = ["a%05d" % i for i in range(1, n + 1)]
+        for name in names:
+            with open(os.path.join(work, name), "w") as f:
+                f.write("Subject: note %s\n\nno data\n" % name)
+        cells = []
+        for args in (sorted(names), ["*"]):
+            log("expand %d: %s" % (n, "zorv *" if len(args) > 1 else "zorv '*'"))
+            times = []
+            for _ in range(3):
+                t = expand_once(a, work, args, a.expand_timeout)
+                if t is None:
+                    break
+                times.append(t)
+                for left in os.listdir(work):
+                    if not left.startswith("a"):
+                        os.remove(os.path.join(work, left))
+            cells.append(sorted(times)[len(times) // 2] if len(times) == 3 else None)
+        shutil.rmtree(work)
+        fmt = lambda t: "%.2f" % t if t is not None else "> %d" % a.expand_timeout
+        ratio = "%.2f" % (cells[0] / cells[1]) if None not in cells else "-"
+        out.append("| %s | %s | %s | %s |" % ("{:,}".format(n), fmt(cells[0]), fmt(cells[1]), ratio))
+    return "\n".join(out)
+
+
 def machine():
     cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "?")
     load = open("/proc/loadavg").read().split()[:3]
@@ -287,6 +371,7 @@ def machine():
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--zorv", required=True, help="the binary to time")
+    ap.add_argument("--before", help="an earlier zorv binary, timed beside it in every set (\"zorv before\")")
     ap.add_argument("--smoke", action="store_true", help="tiny sets: checks every output, times nothing worth keeping")
     ap.add_argument("--data", help="keep the sets here (made once, reused); default: a temporary directory")
     ap.add_argument("--sets", default=",".join(SETS), help="comma-separated, of: " + " ".join(SETS))
@@ -298,22 +383,29 @@ def main():
     ap.add_argument("--remove-sizes", default="2000,10000,50000", help="part counts for --remove")
     ap.add_argument("--remove-timeout", default="120,300,120",
                     help="seconds per size, one value for all or one per size; a slower run shows as > T")
+    ap.add_argument("--expand", action="store_true", help="also zorv * (names the shell expanded) beside zorv '*'")
+    ap.add_argument("--expand-sizes", default="10000,100000", help="file counts for --expand")
+    ap.add_argument("--expand-timeout", type=int, default=120, help="seconds one run of --expand may take")
     a = ap.parse_args()
     a.zorv = os.path.abspath(a.zorv)
+    a.before = os.path.abspath(a.before) if a.before else None
     a.sets = [s for s in a.sets.split(",") if s] if not a.no_sets else []
     if a.smoke:
         a.runs = a.runs or 3
         a.remove_sizes = "20,50"
+        a.expand_sizes = "200"
 
     tmp = tempfile.mkdtemp(prefix="zorv-bench.")
     data = a.data or os.path.join(tmp, "data")
     try:
-        wanted = a.sets + (["cg"] if a.callgrind else [])
+        wanted = list(dict.fromkeys(SAME_DATA.get(s, s) for s in a.sets)) + (["cg"] if a.callgrind else [])
         if wanted:
             log("making the sets in " + data)
             subprocess.run([sys.executable, os.path.join(HERE, "make_data.py"), data, "--sets", ",".join(wanted)]
                            + (["--smoke"] if a.smoke else []), check=True)
         print("zorv benchmark%s: %s" % (" (smoke sizes)" if a.smoke else "", a.zorv))
+        if a.before:
+            print("zorv before: " + a.before)
         print("machine: " + machine())
         print()
         failed = False
@@ -327,6 +419,9 @@ def main():
             print()
         if a.remove:
             print(remove_figures(a, tmp))
+            print()
+        if a.expand:
+            print(expand_figures(a, tmp))
             print()
         print("load average at the end: " + " ".join(open("/proc/loadavg").read().split()[:3]))
         if failed:

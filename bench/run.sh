@@ -1,6 +1,6 @@
 #!/bin/bash
-# Runs the benchmark: zorv beside GNU uudecode, uudeview, busybox uudecode
-# and cat on the sets of bench/make_data.py, every output checked byte for
+# Runs the benchmark: zorv beside GNU uudecode, uudeview, busybox uudecode,
+# munpack and cat on the sets of bench/make_data.py, every output checked byte for
 # byte, one table on standard output (progress on standard error).
 #   bench/run.sh [--smoke] [--zorv PATH] [--data DIR] [--callgrind] [--remove] ...
 # Without --zorv the default preset's build is used, brought up to date
@@ -22,7 +22,7 @@ if [ -z "$zorv" ]; then
   (cd "$root" && { [ -f build/default/CMakeCache.txt ] || cmake --preset default >/dev/null; } &&
     cmake --build --preset default -j4 --target zorv >/dev/null)
 fi
-for t in hyperfine uudecode uuencode uudeview busybox python3 /usr/bin/time; do
+for t in hyperfine uudecode uuencode uudeview uuenview munpack busybox python3 /usr/bin/time; do
   command -v "$t" >/dev/null || { echo "bench: $t is missing (bash scripts/deps.sh installs it)" >&2; exit 1; }
 done
 for a in "${args[@]}"; do

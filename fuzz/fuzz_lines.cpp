@@ -93,9 +93,9 @@ std::string headers(int part, int total, const Shape& s) {
     return h;
 }
 
-// The record of one input file of the output, and what it gives.
+// Some input file held data lines that went into no output.
 bool anystray(const zorv::Outputs& out) {
-    return std::any_of(out.stray.begin(), out.stray.end(), [](const zorv::StrayLines& s) { return s.lines > 0; });
+    return std::any_of(out.read.begin(), out.read.end(), [](const zorv::InputRecord& r) { return r.straylines > 0; });
 }
 
 }  // namespace
@@ -297,30 +297,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case none:
             if (!sc.get("out.bin")) fuzz::fail("no output file" + why());
             if (got != payload) fuzz::fail("the output differs from the payload" + why());
-            if (o.holdsdamage()) fuzz::fail("a clean posting was taken for damaged" + why());
+            if (!o.damage.empty()) fuzz::fail("a clean posting was taken for damaged" + why());
             if (anystray(r.out)) fuzz::fail("data lines of a clean posting went into no output" + why());
             break;
         case stripped:
             // A middle part whose every data line was damaged is told from
             // text by its place alone: found as a part cut short.
             if (alldamaged) {
-                if (!o.holdsdamage()) fuzz::fail("a part of damaged lines alone was not found" + why());
+                if (o.damage.empty()) fuzz::fail("a part of damaged lines alone was not found" + why());
                 break;
             }
             [[fallthrough]];
         case wiredump:
             // Known where it is, and put right byte for byte.
-            if (o.damaged == 0 || o.repaired != o.damaged) fuzz::fail("damage not found or not repaired" + why());
+            if (o.damagedlines == 0 || o.repaired != o.damagedlines) fuzz::fail("damage not found or not repaired" + why());
             if (got != expect) fuzz::fail("a repaired output differs from the payload" + why());
             break;
         case lostchar:
         case cutline:
             // Found, and the output keeps its size.
-            if (o.damaged == 0 || o.repaired == 0) fuzz::fail("damage not found or not repaired" + why());
+            if (o.damagedlines == 0 || o.repaired == 0) fuzz::fail("damage not found or not repaired" + why());
             if (got.size() != expect.size()) fuzz::fail("a repaired output lost its size" + why());
             break;
         case toolong:
-            if (o.damaged == 0) fuzz::fail("a line too long was not found" + why());
+            if (o.damagedlines == 0) fuzz::fail("a line too long was not found" + why());
             break;
         case cutshort:
             if (o.cutshort == 0) fuzz::fail("a part cut short was not found" + why());

@@ -1,17 +1,24 @@
 #include "harness.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
+
+#include "decode/yenc/crc32.hpp"
+#include "decode/yenc/header.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "ordering/ordering.hpp"
 
 namespace zorv::fuzz {
 
@@ -185,44 +192,153 @@ std::unique_ptr<host::OutFile> WatchDir::create(std::string_view name, host::Fil
     return f;
 }
 
+namespace {
+
+// What an output proves, read independently of the clean-up: no later
+// output took its name, and a yEnc output passed its check; any other
+// ended with its end line, did not fail, held no damaged data, missed no
+// input file, had data from each file between its first and the one its
+// end line came in (and some data at all when it read two files or more).
+bool proves(const std::vector<OutputRecord>& outs, std::size_t k) {
+    const OutputRecord& o = outs[k];
+    for (std::size_t j = k + 1; j < outs.size(); ++j)
+        if (lowered(outs[j].name) == lowered(o.name)) return false;
+    if (o.yenc) return !o.failed && o.yenc->verified;
+    if (o.failed || o.missedinput || !o.how || *o.how != OutputEnd::endline || !o.damage.empty()) return false;
+    int lines = 0;
+    for (std::size_t i = 0; i < o.inputs.size(); ++i) {
+        lines += o.inputs[i].datalines;
+        if (i > 0 && o.inputs[i].datalines < 1 && static_cast<int>(i) != o.endinput) return false;
+    }
+    return o.inputs.size() < 2 || lines > 0;
+}
+
+}  // namespace
+
 bool WatchDir::decoded(std::string_view name) const {
     if (!run_) return false;
     const std::string l = lowered(name);
+    const auto& outs = run_->out.finished;
     bool read = false;
-    for (const OutputRecord& o : run_->out.finished) {
-        if (lowered(o.name) == l) return false;  // written over by an output
+    for (std::size_t k = 0; k < outs.size(); ++k) {
+        if (lowered(outs[k].name) == l) return false;  // written over by an output
         bool reads = false;
-        for (const auto& in : o.inputs) reads = reads || lowered(in.filename) == l;
+        for (const auto& in : outs[k].inputs) reads = reads || lowered(in.filename) == l;
         if (!reads) continue;
         read = true;
-        if (o.failed || !o.how || *o.how != OutputEnd::endline) return false;
-        // Known damage in its data, repaired or not.
-        if (o.damaged > 0 || o.cutshort > 0) return false;
-        for (std::size_t k = 1; k < o.inputs.size(); ++k)
-            if (o.inputs[k].datalines < 1 && static_cast<int>(k) != o.endinput) return false;
+        const OutputRecord& o = outs[k];
+        if (o.yenc) {
+            // A yEnc output proves itself by its check, which this harness
+            // holds to the bytes on disk: their CRC is one that an end line
+            // of its inputs gives for the whole file.
+            if (!proves(outs, k)) return false;
+            if (!yencbytesright(o)) fail("yEnc output " + o.name + " called verified, its bytes not the file's");
+            continue;
+        }
+        if (!proves(outs, k)) return false;
     }
-    return read && runwhole(l);
+    if (!read) return false;
+    // Its run: every part opened (and read by an output, but a part 0), no
+    // data line gone astray, the subjects
+    // alike but for the part numbers, and every output that took data from
+    // a part of it (or failed while reading one) proves it.
+    const Plan& plan = run_->plan;
+    std::size_t at = 0;
+    for (std::size_t size : plan.runsizes) {
+        const auto run = std::span<const PlannedPart>(plan.complete).subspan(at, size);
+        at += size;
+        bool mine = false;
+        for (const PlannedPart& p : run) mine = mine || lowered(p.filename) == l;
+        if (!mine) continue;
+        for (const PlannedPart& p : run) {
+            if (partless(p.subject) != partless(run.front().subject)) return false;
+            bool opened = false, clean = true;
+            for (const InputRecord& r : run_->out.read) {
+                if (r.filename != p.filename) continue;
+                opened = true;
+                clean = clean && r.straylines == 0;
+            }
+            if (!opened || !clean) return false;
+            bool byoutput = p.part == 0;
+            for (const OutputRecord& o : outs)
+                for (const auto& in : o.inputs) byoutput = byoutput || in.filename == p.filename;
+            if (!byoutput) return false;
+            for (std::size_t k = 0; k < outs.size(); ++k)
+                for (const auto& in : outs[k].inputs)
+                    if (in.filename == p.filename && (in.datalines > 0 || outs[k].failed) && !proves(outs, k))
+                        return false;
+        }
+        return true;
+    }
+    return false;  // a part of no complete run is never deleted
 }
 
-bool WatchDir::runwhole(const std::string& lowname) const {
-    // The run of the plan that holds the part: none of its parts held data
-    // lines that went into no output.
-    const Plan& plan = run_->plan;
-    std::set<std::string> stray;
-    for (const StrayLines& s : run_->out.stray)
-        if (s.lines > 0) stray.insert(lowered(s.filename));
-    std::size_t at = 0;
-    for (std::size_t n : plan.runsizes) {
-        bool holds = false, clean = true;
-        for (std::size_t k = at; k < at + n && k < plan.complete.size(); ++k) {
-            const std::string part = lowered(plan.complete[k].filename);
-            holds = holds || part == lowname;
-            clean = clean && !stray.count(part);
+namespace {
+
+// The number after `key` in a line (0 when there is none).
+std::uint64_t after(const std::string& line, const char* key) {
+    const std::size_t at = line.find(key);
+    return at == std::string::npos ? 0 : std::strtoull(line.c_str() + at + std::strlen(key), nullptr, 10);
+}
+std::uint32_t hexafter(const std::string& line, std::size_t at) {
+    return static_cast<std::uint32_t>(std::strtoul(line.c_str() + at, nullptr, 16));
+}
+
+}  // namespace
+
+bool WatchDir::yencbytesright(const OutputRecord& o) const {
+    const std::string key = lowered(o.name);
+    if (const auto it = yencright_.find(key); it != yencright_.end()) return it->second;
+    const auto real = ondisk(o.name);
+    // A file larger than every input together cannot have been verified.
+    struct stat st {};
+    const bool small = real && ::stat((scratch_.work() + "/" + *real).c_str(), &st) == 0 && st.st_size < (1 << 24);
+    const auto out = small ? scratch_.get(*real) : std::nullopt;
+    bool right = false;
+    if (out) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(out->data());
+        const std::uint64_t size = out->size();
+        const std::uint32_t whole = yenc::crc32_plain(0, bytes, size);
+        // The ranges of the file whose bytes have the CRC that their end
+        // line gives them.
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> proven;
+        // A part's lines may go on in the next input file.
+        std::uint64_t begin = 0, end = 0;
+        for (const auto& in : o.inputs) {
+            const auto disk = ondisk(in.filename);
+            const auto text = disk ? scratch_.get(*disk) : std::nullopt;
+            if (!text) continue;
+            std::istringstream lines(*text);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.rfind("=ybegin ", 0) == 0) begin = end = 0;
+                if (const std::size_t at = line.find("=ypart "); at != std::string::npos) {
+                    const std::string part = line.substr(at);
+                    begin = after(part, "begin=");
+                    end = after(part, "end=");
+                }
+                if (line.rfind("=yend", 0) != 0) continue;
+                for (std::size_t c = line.find("crc32="); c != std::string::npos; c = line.find("crc32=", c + 1)) {
+                    const std::uint32_t crc = hexafter(line, c + 6);
+                    if (c > 0 && line[c - 1] == 'p') {
+                        if (begin >= 1 && end >= begin && end <= size &&
+                            yenc::crc32_plain(0, bytes + begin - 1, end - begin + 1) == crc)
+                            proven.emplace_back(begin - 1, end);
+                    }
+                    // A whole CRC, or a single-part post's only one.
+                    right = right || crc == whole;
+                }
+            }
         }
-        if (holds) return clean;
-        at += n;
+        if (!right) {
+            std::sort(proven.begin(), proven.end());
+            std::uint64_t to = 0;
+            for (const auto& [from, upto] : proven)
+                if (from <= to) to = std::max(to, upto);
+            right = to >= size;
+        }
     }
-    return !stray.count(lowname);
+    yencright_[key] = right;
+    return right;
 }
 
 void WatchDir::check_deletion(std::string_view name) const {
@@ -313,18 +429,36 @@ void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& be
 
     // Every decoded byte comes from a data line: at most 45 bytes from 61
     // characters (and its line feed), 3 bytes from 4 characters in a short
-    // line.  So the outputs hold at most three quarters of the input, and
-    // the 45 bytes at most of each damaged line that was padded.  An
+    // line or in base64.  So the outputs hold at most three quarters of the
+    // input, and the 45 bytes at most of each damaged line that was padded.  An
     // article written over by an output is read again as input, so the
     // bound does not hold then.
     if (article_overwritten) return;
     std::size_t out = 0;
     for (const std::string& name : dir.created) {
         if (own_file(name)) continue;
+        if (dir.yencoutputs.count(lowered(name))) {
+            // A yEnc output has the size its parts give (the zeros of
+            // missing parts among its bytes): never above the largest size
+            // taken, nor twice what its input could carry.
+            struct stat st {};
+            const std::string path = scratch.work() + "/" + name;
+            if (::stat(path.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) > yenc::kMaxSize)
+                fail("the yEnc output " + name + " is larger than any size taken");
+            continue;
+        }
         if (auto bytes = scratch.get(name)) out += bytes->size();
     }
     const std::size_t in = before.total();
-    if (out * 4 > in * 3 + 3 + 4 * 45 * static_cast<std::size_t>(repaired))
+    // A quoted-printable attachment gives up to a byte for each character.
+    bool qp = false;
+    for (const auto& [name, bytes] : before.files) {
+        std::string lower(bytes);
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        qp = qp || lower.find("quoted-printable") != std::string::npos;
+    }
+    const std::size_t padded = 45 * static_cast<std::size_t>(repaired);
+    if (qp ? out > in + padded : out * 4 > in * 3 + 3 + 4 * padded)
         fail("the outputs hold " + std::to_string(out) + " bytes, more than " + std::to_string(in) +
              " input bytes can carry");
 }
@@ -339,14 +473,26 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
         bool logon = false;
         for (const std::string& a : argv) logon = logon || a == "/l";
         WatchDir dir(scratch, kbd, logon);
-        int repaired = 0;
+        bool unproven = false;  // a yEnc output that its check does not prove
+        bool damaged = false;   // an output with damaged data
+        int repaired = 0;       // damaged data lines padded
         {
             auto run = std::make_unique<Run>(con, kbd, dir);
             dir.watch(*run);
             status = zorv::run_program(*run, argv);
-            for (const OutputRecord& o : run->out.finished) repaired += o.repaired;
+            for (const OutputRecord& o : run->out.finished) {
+                repaired += o.repaired;
+                unproven = unproven || (o.yenc && !o.yenc->verified);
+                if (o.yenc) dir.yencoutputs.insert(lowered(o.name));
+            }
+            damaged = run->out.anydamaged();
         }
         if (status < 0 || status > 4) fail("exit status " + std::to_string(status));
+        // 4 says that an output is not proved whole (a yEnc output that its
+        // check does not prove, damaged data), and only that.
+        if ((status == 4) != ((unproven || damaged) && status != 3 && status != 2 && status != 1))
+            fail("exit status " + std::to_string(status) + (unproven || damaged ? " with" : " without") +
+                 " an unproved yEnc output or damaged data");
         if (status == 2) {
             // Stopped at a question with no safe answer: nothing deleted, and
             // no OK list left for a later "/r".

@@ -6,12 +6,14 @@
 //     the OK list and its scratch file are replaced by design);
 //   - nothing is deleted that this run did not decode completely: a part
 //     goes only when the run read it, every output that read it ended
-//     with its end line, did not fail, holds no damaged data line and no
-//     part cut short, and had data from each file in between, no part of
-//     its run held data lines that went into no output, no output was
-//     written to its name, the OK list on disk names it, and the list
-//     took that name (by one rename of its scratch file, after a flush
-//     that followed the last write);
+//     with its end line, did not fail, missed no input file, had data from
+//     each file in between (and some at all over two files or more) and
+//     kept its name to the end of the run, its run of parts was read
+//     whole, with subjects alike but for the part numbers, no data line
+//     gone astray and every output that took data from it proving it, no
+//     output was written to its name, the OK list on disk names it, and
+//     the list took that name (by one rename of its scratch file, after a
+//     flush that followed the last write);
 //   - the run's own files (the OK list, its scratch file, the log while
 //     kept) are each created once at most, and the list is renamed once;
 //   - nothing outside the scratch directory changes;
@@ -126,9 +128,16 @@ private:
 
     // Whether the run's records show `name` decoded completely.
     bool decoded(std::string_view name) const;
-    // Whether the data lines of the plan's run that holds the part (named in
-    // lower case) all went into outputs.
-    bool runwhole(const std::string& lowname) const;
+    // Whether a yEnc output's bytes on disk have a CRC that its inputs give
+    // for the whole file (worked out once, before any of them goes).
+    bool yencbytesright(const OutputRecord& o) const;
+    mutable std::map<std::string, bool> yencright_;
+
+public:
+    // The yEnc outputs of the run (lower case), for the checks after it.
+    std::set<std::string> yencoutputs;
+
+private:
     void check_deletion(std::string_view name) const;
 
     // The real name on disk that a case-blind lookup of `name` finds.
@@ -158,8 +167,7 @@ struct Articles {
 void plant(Scratch& scratch, Articles& articles, unsigned bits);
 
 // After a run: no article lost or changed without leave, the decoded bytes
-// within what the input lines allow (`repaired`: damaged lines padded),
-// nothing outside touched.
+// within what the input lines allow, nothing outside touched.
 void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& before, int repaired);
 
 // Runs zorv::main over the scratch directory with the given arguments and

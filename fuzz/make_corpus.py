@@ -41,6 +41,18 @@ def uuenview(data, name):
         shutil.rmtree(d)
 
 
+def uuenview_yenc(data, name):
+    d = tempfile.mkdtemp()
+    try:
+        with open(os.path.join(d, name), "wb") as f:
+            f.write(data)
+        subprocess.run(["uuenview", "-y", "-o", name], cwd=d, check=True, capture_output=True)
+        out = [p for p in sorted(os.listdir(d)) if p != name]
+        return b"".join(open(os.path.join(d, p), "rb").read() for p in out)
+    finally:
+        shutil.rmtree(d)
+
+
 def python_uu(data, name):
     out = [b"begin 666 " + name.encode() + b"\n"]
     for at in range(0, len(data), 45):
@@ -48,6 +60,32 @@ def python_uu(data, name):
     out.append(binascii.b2a_uu(b""))
     out.append(b"end\n")
     return b"".join(out)
+
+
+def yenc_parts(data, name, partsize, line=32):
+    """yEnc bodies of data as posting programs write them (small parts and
+    lines, to keep the seeds small)."""
+    crc = binascii.crc32(data)
+    starts = list(range(0, len(data), partsize)) or [0]
+    out = []
+    for k, at in enumerate(starts, 1):
+        piece = data[at:at + partsize]
+        enc, cur = [], bytearray()
+        for b in piece:
+            c = (b + 42) & 255
+            cur += bytes([61, (c + 64) & 255]) if c in (0, 10, 13, 61) else bytes([c])
+            if len(cur) >= line:
+                enc.append(bytes(cur))
+                cur = bytearray()
+        if cur:
+            enc.append(bytes(cur))
+        text = b"=ybegin part=%d total=%d line=%d size=%d name=%s\n" % (k, len(starts), line, len(data), name.encode())
+        text += b"=ypart begin=%d end=%d\n" % (at + 1, at + len(piece))
+        text += b"\n".join(enc) + b"\n"
+        text += b"=yend size=%d part=%d pcrc32=%08x" % (len(piece), k, binascii.crc32(piece))
+        text += (b" crc32=%08x\n" % crc) if k == len(starts) else b"\n"
+        out.append(text)
+    return out
 
 
 def headers(subject, name, date="Mon, 3 Apr 95 10:00:00 GMT"):
@@ -73,6 +111,16 @@ def write(target, name, data):
         f.write(data)
 
 
+def xx_encode(data, name):
+    """The text uuenview -x writes."""
+    xx = b"+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+    table = bytes.maketrans(bytes(range(32, 96)) + b"`", xx + xx[:1])
+    lines = [b"begin 644 " + name.encode() + b"\n"]
+    lines += [binascii.b2a_uu(data[i:i + 45], backtick=True)[:-1].translate(table) + b"\n"
+              for i in range(0, len(data), 45)]
+    return b"".join(lines) + b"+\nend\n"
+
+
 def article_seeds():
     def seed(name, flags, keys, body):
         write("article", name, bytes([flags, len(keys)]) + keys + body)
@@ -92,8 +140,20 @@ def article_seeds():
     # take the list's place (the clean-up would delete what it names).
     seed("own-ok-list", 2, b"ooo", headers("mine", "a6") + gnu_uuencode(b"victim\n", "zorv_ok.log") +
          gnu_uuencode(b"x", "ZORV.LOG"))
+    seed("yenc-two-parts-one-file", 0, b"", headers("y.bin", "a7") + b"\n".join(yenc_parts(payload(120, 8), "y.bin", 60)))
+    seed("yenc-single", 1, b"k", headers("one", "a8") + uuenview_yenc(payload(200, 9), "one.bin"))
     seed("hostile-names", 1, b"kk", gnu_uuencode(b"x", "../../x") +
          gnu_uuencode(b"y", "C:\\x") + gnu_uuencode(b"z", "zorv_ok.log"))
+    # The other encodings: xx, begin-base64, a MIME mail with base64 and
+    # quoted-printable attachments beside a uu posting in its text part.
+    seed("xx", 0, b"", headers("x.bin (1/1)", "a9") + xx_encode(payload(100, 8), "x.bin"))
+    seed("begin-base64", 0, b"", headers("b.bin (1/1)", "a10") + b"begin-base64 644 b.bin\n" +
+         binascii.b2a_base64(payload(80, 9)) + b"====\n")
+    seed("mime", 0, b"k", b"Subject: m (1/1)\nContent-Type: multipart/mixed; boundary=b\n\n--b\n\n" +
+         gnu_uuencode(payload(40, 10), "u.bin") + b"--b\nContent-Type: application/octet-stream; name=\"a.bin\"\n"
+         b"Content-Transfer-Encoding: base64\n\n" + binascii.b2a_base64(payload(70, 11)) +
+         b"--b\nContent-Disposition: attachment; filename*=utf-8''q%C3%A9.txt\n"
+         b"Content-Transfer-Encoding: quoted-printable\n\nsoft=\nbreak =3D\n--b--\n")
 
 
 def listrun_seeds():
@@ -112,8 +172,22 @@ def listrun_seeds():
              for k, p in enumerate(body)]
     seed("uuenview-doubled-part", 8, 18, b"y", parts + [parts[0]])
 
+    ybodies = yenc_parts(payload(300, 13), "y.bin", 100)
+    yparts = [headers('"y.bin" yEnc (%d/3)' % (k + 1), "y%d" % k) + b for k, b in enumerate(ybodies)]
+    seed("yenc-three-parts-delete", 8, 0, b"nn", yparts)
+    seed("yenc-out-of-order", 0, 5, b"yy", [yparts[2], yparts[0], yparts[1]])
+    seed("yenc-missing-part", 8, 1, b"yy", [yparts[0], yparts[2]])
+
     seed("python-and-text", 1, 5, b"nn", [headers("file.dat", "p1") + python_uu(payload(46, 12), "file.dat"),
                                          headers("Re: a question", "p2") + b"Just a text.\n"])
+
+    # Two postings of one output name, the second written over the first;
+    # the halves of two postings whose part numbers make one run.
+    one = [headers("pic.gif (1/1)", "s%d" % k) + gnu_uuencode(payload(90, 13 + k), "pic.gif") for k in range(2)]
+    seed("same-name-overwritten", 0, 0, b"noy", one)
+    halves = split_lines(gnu_uuencode(payload(200, 15), "a.gif"), [3])
+    seed("halves-of-two-postings", 0, 0, b"ny",
+         [headers("%s.gif (%d/2)" % ("ab"[k], k + 1), "h%d" % k) + p for k, p in enumerate(halves)])
 
 
 def subject_seeds():
@@ -150,6 +224,79 @@ def simd_seeds():
     seeds = [bytes([0]) + full, bytes([1]) + full[:23], bytes([2]) + bytes(range(256)), bytes([3]) + full * 3]
     for k, s in enumerate(seeds):
         write("simd", "s%02d" % k, s)
+
+
+def mime_seeds():
+    # Mails as Python's email package writes them: one and two
+    # attachments, an RFC 2231 name, quoted-printable, a nested multipart,
+    # a fragment of a partial message; and mpack's split form by hand.
+    from email import encoders
+    from email.message import EmailMessage
+    from email.mime.base import MIMEBase
+    from email.mime.multipart import MIMEMultipart
+    from email.mime.text import MIMEText
+    from email.policy import compat32
+
+    def boundaries(m, k):
+        # Fixed boundaries, so the seeds come out the same on every run.
+        for n, part in enumerate(m.walk()):
+            if part.is_multipart():
+                part.set_boundary("=_b%d_%d" % (k, n))
+        return m.as_bytes()
+
+    seeds = []
+    m = EmailMessage()
+    m["Subject"] = "one file"
+    m.set_content("see attached\n")
+    m.add_attachment(payload(300, 40), maintype="application", subtype="octet-stream", filename="one.bin")
+    m.add_attachment(b"second\n", maintype="text", subtype="plain", filename="\u00dcberblick gr\u00f6\u00dfer.txt")
+    seeds.append(boundaries(m, 0))
+    a = MIMEBase("application", "octet-stream")
+    a.set_payload(b"line one = one\nline\ttwo   \n" + bytes(range(128, 160)))
+    encoders.encode_quopri(a)
+    a.add_header("Content-Disposition", "attachment", filename="qp.txt")
+    inner = MIMEMultipart("alternative")
+    inner.attach(MIMEText("plain"))
+    inner.attach(a)
+    outer = MIMEMultipart()
+    outer.attach(MIMEText("hello"))
+    outer.attach(inner)
+    seeds.append(boundaries(outer, 1))
+    seeds.append(b"Subject: f (1/2)\nContent-Type: message/partial; number=1; total=2;\n\t id=\"x@y\"\n\n"
+                 b"Content-Type: multipart/mixed; boundary=\"-\"\n\n---\nContent-Type: application/octet-stream;"
+                 b" name=\"f.bin\"\nContent-Transfer-Encoding: base64\n\n" + binascii.b2a_base64(payload(90, 41)) +
+                 b"-----\n")
+    seeds.append(b"Content-Type: application/octet-stream; name*0*=iso-8859-1''%E9t%E9; name*1=\".bin\"\n"
+                 b"Content-Transfer-Encoding: base64\n\n" + binascii.b2a_base64(payload(50, 42)) + b"junk!\n")
+    for k, s in enumerate(seeds):
+        write("mime", "m%02d" % k, s)
+
+
+def base64_seeds():
+    # A target byte, a piece-size byte, then a body: 76-character lines,
+    # CR LF, padding of both kinds, a stray character.
+    def lines(data, width, eol):
+        flat = binascii.b2a_base64(data, newline=False)
+        return b"".join(flat[k:k + width] + eol for k in range(0, len(flat), width))
+    seeds = [bytes([0, 0]) + lines(payload(200, 50), 76, b"\n"), bytes([1, 7]) + lines(payload(100, 51), 64, b"\r\n"),
+             bytes([2, 3]) + lines(payload(31, 52), 60, b"\n") + b"==\n", bytes([3, 16]) + b"QUJD!RE\x00VG=\n"]
+    for k, s in enumerate(seeds):
+        write("base64", "b%02d" % k, s)
+
+def yenc_seeds():
+    # A target byte, a layout byte, then text: uuenview's yEnc lines (CR LF
+    # between some), and text dense with escapes and line ends.
+    with tempfile.TemporaryDirectory() as d:
+        src = os.path.join(d, "y.bin")
+        with open(src, "wb") as f:
+            f.write(payload(3000, 40))
+        subprocess.run(["uuenview", "-y", "-o", src], cwd=d, check=True, capture_output=True)
+        text = open(os.path.join(d, "y.001"), "rb").read()
+    body = text.split(b"\n", 1)[1][:900]
+    seeds = [bytes([0, 3]) + body, bytes([1, 0x81]) + body.replace(b"\n", b"\r\n"),
+             bytes([2, 7]) + b"==\r\n=\n.." * 20 + body[:200], bytes([3, 200]) + payload(600, 41)]
+    for k, s in enumerate(seeds):
+        write("yenc", "y%02d" % k, s)
 
 
 def targets():

@@ -4,7 +4,9 @@
 set -u
 # dpkg-dev (dpkg-shlibdeps), groff-base and binutils (readelf) serve the
 # package and its check.
-need=(cmake g++ make libgtest-dev libhwy-dev sharutils uudeview python3 perl dpkg-dev groff-base binutils strace)
+need=(cmake g++ make libgtest-dev libhwy-dev sharutils uudeview mpack python3 perl dpkg-dev groff-base binutils strace)
+# The terminal emulator that draws the screen for the pseudo-terminal cases.
+need+=(python3-pyte)
 # The benchmark (bench/run.sh) and its smoke pass in .ci/run.
 need+=(hyperfine time busybox valgrind)
 [ "${ZORV_FUZZ_DEPS:-0}" = 1 ] && need+=(clang libclang-rt-14-dev)

@@ -76,6 +76,7 @@ void say(Voice& v, const Message& console, const Message& log) {
 
 char keyprompt(Voice& v, const char* accepted, char at_end) {
     v.con.flush();
+    v.kbd.newquestion();
     for (;;) {
         int c = v.kbd.key();
         if (c < 0) {
@@ -90,7 +91,9 @@ char keyprompt(Voice& v, const char* accepted, char at_end) {
 
 std::string readword(Voice& v) {
     v.con.flush();
+    v.kbd.newquestion();
     auto w = v.kbd.word();
+    v.con.typedline();
     if (!w) throw InputEnded{};
     return *w;
 }

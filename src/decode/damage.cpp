@@ -139,7 +139,14 @@ bool DamageWatch::dataafter(int length) {
 
 void DamageWatch::begun() {
     clear();
+    a_ = base_;
     afterbegin_ = true;
+}
+
+void DamageWatch::use(const LineAlphabet& a) {
+    a_ = &a;
+    run_ = Run{};
+    wait_ = Wait::none;
 }
 
 bool DamageWatch::closing() {

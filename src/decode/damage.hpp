@@ -118,7 +118,8 @@ int partscutshort(std::span<const int> datalines);
 // are handed over by take() once they are known to be damage.
 class DamageWatch {
 public:
-    explicit DamageWatch(const LineAlphabet& a) : a_(&a) {}
+    // `a`: the alphabet of the data lines, until use() tells another.
+    explicit DamageWatch(const LineAlphabet& a) : base_(&a), a_(&a) {}
 
     // Lines known to be damage.
     struct Damage {
@@ -143,8 +144,13 @@ public:
         }
         return dataafter(length);
     }
-    // The output begins (at its begin line).
+    // The output begins (at its begin line); its lines are of the first
+    // alphabet until use() tells another.
     void begun();
+    // The output's data lines are of alphabet `a` (told by its first data
+    // line): nothing held back so far counts.
+    void use(const LineAlphabet& a);
+    const LineAlphabet& alphabet() const { return *a_; }
     // The data closes: a terminator or an end line.  True as for data().
     bool closing();
     // Any other line of the open output, as it stands.
@@ -192,6 +198,7 @@ private:
     // Lines [from, to) of a run are damage.
     void confirm(Run& r, std::size_t from, std::size_t to);
 
+    const LineAlphabet* base_;
     const LineAlphabet* a_;
     int input_ = 0;
     bool afterdata_ = false;  // the line taken last was a data line, in this input file

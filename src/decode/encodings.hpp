@@ -46,6 +46,14 @@ struct Encoding {
 
 // The uu decoder: a begin line starts its data.
 extern const Encoding kUuEncoding;
+// The begin-base64 form: "begin-base64 MODE NAME" starts it, "====" ends it.
+extern const Encoding kArmorEncoding;
+// MIME attachments (base64, quoted-printable) and partial messages.
+extern const Encoding kMimeEncoding;
+
+// At the end of the decoding: the partial messages whose fragments did
+// not all come, one line each.
+void reportpartials(Decoding& d);
 
 // Every decoder, in the order they are asked.
 std::span<const Encoding* const> encodings();

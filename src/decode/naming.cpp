@@ -42,6 +42,8 @@ void getname(Decoding& d) {
     for (++at; at < n && line[at] != ' ';) ++at;
     std::string name;
     for (++at; at < n && line[at] != ' ' && line[at] != '\n'; ++at) name.push_back(line[at]);
+    // Which alphabet its data lines use is told by the first of them.
+    d.dec.lines = xx::Encoding::undecided;
     openoutput(d, std::move(name), kUuEncoding);
     d.dec.damage.begun();
 }

@@ -4,9 +4,11 @@
 #include "decode/output.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "decode/decode.hpp"
+#include "decode/encodings.hpp"
 
 namespace zorv {
 
@@ -20,72 +22,127 @@ bool ownfile(const Decoding& d, const std::string& name) {
     return l == kOkName || l == kOkScratch || (d.logon && l == kLogName);
 }
 
+// Whether an output can be made under that name as it stands.
+bool usable(Decoding& d, const std::string& name) { return !name.empty() && !ownfile(d, name) && d.dir.cancreate(name); }
+
+// A free name that can be created, made from one that cannot: "_" put at
+// the end of the part before the first dot ("con.txt" gives "con_.txt", an
+// empty name "_"), the result in its 8.3 form, tried a few times.
+std::optional<std::string> safename(Decoding& d, std::string name) {
+    for (int k = 0; k < 8; ++k) {
+        const std::size_t dot = name.find('.');
+        name.insert(dot == std::string::npos ? name.size() : dot, "_");
+        name = shortname(name).name;
+        if (usable(d, name) && !d.dir.exists(name)) return name;
+    }
+    return std::nullopt;
+}
+
+// The naming question about the output name: a shortened name (`can`), or
+// a safe name offered for one that cannot be created, kept or changed.
+// False, and nothing asked, when no safe name is found.
+bool asknaming(Decoding& d, bool can) {
+    Voice& v = d.voice;
+    std::string& outfilename = d.out.outfilename;
+    const std::string given = outfilename;
+    if (!can) {
+        auto safe = safename(d, outfilename);
+        if (!safe) return false;
+        outfilename = *safe;
+        tell(v, fmt("Cannot Create a File Named %s Here, ReNamed it to %s\n", {given, outfilename}));
+    } else {
+        tell(v, fmt("Not a Standard MS-DOS UUDecoded File Name, ReNamed it to %s\n", {outfilename}));
+    }
+    tell(v, "Like the name?! (C)hange or (K)eep it... Action -> ");
+    if (keyprompt(v, "ck", 'k') == 'c') {
+        tell(v, "Enter File Name: ");
+        outfilename = readword(v);
+    } else {
+        tell(v, "Keep it...\n");
+    }
+    if (can)
+        note(v, fmt("Not a Standard MS-DOS UUDecoded File Name, ReNamed it to %s\n", {outfilename}));
+    else
+        note(v, fmt("Cannot Create a File Named %s Here, ReNamed it to %s\n", {given, outfilename}));
+    return true;
+}
+
+// Whether an output of this run was made under that name.
+bool decodedearlier(const Decoding& d, const std::string& name) {
+    const std::string l = host::foldcase(name);
+    return std::any_of(d.out.finished.begin(), d.out.finished.end(),
+                       [&](const OutputRecord& o) { return o.created && host::foldcase(o.name) == l; });
+}
+
 void writefailed(Decoding& d) {
     couldnot(d.voice, "Write", d.out.outfilename, FileOf::output);
     // Nothing more of it is written, and nothing says that it was decoded.
     if (d.out.current) d.out.current->failed = true;
 }
 
-// The damage known in the open output, on the line after the one that
-// names it as decoded.
-void reportdamage(Decoding& d) {
-    if (!d.out.current || !d.out.current->holdsdamage()) return;
-    const OutputRecord& o = *d.out.current;
-    say(d.voice, fmt("Damaged Data Lines: %i, Repaired: %i, Parts Cut Short: %i => %s\n",
-                     {std::to_string(o.damaged), std::to_string(o.repaired), std::to_string(o.cutshort),
-                      d.out.outfilename}));
+// The damaged data lines and parts cut short of a uu or xx output, in a
+// few words ("" when there are none).
+std::string linedamage(const OutputRecord& o) {
+    std::string what;
+    const auto count = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    if (o.damagedlines > 0)
+        what = count(o.damagedlines, "damaged data line", "damaged data lines") + ", " +
+               std::to_string(o.repaired) + " repaired";
+    if (o.cutshort > 0) {
+        if (!what.empty()) what += ", ";
+        what += count(o.cutshort, "part cut short", "parts cut short");
+    }
+    return what;
 }
 
 }  // namespace
-
-bool Outputs::anydamaged() const {
-    return std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) { return o.holdsdamage(); });
-}
 
 bool Outputs::anyfailed() const {
     return failed() || std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) { return o.failed; });
 }
 
-void openoutput(Decoding& d, std::string name, const Encoding& by) {
+bool Outputs::anydamaged() const {
+    return (current && !current->damage.empty()) ||
+           std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) { return !o.damage.empty(); });
+}
+
+void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
     Voice& v = d.voice;
     std::string& outfilename = d.out.outfilename;
     outfilename = std::move(name);
     const ShortName shortened = shortname(outfilename);
     outfilename = shortened.name;
-    if (shortened.shortened) {
-        tell(v, fmt("Not a Standard MS-DOS UUDecoded File Name, ReNamed it to %s\n", {outfilename}));
-        tell(v, "Like the name?! (C)hange or (K)eep it... Action -> ");
-        const char input = keyprompt(v, "ck", 'k');
-        if (input == 'c') {
-            tell(v, "Enter File Name: ");
-            outfilename = readword(v);
-        } else {
-            tell(v, "Keep it...\n");
-        }
-        note(v, fmt("Not a Standard MS-DOS UUDecoded File Name, ReNamed it to %s\n", {outfilename}));
-    }
 
-    // An existing entry of that name (any letter case; a symbolic link
-    // too) is overwritten only when the user says so.
-    bool exists = d.dir.exists(outfilename);
+    // The name is settled when it can be created and nothing stands there,
+    // or the user lets an existing file be overwritten.  A shortened name,
+    // and one that cannot be created as it stands, are offered to be kept
+    // or changed; a name typed in is used as typed, once it can be created.
+    bool ask = shortened.shortened || offered;
     int tries = 0;
-    bool pass = false;
-    while (exists && !pass) {
+    for (;;) {
+        const bool can = usable(d, outfilename);
+        if (ask || !can) {
+            if (!asknaming(d, can)) break;  // no safe name: it cannot be created
+            ask = false;
+            continue;
+        }
+        if (!d.dir.exists(outfilename)) break;
         ++tries;
+        if (decodedearlier(d, outfilename)) say(v, fmt("This File was Decoded Earlier in this Run: %s\n", {outfilename}));
         say(v, fmt("This, %s, UUDecoded File Name already Existed in this Directory!\n", {outfilename}));
         tell(v, "(O)verwrite/(R)ename it... Action -> ");
-        if (keyprompt(v, "or", 0) == 'r') {
-            tell(v, "Enter File Name: ");
-            outfilename = readword(v);
-            const std::string tried = std::to_string(tries);
-            say(v, fmt("Try %i, ReNamed it to %s...... \n", {tried, outfilename}),
-                fmt("Try %i, ReNamed it to %s......\n", {tried, outfilename}));
-            exists = d.dir.exists(outfilename);
-        } else {
+        if (keyprompt(v, "or", 0) != 'r') {
             note(v, "Overwrite it\n");
             tell(v, "OverWrite...\n");
-            pass = true;
+            break;
         }
+        tell(v, "Enter File Name: ");
+        outfilename = readword(v);
+        const std::string tried = std::to_string(tries);
+        say(v, fmt("Try %i, ReNamed it to %s...... \n", {tried, outfilename}),
+            fmt("Try %i, ReNamed it to %s......\n", {tried, outfilename}));
     }
 
     d.out.ofp = ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
@@ -93,6 +150,7 @@ void openoutput(Decoding& d, std::string name, const Encoding& by) {
     rec.name = outfilename;
     // Its data is passed over up to its end line.
     rec.failed = !d.out.ofp;
+    rec.created = d.out.ofp != nullptr;
     rec.inputs.push_back({d.dec.input, 0});
     d.out.current = std::move(rec);
     d.out.owner = &by;
@@ -100,13 +158,20 @@ void openoutput(Decoding& d, std::string name, const Encoding& by) {
 }
 
 void straydata(Decoding& d, int n) {
-    std::vector<StrayLines>& stray = d.out.stray;
-    if (stray.empty() || stray.back().filename != d.dec.input) stray.push_back({d.dec.input, 0});
-    stray.back().lines += n;
+    // The file read now is the one opened last.
+    if (!d.out.read.empty() && d.out.read.back().filename == d.dec.input) d.out.read.back().straylines += n;
 }
 
 void readinginput(Decoding& d) {
     if (d.out.current) d.out.current->inputs.push_back({d.dec.input, 0});
+}
+
+void damaged(Decoding& d, const std::string& what) {
+    if (d.out.current && d.out.current->damage.empty()) d.out.current->damage = what;
+}
+
+void writebytes(Decoding& d, const unsigned char* data, std::size_t n) {
+    if (n > 0 && d.out.ofp && !d.out.ofp->failed() && !d.out.ofp->write(data, n)) writefailed(d);
 }
 
 void writeout(Decoding& d) {
@@ -129,25 +194,24 @@ void finishoutput(Decoding& d, OutputEnd how) {
     Voice& v = d.voice;
     closeoutput(d);
     d.dec.damage.clear();
-    if (d.out.current) {
+    if (d.out.current && d.out.owner == &kUuEncoding) {
+        // A uu or xx output: a part of its data lines cut short, and the
+        // damaged lines, said as its damage.
+        OutputRecord& o = *d.out.current;
         std::vector<int> lines;
-        lines.reserve(d.out.current->inputs.size());
-        for (const OutputRecord::Input& in : d.out.current->inputs) lines.push_back(in.datalines);
-        d.out.current->cutshort = partscutshort(lines);
+        lines.reserve(o.inputs.size());
+        for (const OutputRecord::Input& in : o.inputs) lines.push_back(in.datalines);
+        o.cutshort = partscutshort(lines);
+        const std::string what = linedamage(o);
+        if (!what.empty()) damaged(d, what);
     }
     const bool failed = d.out.failed();
     switch (how) {
     case OutputEnd::endline:
-        if (!failed) {
-            say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
-            reportdamage(d);
-        }
+        if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
         break;
     case OutputEnd::givenup:
-        if (!failed) {
-            say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
-            reportdamage(d);
-        }
+        if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
         say(v, "END Line not Found, UUdeCoded File may Exist Errors!\n");
         if (!d.onefile)
             say(v, fmt("Go On Reading.. %s                  \r", {d.dec.input}), fmt("Go On Reading.. %s\n", {d.dec.input}));
@@ -155,15 +219,15 @@ void finishoutput(Decoding& d, OutputEnd how) {
     case OutputEnd::open:
         // Still open at the final report: the file is closed first, so that
         // a failed close is known and such a file is not reported as decoded.
-        if (!failed) {
-            say(v, fmt("The UUDeCoded File is %s        \n", {d.out.outfilename}));
-            reportdamage(d);
-        }
+        if (!failed) say(v, fmt("The UUDeCoded File is %s        \n", {d.out.outfilename}));
         if (!d.dec.uuend) say(v, "END Line not Found, UUDeCoded File may Exist Errors!\n");
         break;
     case OutputEnd::stopped:
         break;
     }
+    // Damaged data is told right after the output's name, once.
+    if (d.out.current && !d.out.current->damage.empty() && !failed && how != OutputEnd::stopped)
+        say(v, fmt("Damaged Data (%s) => %s\n", {d.out.current->damage, d.out.outfilename}));
     if (d.out.current) {
         // The end line is registered while the file that holds (or follows)
         // it is read: the record's last input.
@@ -173,6 +237,88 @@ void finishoutput(Decoding& d, OutputEnd how) {
         d.out.current.reset();
     }
     d.out.owner = nullptr;
+}
+
+// ---- yEnc outputs: one for each yEnc file, open beside the uu output
+
+std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const Encoding& by) {
+    yenc::OpenFile f;
+    f.name = name;
+    f.size = size;
+    f.assembly = yenc::Assembly(size);
+    // A name that the data does not give (none, or the "(null)" of some
+    // posting programs) is one made up here, and the user is asked.
+    const bool none = name.empty() || name == "(null)";
+    openoutput(d, none ? std::string("yenc.bin") : std::move(name), by, none);
+    f.outfilename = d.out.outfilename;
+    f.ofp = std::move(d.out.ofp);
+    f.rec = std::move(*d.out.current);
+    f.rec.yenc = OutputRecord::Proof{};
+    d.out.current.reset();
+    d.out.owner = nullptr;
+    if (f.ofp)
+        say(d.voice, fmt("Start to Write => %s                  \r", {f.outfilename}),
+            fmt("Start to Write => %s\n", {f.outfilename}));
+    d.out.yenc.files.push_back(std::move(f));
+    return d.out.yenc.files.size() - 1;
+}
+
+bool YencSink::write(std::uint64_t offset, const unsigned char* p, std::size_t n) {
+    if (!f_.ofp || f_.rec.failed) return false;
+    if (f_.ofp->writeat(offset, p, n)) return true;
+    couldnot(d_.voice, "Write", f_.outfilename, FileOf::output);
+    f_.rec.failed = true;
+    return false;
+}
+
+void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
+    Voice& v = d.voice;
+    if (f.done) return;
+    f.done = true;
+    if (f.ofp) {
+        // The file keeps its size, a missing last part as zeros, when those
+        // zeros are no more than the bytes written: a size that nothing
+        // written bears out makes no file of that size.
+        std::uint64_t written = 0, end = 0;
+        for (const yenc::PartRecord& p : f.assembly.parts()) {
+            if (p.check == yenc::PartCheck::duplicate || p.offset >= f.size) continue;
+            const std::uint64_t n = std::min(p.decoded, (p.length ? std::min(*p.length, f.size - p.offset) : f.size - p.offset));
+            written += n;
+            if (n > 0) end = std::max(end, p.offset + n);
+        }
+        const std::uint64_t length = f.size - end <= written ? f.size : end;
+        const bool reported = f.rec.failed;
+        const bool ok = (f.rec.failed || f.ofp->resize(length)) && f.ofp->close();
+        f.ofp.reset();
+        if (!ok && !reported) {
+            couldnot(v, "Write", f.outfilename, FileOf::output);
+            f.rec.failed = true;
+        }
+    }
+    const yenc::Verdict verdict = f.assembly.verdict();
+    f.rec.yenc = OutputRecord::Proof{verdict.verified && !f.rec.failed, yenc::describe(verdict)};
+    if (how != OutputEnd::stopped && !f.rec.failed) {
+        say(v, fmt("The UUDeCoded File is %s\n", {f.outfilename}));
+        if (verdict.verified)
+            say(v, fmt("yEnc Check Passed => %s\n", {f.outfilename}));
+        else
+            say(v, fmt("yEnc Check Failed => %s: %s\n", {f.outfilename, f.rec.yenc->wrong}));
+    }
+    f.rec.how = how;
+    d.out.finished.push_back(std::move(f.rec));
+}
+
+void finishallyenc(Decoding& d, OutputEnd how) {
+    // A part still being read ends here, without its end line.
+    yenc::Files& y = d.out.yenc;
+    if (y.part && y.part->placed && !y.part->refused) {
+        yenc::OpenFile& f = y.files[y.part->file];
+        YencSink sink(d, f);
+        f.assembly.add(y.part->part, y.part->pending.data(), y.part->pending.size(), sink);
+        f.assembly.endpart(y.part->part, std::nullopt);
+    }
+    y.part.reset();
+    for (yenc::OpenFile& f : y.files) finishyenc(d, f, how);
 }
 
 }  // namespace zorv

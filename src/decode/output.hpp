@@ -13,6 +13,7 @@
 
 #include "ask/ask.hpp"
 #include "decode/state.hpp"
+#include "decode/yenc/state.hpp"
 #include "host/files.hpp"
 
 namespace zorv {
@@ -26,8 +27,10 @@ struct Outputs {
     // The open output's record, and those of every finished output.
     std::optional<OutputRecord> current;
     std::vector<OutputRecord> finished;
-    // Per input file, the data lines that went into no output.
-    std::vector<StrayLines> stray;
+    // The yEnc files, whose outputs stay open beside it.
+    yenc::Files yenc;
+    // Every input file opened, as it was then.
+    std::vector<InputRecord> read;
 
     // An output is open (begun, not yet finished).
     bool isopen() const { return current.has_value(); }
@@ -36,10 +39,10 @@ struct Outputs {
     bool failed() const { return current && current->failed; }
     // Some output of the run could not be created or written.
     bool anyfailed() const;
-    // Some finished output holds known damage.
+    // Some output of the run holds damaged data.
     bool anydamaged() const;
     // Some begin line was taken in this run.
-    bool anybegun() const { return current || !finished.empty(); }
+    bool anybegun() const { return current || !finished.empty() || yenc.begun; }
 };
 
 // What decoding works on, handed in by the run: where it reports, the
@@ -58,7 +61,33 @@ struct Decoding {
 // created (the run's own files never are), the record begun with the
 // current input file.  A file that cannot be created is reported and its
 // data passed over.  `by` is the decoder that writes it.
-void openoutput(Decoding& d, std::string name, const Encoding& by);
+// `offered`: the name is one the program made up (the data gave none), and
+// is asked about as a shortened one is.
+void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered = false);
+
+// The output of a yEnc file: opened as any output (openoutput), then kept
+// among the yEnc files; returns its place there.
+std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const Encoding& by);
+
+// Finishes a yEnc file's output: its length set (a hole at its end stays
+// zeros), closed, reported with its check ("The UUDeCoded File is %s" and
+// the verdict), and its record filed.
+void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how);
+
+// Finishes every yEnc output still open (the run's end).
+void finishallyenc(Decoding& d, OutputEnd how);
+
+// The bytes of a yEnc file go to its output by offset; a failed write is
+// reported (once) and marks its record failed.
+class YencSink final : public yenc::Sink {
+public:
+    YencSink(Decoding& d, yenc::OpenFile& f) : d_(d), f_(f) {}
+    bool write(std::uint64_t offset, const unsigned char* p, std::size_t n) override;
+
+private:
+    Decoding& d_;
+    yenc::OpenFile& f_;
+};
 
 // The current input file goes on with the open output.
 void readinginput(Decoding& d);
@@ -68,11 +97,16 @@ inline void datalines(Decoding& d, int n) {
     if (d.out.current && !d.out.current->inputs.empty()) d.out.current->inputs.back().datalines += n;
 }
 
-// Damaged data lines met in the open output: `damaged` of them, `repaired`
-// of those put right (and decoded into it).
-inline void damagedlines(Decoding& d, int damaged, int repaired) {
+// Marks the open output's data as damaged, `what` saying how (the first
+// cause given stands).
+void damaged(Decoding& d, const std::string& what);
+
+// Damaged data lines met in the open uu or xx output: `lines` of them,
+// `repaired` of those put right (and decoded into it).  Its damage tells
+// them in words when it is finished.
+inline void damagedlines(Decoding& d, int lines, int repaired) {
     if (!d.out.current) return;
-    d.out.current->damaged += damaged;
+    d.out.current->damagedlines += lines;
     d.out.current->repaired += repaired;
 }
 
@@ -80,6 +114,10 @@ inline void damagedlines(Decoding& d, int damaged, int repaired) {
 // (before any begin line, or after an output ended at a line that only
 // began with "end").
 void straydata(Decoding& d, int n);
+
+// Writes n bytes to the open output straight from `data`, as writeout()
+// writes outline.
+void writebytes(Decoding& d, const unsigned char* data, std::size_t n);
 
 // Hands what waits in outline to the output file.  Once a write has failed
 // the rest of that file is dropped (and reported only the once); while the

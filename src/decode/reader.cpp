@@ -29,6 +29,15 @@ void readline(Decoder& dec) {
         dec.length = kLineLimit;
         dec.endfile = false;
     }
+    // The MIME reader sees every line (not the reader's empty last call).
+    MimeLines& m = dec.mime;
+    if (m.reader && !m.quiet && (!dec.endfile || dec.length > 0)) {
+        m.step = m.reader->line(std::string_view(line, static_cast<std::size_t>(dec.length)));
+        if (!m.fragment && m.reader->partial()) {
+            m.fragment = true;
+            if (auto set = m.partials.add(*m.reader->partial(), dec.input)) m.joined = std::move(*set);
+        }
+    }
 }
 
 // Decodes char_length characters of inline_ from count on into outline at

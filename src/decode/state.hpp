@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "decode/base64/base64.hpp"
 #include "decode/damage.hpp"
+#include "decode/mime/body.hpp"
+#include "decode/mime/partials.hpp"
+#include "decode/mime/reader.hpp"
+#include "decode/xx/xx.hpp"
 #include "host/files.hpp"
 
 namespace zorv {
@@ -17,6 +22,35 @@ inline constexpr int kLineSize = 500;      // inline_ and templine
 inline constexpr int kLineLimit = 490;     // a longer line is cut here
 inline constexpr int kOutlineSize = 30100; // outline
 inline constexpr int kOutlineFlush = 30000;
+
+// The open begin-base64 output's data: its decoder and what its lines
+// were like.
+struct ArmorLines {
+    base64::Decoder b64;
+    std::size_t width = 0;    // the length of its first data line
+    std::string held;         // a data-shaped line shorter than that, not yet decoded:
+                              // the last data line, when the end line follows
+    bool textafterheld = false;  // other lines came after the held line
+    bool datainfile = false;  // the current input file gave it data lines
+    int textafter = 0;        // other lines since this file's last data line
+    std::string damage;       // what its lines showed wrong ("" when nothing)
+};
+
+// The MIME side of the current input file: its reader sees every line the
+// line reader reads, so that boundaries and header blocks are known
+// whichever decoder reads the lines.
+struct MimeLines {
+    std::optional<mime::Reader> reader;  // for the current input file
+    mime::Step step;                     // what the reader made of the line read last
+    bool quiet = false;                  // the line read now is the rest of a line it saw
+    bool claimed = false;                // the open attachment has its output
+    bool fragment = false;               // the file's fragment of a partial message is registered
+    std::optional<mime::Body> body;      // the open attachment's decoder
+    mime::Partials partials;             // fragments of partial messages, for the whole run
+    std::vector<std::string> joined;     // a set just completed, to be read as one message
+    std::unique_ptr<unsigned char[]> buffer;  // decoded bytes waiting to be written
+    std::size_t waiting = 0;                  // how many
+};
 
 struct Decoder {
     Decoder()
@@ -39,11 +73,16 @@ struct Decoder {
     bool strayshort = false;            // with no output open, a short data line came, and only
                                         // empty lines after it so far
     bool uuend = false;                 // the end line of the open output has been seen
+    // The alphabet of the open output's data lines, told by the first line
+    // after its begin line that is shaped like data (undecided reads as uu).
+    xx::Encoding lines = xx::Encoding::undecided;
+    ArmorLines armor;
+    MimeLines mime;
     int char_length = 0;                // characters that decode() takes from the line
     int count = 0;                      // position in inline_ of the next encoded character
     std::unique_ptr<unsigned char[]> outline;  // decoded bytes waiting to be written
     int pos = 0;                        // bytes waiting in outline
-    DamageWatch damage{uualphabet()};   // the open uu output's lines, watched for damaged data
+    DamageWatch damage{uualphabet()};   // the open uu or xx output's lines, watched for damaged data
 };
 
 // How an output file ended.
@@ -65,21 +104,33 @@ struct OutputRecord {
     std::vector<Input> inputs;   // in the order read; the begin line's file first
     int endinput = -1;           // the input in which its end line was registered (-1: none)
     bool failed = false;         // it could not be created or written: its data is passed over
-    // What is known to be wrong with its data (decode/damage.hpp).
-    int damaged = 0;             // damaged data lines that went into it, or were passed over
+    // What was found wrong with its data, in a few words ("" when nothing):
+    // an output with damaged data is never called complete.
+    std::string damage;
+    // The damaged data lines of a uu or xx output (decode/damage.hpp),
+    // which its damage tells in words.
+    int damagedlines = 0;        // damaged data lines that went into it, or were passed over
     int repaired = 0;            // of them, those put right (padded, or a stuffed dot dropped)
     int cutshort = 0;            // middle parts that gave clearly fewer data lines than the others
     std::optional<OutputEnd> how;  // set once it is finished
-
-    // Its data holds known damage, repaired or not.
-    bool holdsdamage() const { return damaged > 0 || cutshort > 0; }
+    bool created = false;        // its file was made (it replaced whatever stood at its name)
+    bool missedinput = false;    // an input file could not be opened while it was open
+    // A yEnc output: whether its sizes and CRCs prove it whole, and what
+    // is wrong when they do not.
+    struct Proof {
+        bool verified = false;
+        std::string wrong;
+    };
+    std::optional<Proof> yenc;
 };
 
-// Data lines of an input file that went into no output: met while no
-// output was open, before any begin line or after an output had ended.
-struct StrayLines {
+// One input file the decode step opened, in the order opened.
+struct InputRecord {
     std::string filename;
-    int lines = 0;
+    std::optional<host::FileStamp> stamp;  // the file as it was when opened
+    // Data lines found in it that went into no output: after an output had
+    // ended (at a false end line) or before any begin line.
+    int straylines = 0;
 };
 
 }  // namespace zorv

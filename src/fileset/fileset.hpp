@@ -15,12 +15,12 @@
 namespace zorv {
 
 // The name list of the range method: every listed file of the directory,
-// the OK list's name left as an empty entry and the log's name left out
-// (unless it is the last name, which is then the end marker).
+// the OK list's name left as an empty entry and the log's name left out.
+// Its end lies above every bound (ListEnd::above).
 std::vector<std::string> readallname(host::Dir& dir);
 // The name list of the normal method: the files of the current directory
 // that match any of the patterns, each such file once, in the listing
-// order, the end marker last.
+// order.  The list ends with its last name; it is walked whole.
 std::vector<std::string> newreadallname(host::Dir& dir, const std::vector<std::string>& wildcards);
 
 // Reads the walk's next entry into name.
@@ -48,53 +48,43 @@ struct Selection {
     // Those names in `list` (the list the selection was made from).
     std::span<const std::string> names(std::span<const std::string> list) const { return list.subspan(first, count); }
 };
-// The whole walk over `list` within `bounds`; with `emptyend`, an empty
-// entry after the names is the list's end marker.
-Selection selectnames(std::span<const std::string> list, const Bounds& bounds, bool emptyend = false);
+// The whole walk over `list` within `bounds`, the list's end as `end`
+// tells it.
+Selection selectnames(std::span<const std::string> list, const Bounds& bounds, ListEnd end = ListEnd::last);
 
 // ---- the pure pieces of the listing, on plain names
 
-// The end marker of a name list.  The listing of the current directory
-// holds it once wherever the pattern matches it (as if a file of that name
-// stood there), after every other name; the walk reads it but never hands
-// it on.
-inline constexpr const char* kScratchName = "~~~~~~~~.~~~";
-
-// DOS-style matching, ignoring ASCII letter case: "*" matches any run of
-// characters (none too), "?" exactly one, anything else itself; a pattern
-// that ends in ".*" also matches a name without a dot by what stands
-// before the ".*".
+// DOS-style matching, ignoring letter case as the host's file system does
+// (host::foldcase): "*" matches any run of characters (none too), "?"
+// exactly one, anything else itself; a pattern that ends in ".*" also
+// matches a name without a dot by what stands before the ".*".
 bool dosmatch(std::string_view pattern, std::string_view name);
 
 // The listing order: by the name part (before the last dot, the whole name
 // without a dot), then by the extension (after the last dot), each byte by
-// byte on unsigned values; the scratch name after everything.
+// byte on unsigned values.
 bool listorder(std::string_view a, std::string_view b);
 
 // The listing of one directory from its raw entries: regular files whose
 // name neither begins with a dot nor holds a line feed, a carriage return
-// or a Ctrl-Z, lower-cased, each lower-cased name once, those that match
-// the pattern (all when there is none), in listing order.  With
-// `withscratch` (a listing of the current directory) the scratch name is
-// there once when the pattern matches it.
+// or a Ctrl-Z (no line of the OK list could carry it), lower-cased, each
+// name once among those that differ only in letter case, those that match
+// the pattern (all when there is none), in listing order.
 std::vector<std::string> makelisting(const std::vector<host::DirEntry>& entries,
-                                     std::optional<std::string_view> pattern, bool withscratch);
+                                     std::optional<std::string_view> pattern);
 // The same with several patterns: the names that any of them matches, each
-// once.
+// once.  Names without "*" or "?" (as a shell's expansion gives them) are
+// looked up at once, however many there are.
 std::vector<std::string> makelisting(const std::vector<host::DirEntry>& entries,
-                                     const std::vector<std::string>& patterns, bool withscratch);
+                                     const std::vector<std::string>& patterns);
 
-// Whether a name given for a list run holds a directory ("sub/a.01",
-// "../x", "sub\x"): the listing gives bare names of the current directory
-// only, so such a name could only fail or pick the wrong file here.
+// Whether a name given on the command line holds a directory ("sub/a.01",
+// "../x", "sub\x", on Windows "C:x"): the run works on bare names of the
+// current directory only, so such a name could only fail or pick the
+// wrong file here.
 bool namewithdirectory(std::string_view name);
 
 // The name list of the range method from a listing (see readallname).
 std::vector<std::string> allnames(const std::vector<std::string>& listing);
-
-// The name list of the normal method from a listing: the end marker
-// appended when the listing does not already end in a name that counts as
-// one (see patternnames in listing.cpp).
-std::vector<std::string> patternnames(std::vector<std::string> listing);
 
 }  // namespace zorv

@@ -1,6 +1,7 @@
 // The directory listing: which entries are input files, how their names are
 // written and in which order they stand, and the name lists built from it.
 #include <algorithm>
+#include <unordered_set>
 
 #include "fileset/fileset.hpp"
 
@@ -8,9 +9,9 @@ namespace zorv {
 
 namespace {
 
-// "*" and "?" against one name, ignoring letter case.  The classic
-// single-backtrack walk: on a mismatch the last "*" takes one character
-// more.
+// "*" and "?" against one name, both in the host's folded form.  The
+// classic single-backtrack walk: on a mismatch the last "*" takes one
+// character more.
 bool glob(std::string_view p, std::string_view s) {
     std::size_t pi = 0, si = 0;
     std::size_t star = std::string_view::npos, mark = 0;
@@ -18,7 +19,7 @@ bool glob(std::string_view p, std::string_view s) {
         if (pi < p.size() && p[pi] == '*') {
             star = pi++;
             mark = si;
-        } else if (pi < p.size() && (p[pi] == '?' || host::lower(p[pi]) == host::lower(s[si]))) {
+        } else if (pi < p.size() && (p[pi] == '?' || p[pi] == s[si])) {
             ++pi;
             ++si;
         } else if (star != std::string_view::npos) {
@@ -31,6 +32,18 @@ bool glob(std::string_view p, std::string_view s) {
     while (pi < p.size() && p[pi] == '*') ++pi;
     return pi == p.size();
 }
+
+// dosmatch() on a pattern and a name both folded.
+bool foldedmatch(std::string_view pattern, std::string_view name) {
+    if (glob(pattern, name)) return true;
+    // "a.*" takes in "a", and "*.*" every name, as DOS does.
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+        name.find('.') == std::string_view::npos)
+        return glob(pattern.substr(0, pattern.size() - 2), name);
+    return false;
+}
+
+bool wild(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
 
 // The name part and the extension of a listed name.
 std::pair<std::string_view, std::string_view> nameparts(std::string_view n) {
@@ -48,17 +61,10 @@ bool listed(const host::DirEntry& e) {
 }  // namespace
 
 bool dosmatch(std::string_view pattern, std::string_view name) {
-    if (glob(pattern, name)) return true;
-    // "a.*" takes in "a", and "*.*" every name, as DOS does.
-    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
-        name.find('.') == std::string_view::npos)
-        return glob(pattern.substr(0, pattern.size() - 2), name);
-    return false;
+    return foldedmatch(host::foldcase(pattern), host::foldcase(name));
 }
 
 bool listorder(std::string_view a, std::string_view b) {
-    const bool ascratch = a == kScratchName, bscratch = b == kScratchName;
-    if (ascratch || bscratch) return bscratch && !ascratch;
     auto [an, ae] = nameparts(a);
     auto [bn, be] = nameparts(b);
     // string_view compares bytes as unsigned values.
@@ -70,89 +76,86 @@ bool listorder(std::string_view a, std::string_view b) {
 
 namespace {
 
+// The listed names that `matches` takes (given each name and its folded
+// form), in listing order, each once among those that fold alike.
 template <class Matches>
-std::vector<std::string> listingof(const std::vector<host::DirEntry>& entries, Matches matches, bool withscratch) {
-    std::vector<std::string> names;
-    names.reserve(entries.size() + 1);
+std::vector<std::string> listingof(const std::vector<host::DirEntry>& entries, Matches matches) {
+    std::vector<std::pair<std::string, std::string>> found;  // name, folded
+    found.reserve(entries.size());
     for (const auto& e : entries) {
         if (!listed(e)) continue;
         std::string n = host::lowered(e.name);
-        if (n == kScratchName) continue;  // stands once, below
-        if (!matches(n)) continue;
-        names.push_back(std::move(n));
+        std::string folded = host::foldcase(n);
+        if (!matches(n, folded)) continue;
+        found.emplace_back(std::move(n), std::move(folded));
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return listorder(a, b); });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return listorder(a.first, b.first); });
     // Names that differ only in letter case stand once: the lookup finds
     // one file for them, and only that file is read or deleted.
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    if (withscratch && matches(kScratchName)) names.emplace_back(kScratchName);
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> names;
+    names.reserve(found.size());
+    for (auto& [n, folded] : found)
+        if (seen.insert(std::move(folded)).second) names.push_back(std::move(n));
     return names;
 }
 
 }  // namespace
 
 std::vector<std::string> makelisting(const std::vector<host::DirEntry>& entries,
-                                     std::optional<std::string_view> pattern, bool withscratch) {
-    return listingof(
-        entries, [&](std::string_view n) { return !pattern || dosmatch(*pattern, n); }, withscratch);
+                                     std::optional<std::string_view> pattern) {
+    const std::string p = pattern ? host::foldcase(*pattern) : std::string();
+    return listingof(entries, [&](const std::string&, const std::string& folded) {
+        return !pattern || foldedmatch(p, folded);
+    });
 }
 
 std::vector<std::string> makelisting(const std::vector<host::DirEntry>& entries,
-                                     const std::vector<std::string>& patterns, bool withscratch) {
+                                     const std::vector<std::string>& patterns) {
     // Each entry is looked at once, so a name that several patterns match
-    // stands once, in its place in the listing order.
-    return listingof(
-        entries,
-        [&](std::string_view n) {
-            return std::any_of(patterns.begin(), patterns.end(),
-                               [&](const std::string& p) { return dosmatch(p, n); });
-        },
-        withscratch);
+    // stands once, in its place in the listing order.  The names without
+    // a wildcard stand in a set, so the names a shell expanded cost one
+    // look-up per entry however many they are.
+    std::unordered_set<std::string> names;
+    std::vector<std::string> wilds;
+    for (const std::string& p : patterns) {
+        if (wild(p))
+            wilds.push_back(host::foldcase(p));
+        else
+            names.insert(host::foldcase(p));
+    }
+    return listingof(entries, [&](const std::string&, const std::string& folded) {
+        return names.count(folded) != 0 ||
+               std::any_of(wilds.begin(), wilds.end(), [&](const std::string& p) { return foldedmatch(p, folded); });
+    });
 }
 
-bool namewithdirectory(std::string_view name) { return name.find_first_of("/\\") != std::string_view::npos; }
+bool namewithdirectory(std::string_view name) { return host::withdirectory(name); }
 
 std::vector<std::string> allnames(const std::vector<std::string>& listing) {
     std::vector<std::string> names;
     names.reserve(listing.size());
-    for (std::size_t k = 0; k < listing.size(); ++k) {
-        const std::string& n = listing[k];
+    for (const std::string& n : listing) {
         if (n == kOkName) {
             names.emplace_back();  // its place stays, as an empty entry
             continue;
         }
-        // The log's line leaves the list as soon as a further character
-        // comes; as the very last line it would stay.
-        if (n == kLogName && k + 1 < listing.size()) continue;
+        // The log is never an input of the run that writes it.
+        if (n == kLogName) continue;
         names.push_back(n);
     }
     return names;
 }
 
-std::vector<std::string> patternnames(std::vector<std::string> listing) {
-    // The end marker counts as present when the last name ends in "~", or
-    // when the twelfth character from the end of the list written out (every
-    // name followed by a line feed) is a "~" that begins the list or follows
-    // a line feed.
-    std::string tail;
-    for (std::size_t k = listing.size(); k-- > 0 && tail.size() < 14;) tail.insert(0, listing[k] + "\n");
-    const bool whole = tail.size() < 14;  // the tail is the whole list
-    const std::size_t n = tail.size();
-    const bool lastends = n >= 2 && tail[n - 2] == '~';
-    const bool twelve = n >= 13 && tail[n - 13] == '~' && ((n == 13 && whole) || (n > 13 && tail[n - 14] == '\n'));
-    if (!lastends && !twelve) listing.emplace_back(kScratchName);
-    return listing;
-}
-
 // ---------------------------------------------------------------- the host
 
-std::vector<std::string> readallname(host::Dir& dir) { return allnames(makelisting(dir.list(), std::nullopt, true)); }
+std::vector<std::string> readallname(host::Dir& dir) { return allnames(makelisting(dir.list(), std::nullopt)); }
 
 std::vector<std::string> newreadallname(host::Dir& dir, const std::vector<std::string>& wildcards) {
     // Only the current directory is listed: the later steps open every
     // listed name here.  A pattern that holds a directory thus matches
     // nothing (the run refuses such a name before it comes to this).
-    return patternnames(makelisting(dir.list(), wildcards, true));
+    return makelisting(dir.list(), wildcards);
 }
 
 }  // namespace zorv

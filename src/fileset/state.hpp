@@ -14,13 +14,24 @@ namespace zorv {
 struct Bounds {
     std::string lower;
     std::string upper;
+    // No bounds at all (a pattern run): every name of the list is handed
+    // on, whatever bytes it holds.
+    bool all = false;
 };
 
-// A walk over a name list: the names of the input files, the end marker
-// last (the walk reads it but never hands it on).
+// How the walk knows a name list's end.
+enum class ListEnd {
+    last,   // the last entry is the end marker: read, never handed on
+    empty,  // an empty entry follows the names, as the end marker
+    above,  // the names end the list: after them comes an end that lies
+            // above every bound, and that no name can equal
+};
+
+// A walk over a name list: the names of the input files, then the end.
 struct Walk {
     std::span<const std::string> names;
-    bool emptyend = false;   // an empty entry follows the names, as the end marker
+    ListEnd end = ListEnd::last;
+    bool atabove = false;    // the entry read last is the end above every bound
     Bounds bounds;
     std::size_t index = 0;   // the entry read next
     std::string_view name;   // the entry read last

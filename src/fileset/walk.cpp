@@ -1,12 +1,20 @@
 // The name walk: hands on the names of a list that lie within the bounds of
-// the name range.  The last entry of a list is its end marker: it is read
-// but never handed on by a normal step.
+// the name range.  The end of a list (its last entry, an empty entry after
+// it, or an end above every bound) is read but never handed on by a
+// normal step.
 #include "fileset/fileset.hpp"
 
 namespace zorv {
 
+namespace {
+
+bool aboveupper(const Walk& w) { return w.atabove || w.name > w.bounds.upper; }
+bool belowlower(const Walk& w) { return !w.atabove && w.bounds.lower > w.name; }
+
+}  // namespace
+
 void getonename(Walk& w) {
-    const std::size_t length = w.names.size() + (w.emptyend ? 1 : 0);
+    const std::size_t length = w.names.size() + (w.end == ListEnd::last ? 0 : 1);
     if (w.index >= length) {
         // Past the end: nothing more to read.
         w.name = {};
@@ -14,6 +22,7 @@ void getonename(Walk& w) {
         return;
     }
     w.name = w.index < w.names.size() ? std::string_view(w.names[w.index]) : std::string_view();
+    w.atabove = w.index >= w.names.size() && w.end == ListEnd::above;
     ++w.index;
     if (w.index >= length) w.allread = true;
 }
@@ -22,15 +31,15 @@ bool getnextname(Walk& w) {
     getonename(w);
     if (w.allread) return false;
     if (!w.started) {
-        if (w.name > w.bounds.upper) {
+        if (aboveupper(w)) {
             w.allread = true;
             w.namefound = false;
             return false;
         }
         // Names below the lower bound at the start of the list are passed
         // over, at most up to the last entry.
-        while (w.bounds.lower > w.name && !w.allread) getonename(w);
-        if (w.name > w.bounds.upper) {
+        while (belowlower(w) && !w.allread) getonename(w);
+        if (aboveupper(w)) {
             w.allread = true;
             w.namefound = false;
             return false;
@@ -38,15 +47,17 @@ bool getnextname(Walk& w) {
         w.started = true;
         return true;
     }
-    if (!(w.name > w.bounds.upper)) return true;
+    if (!aboveupper(w)) return true;
     w.allread = true;
     return false;
 }
 
-Selection selectnames(std::span<const std::string> list, const Bounds& bounds, bool emptyend) {
+Selection selectnames(std::span<const std::string> list, const Bounds& bounds, ListEnd end) {
+    // A pattern run walks its whole list.
+    if (bounds.all) return Selection{0, list.size(), false, true};
     Walk w;
     w.names = list;
-    w.emptyend = emptyend;
+    w.end = end;
     w.bounds = bounds;
     Selection s;
     while (!w.allread) {

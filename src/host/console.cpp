@@ -2,20 +2,148 @@
 
 namespace zorv::host {
 
+namespace {
+
+// The character that a valid UTF-8 sequence at text[at] encodes, and the
+// sequence's length; length 0 where the bytes there are not valid UTF-8
+// (a stray continuation byte, a sequence cut short, an overlong form, a
+// surrogate, or a code point above U+10FFFF).
+struct Utf8 {
+    char32_t code = 0;
+    std::size_t length = 0;
+};
+
+Utf8 utf8at(std::string_view text, std::size_t at) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+    const unsigned char lead = b(0);
+    if (lead < 0x80) return {lead, 1};
+    std::size_t len = 0;
+    char32_t code = 0, least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        len = 2, code = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        len = 3, code = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        len = 4, code = lead & 0x07, least = 0x10000;
+    } else {
+        return {};
+    }
+    if (text.size() - at < len) return {};
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((b(k) & 0xC0) != 0x80) return {};
+        code = (code << 6) | (b(k) & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
+    return {code, len};
+}
+
+// The columns a character takes on a terminal: none for the marks that
+// join the character before, two for the wide characters of East Asian
+// scripts (and the emoji that terminals draw wide), one for the rest.
+int columnsofchar(char32_t c) {
+    struct Range {
+        char32_t from, to;
+    };
+    static constexpr Range kJoining[] = {{0x0300, 0x036F}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F},
+                                         {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}};
+    static constexpr Range kWide[] = {{0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},
+                                      {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+                                      {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},
+                                      {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
+                                      {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD}};
+    for (const Range& r : kJoining)
+        if (c >= r.from && c <= r.to) return 0;
+    for (const Range& r : kWide)
+        if (c >= r.from && c <= r.to) return 2;
+    return 1;
+}
+
+}  // namespace
+
+std::string terminalsafe(std::string_view text, bool utf8) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if (c < 32 || c == 127) {
+            out.push_back('?');
+            ++at;
+        } else if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            ++at;
+        } else if (!utf8) {
+            out.push_back(c <= 0x9F ? '?' : static_cast<char>(c));
+            ++at;
+        } else if (const Utf8 u = utf8at(text, at); u.length == 0) {
+            out.push_back('?');  // one for each byte that is no part of a character
+            ++at;
+        } else {
+            if (u.code <= 0x9F)
+                out.push_back('?');
+            else
+                out.append(text.substr(at, u.length));
+            at += u.length;
+        }
+    }
+    return out;
+}
+
+int columnsof(std::string_view text, bool utf8) {
+    if (!utf8) return static_cast<int>(text.size());
+    int n = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8 u = utf8at(text, at);
+        if (u.length == 0) {
+            ++n;
+            ++at;
+        } else {
+            n += columnsofchar(u.code);
+            at += u.length;
+        }
+    }
+    return n;
+}
+
 void BufferedConsole::write(std::string_view text) {
-    buf_.append(text);
-    if (tty_ || buf_.size() >= 64 * 1024) flush();
+    if (!tty_) {
+        buf_.append(text);
+        if (buf_.size() >= 64 * 1024) flush();
+        return;
+    }
+    // The line ends in the text: a carriage return ends a progress line,
+    // which the next text other than a line end blanks out first.
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", from);
+        const std::string_view piece = text.substr(from, end == std::string_view::npos ? std::string_view::npos
+                                                                                        : end - from);
+        if (!piece.empty()) {
+            if (progress_ > 0) {
+                flush();
+                blankline(progress_);
+                progress_ = 0;
+            }
+            buf_.append(piece);
+            column_ += columnsof(piece, utf8_);
+        }
+        if (end == std::string_view::npos) break;
+        if (text[end] == '\r') {
+            if (column_ > 0) progress_ = column_;
+        } else {
+            progress_ = 0;
+        }
+        column_ = 0;
+        buf_.push_back(text[end]);
+        from = end + 1;
+    }
+    flush();
 }
 
 void BufferedConsole::writeforeign(std::string_view text) {
-    if (!tty_) {
+    if (!tty_)
         write(text);
-        return;
-    }
-    std::string safe(text);
-    for (char& c : safe)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-    write(safe);
+    else
+        write(terminalsafe(text, utf8_));
 }
 
 void BufferedConsole::flush() {

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,12 +21,34 @@
 
 namespace zorv::host {
 
+// What tells a file from another one and from what it was before: its
+// identity on its volume (POSIX: device and inode; Windows: the volume's
+// serial number and the file's index), its size, the time its data was last
+// written, and the time its entry last changed (POSIX: the status-change
+// time; Windows: the later of its last write and its creation, since a copy
+// keeps the last write time of its source).  Times are in the host's own
+// units, compared only with other stamps of the same host.
+struct FileStamp {
+    std::uint64_t volume = 0;
+    std::uint64_t id = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+    // The same file with the same content as far as the system tells: the
+    // same identity, size and modification time.
+    bool same(const FileStamp& o) const {
+        return volume == o.volume && id == o.id && size == o.size && modified == o.modified;
+    }
+};
+
 // A file opened for reading in text mode: every carriage return is dropped
 // and a Ctrl-Z (code 26) ends the data.  Those rules live here, above the
 // raw bytes that each host hands on in blocks, so every host keeps them
 // alike; taking one character costs no call.
 class InFile {
 public:
+    static constexpr std::size_t kLineEndProbe = 64 * 1024;
+
     InFile() = default;
     virtual ~InFile() = default;
     InFile(const InFile&) = delete;
@@ -32,11 +56,24 @@ public:
 
     // The next character (0..255), or -1 at the end of the data (the end of
     // the file, a Ctrl-Z, or a read error).
+    // A file whose first block (its first kLineEndProbe bytes at most)
+    // holds carriage returns and no line feed (as classic Mac OS wrote
+    // text) is read with the carriage return as its line end: each one
+    // reads as a line feed, and a line feed right after one is passed over.
     int getc() {
         for (;;) {
             if (p_ == end_ && !fill()) return -1;
             unsigned char c = *p_++;
-            if (c == '\r') continue;
+            if (c == '\r') {
+                if (!crlines_) continue;
+                // A line feed right after it is the same line end (one
+                // that the next block begins with is passed over there).
+                if (p_ == end_)
+                    aftercr_ = true;
+                else if (*p_ == '\n')
+                    ++p_;
+                return '\n';
+            }
             if (c == 26) {
                 ended_ = true;
                 p_ = end_;
@@ -56,7 +93,10 @@ public:
     // are waiting; empty once the data has ended.  They are the file's
     // bytes as they stand, carriage returns and Ctrl-Z still in them, so a
     // caller may take through consume() only bytes that the text rules
-    // leave as they are, and takes the rest as characters.  Reading a view
+    // leave as they are, and takes the rest as characters.  (In a file read
+    // with carriage returns as line ends, a carriage return ends a line, so
+    // a raw line must end in a line feed not preceded by one to be taken
+    // raw; crlines() tells.)  Reading a view
     // reads the file no earlier than getc() would.
     std::span<const unsigned char> ahead() {
         if (p_ == end_ && !fill()) return {};
@@ -64,6 +104,13 @@ public:
     }
     // Takes the first n bytes of ahead() (n at most its size).
     void consume(std::size_t n) { p_ += n; }
+    // The file is read with carriage returns as its line ends.
+    bool crlines() const { return crlines_; }
+
+    // The stamp of the file this reads, taken from the open file itself;
+    // nothing when the host cannot tell (such a file is never taken for
+    // the one read).
+    virtual std::optional<FileStamp> stamp() const { return std::nullopt; }
 
 protected:
     // The next block of the file's raw bytes; empty at the end of the file
@@ -72,14 +119,40 @@ protected:
 
 private:
     bool fill();
+    int getcrline(char* dst, int max);
     bool ended_ = false;
+    bool firstblock_ = true;  // the next block read is the file's first
+    bool crlines_ = false;    // carriage returns end the lines
+    bool aftercr_ = false;    // the last block ended with a carriage return
     const unsigned char* p_ = nullptr;
     const unsigned char* end_ = nullptr;
 };
 
-// A file opened for writing.  Writes go straight to the file (nothing is
-// held back that a crash or a stop could lose); callers gather blocks
-// themselves where speed matters.
+// The raw bytes of an open file as a host reads them, in order.
+class RawReader {
+public:
+    RawReader() = default;
+    virtual ~RawReader() = default;
+    RawReader(const RawReader&) = delete;
+    RawReader& operator=(const RawReader&) = delete;
+    // Reads up to n bytes into buf; 0 at the end of the file or on an error
+    // (and from then on).
+    virtual std::size_t read(unsigned char* buf, std::size_t n) = 0;
+    // The stamp of the open file, as InFile::stamp() gives it.
+    virtual std::optional<FileStamp> stamp() const { return std::nullopt; }
+};
+
+// A file read in text mode from `reader` by a worker thread (host/worker.hpp)
+// in blocks of `block` bytes, up to `blocks` of them ahead of the caller:
+// the same data as a file read there and then, the reading done while the
+// caller works on what came before.  The first block is read by the
+// caller; the thread starts when the second one is asked for.
+std::unique_ptr<InFile> readaheadfile(std::unique_ptr<RawReader> reader, std::size_t block, std::size_t blocks);
+
+// A file opened for writing.  A host's own files write straight through;
+// a binary file that create() makes gathers its bytes into large blocks
+// (gathered()), a text file does not (a log line is on its way as soon as
+// it is written).
 class OutFile {
 public:
     OutFile() = default;
@@ -89,10 +162,30 @@ public:
 
     virtual bool write(const void* data, std::size_t n) = 0;
     bool write(std::string_view text) { return write(text.data(), text.size()); }
+    // Writes n bytes at a byte offset of a binary file (a file longer than
+    // its bytes so far is filled with zeros up to it), and sets the file's
+    // length (zeros added at its end when it grows).  Outputs whose parts
+    // come in any order are written so.  False when it fails.
+    virtual bool writeat(std::uint64_t offset, const void* data, std::size_t n) = 0;
+    virtual bool resize(std::uint64_t size) = 0;
     // Closes the file; false when the close (or an earlier write) failed.
     virtual bool close() = 0;
     virtual bool failed() const = 0;
 };
+
+// An output that hands its bytes to `file` in blocks of `block` bytes, the
+// last one shorter at close(): a write of any size costs no call to the
+// system until a block is full.  A full block is written by a worker
+// thread (host/worker.hpp) while the caller goes on; a large write goes
+// straight from the caller's bytes.  A failure shows at the first write
+// that hands on a block after it, or at close(); what was held back is then
+// dropped.  Nothing of what is held reaches the file should the process end
+// without close().  `block` is at least 1.
+std::unique_ptr<OutFile> gathered(std::unique_ptr<OutFile> file, std::size_t block);
+
+// The block of gathered(): larger blocks measured no faster, smaller ones
+// cost the system more for every call (1 MiB: a 64 MiB output in 64 writes).
+inline constexpr std::size_t kOutBlock = std::size_t{1} << 20;
 
 // How a created file is written: the bytes as given, or as a text file of
 // the host (line feeds as that host ends its lines).
@@ -134,9 +227,30 @@ public:
     // looked up ignoring letter case.
     virtual std::unique_ptr<InFile> open_text(std::string_view name) = 0;
 
+    // The files that open_text() will be asked for next, in that order:
+    // the host may read them ahead (while the run works on the ones before)
+    // and keep small files it has read, so that a later open_text() finds
+    // them in memory.  What it gives then is the file as it is when it is
+    // opened: one that changed since it was read is read again.  Replaces
+    // the names given before.  A host that reads nothing ahead ignores it.
+    virtual void readahead(std::vector<std::string> names) { (void)names; }
+
     // Whether an entry of that bare name exists (ignoring letter case), of
     // any kind: a symbolic link counts, a dangling one too.
     virtual bool exists(std::string_view name) = 0;
+
+    // Whether create() could give a new file this name, as far as the name
+    // and what stands there tell: a name the host takes for a file of this
+    // directory (bare; on Windows no device name and no blank or dot at its
+    // end), where nothing stands, or a file or a symbolic link, but no
+    // directory or other kind of entry.  (A file this user may not write
+    // still fails at create().)
+    virtual bool cancreate(std::string_view name) = 0;
+
+    // The stamp of the regular file a bare name stands for (looked up
+    // ignoring letter case, a symbolic link followed); nothing when there
+    // is none.
+    virtual std::optional<FileStamp> stamp(std::string_view name) = 0;
 
     // Creates a new, empty file for writing under that bare name.  An entry
     // that stands there (an existing file that differs only in letter case
@@ -147,7 +261,8 @@ public:
     // not write, a directory, or any other kind of entry is not replaced
     // (null).  Only bare names can be created; anything else fails (null).
     // No other program can slip a file in under the name between the
-    // replacement and the creation: the creation then fails.
+    // replacement and the creation: the creation then fails.  A binary
+    // file is gathered() in blocks of kOutBlock; a text file is not.
     virtual std::unique_ptr<OutFile> create(std::string_view name, FileKind kind = FileKind::binary) = 0;
 
     // Deletes a regular file (or a symbolic link to one: only the link goes)
@@ -175,7 +290,12 @@ public:
     // false when another run holds it.  The lock is advisory (only runs
     // that ask for it are kept out) and goes with this Dir or the process,
     // however the process ends.  Where the directory cannot be locked at
-    // all, nobody can hold the lock: true.
+    // all, nobody can hold the lock: true.  The POSIX and the Windows
+    // builds take the same lock, so neither runs beside the other in one
+    // directory (a shared folder, or the Windows build under wine): a lock
+    // on the first byte of the file ".zorv.lock" of the directory.
+    // Whoever holds it deletes the file when done; whoever takes it makes
+    // sure it holds the file of that name, not one deleted meanwhile.
     virtual bool lock() = 0;
 
     // Puts what was written in this directory on stable storage (the
@@ -184,7 +304,9 @@ public:
     // of it could not be written.
     virtual bool sync() = 0;
 
-    // The entries of this directory ("." and ".." left out).
+    // The entries of this directory ("." and ".." left out; on Windows its
+    // hidden and system files too, as Windows' own listings leave them
+    // out).
     virtual std::vector<DirEntry> list() = 0;
 };
 

@@ -35,10 +35,36 @@ bool InFile::fill() {
     }
     p_ = block.data();
     end_ = p_ + block.size();
+    if (firstblock_) {
+        // Judged on the same first bytes whatever the size of a host's blocks.
+        firstblock_ = false;
+        const std::size_t probe = std::min(block.size(), kLineEndProbe);
+        crlines_ = !std::memchr(p_, '\n', probe) && std::memchr(p_, '\r', probe);
+    }
+    if (aftercr_) {
+        aftercr_ = false;
+        // The line feed of a CR LF that the block boundary split.
+        if (*p_ == '\n' && ++p_ == end_) return fill();
+    }
     return true;
 }
 
+// getline() for a file whose lines end in carriage returns: a character at
+// a time, as getc() takes them.
+int InFile::getcrline(char* dst, int max) {
+    int n = 0;
+    while (n < max) {
+        const int c = getc();
+        if (c < 0) break;
+        dst[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    return n;
+}
+
 int InFile::getline(char* dst, int max) {
+    if (firstblock_ && !fill()) return 0;
+    if (crlines_) return getcrline(dst, max);
     int n = 0;
     while (n < max) {
         if (p_ == end_ && !fill()) break;

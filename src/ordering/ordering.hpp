@@ -27,6 +27,7 @@ struct OrderingInput {
     const Bounds& bounds;
     host::Dir& dir;
     Voice& voice;
+    ListEnd end = ListEnd::last;  // how the walk knows the list's end
 };
 // The header scan, the ordering, the report, the question and the plan.
 Plan sortname(const OrderingInput& in);
@@ -43,6 +44,12 @@ struct SubjectParts {
 };
 // `line` is the whole header line, "Subject:" first, without its line feed.
 SubjectParts parsesubject(std::string line);
+
+// A subject text as parsesubject() gives it, without its part number and
+// total (the digits on either side of the slash they were read from), so
+// that the parts of one posting give the same text: "pic.gif (02/12)" and
+// "pic.gif (12/12)" both give "pic.gif (/)".
+std::string partless(std::string_view subject);
 
 // The largest part number or total that is read; a larger one reads as no
 // number at all.

@@ -119,7 +119,7 @@ Plan sortname(const OrderingInput& in) {
     Voice& v = in.voice;
     Plan plan;
     // ---- the header scan: one node per name of the range, then the end node
-    const Selection range = selectnames(in.names, in.bounds);
+    const Selection range = selectnames(in.names, in.bounds, in.end);
     plan.found = range.found;
     std::vector<std::unique_ptr<node>> nodes;
     Ordering ord;
@@ -130,10 +130,18 @@ Plan sortname(const OrderingInput& in) {
         nd->filename = name;
         scanheader(*nd, in.dir.open_text(name).get());
     };
-    for (const std::string& name : range.names(in.names)) scan(name);
     // A name handed on together with the end of the walk is taken only
     // when it is the upper bound itself.
-    if (range.atend && in.names.back() == in.bounds.upper) scan(in.names.back());
+    const bool lastone = range.atend && in.names.back() == in.bounds.upper;
+    // The scan takes the names in this order: the host may read them ahead.
+    {
+        const auto names = range.names(in.names);
+        std::vector<std::string> ahead(names.begin(), names.end());
+        if (lastone) ahead.push_back(in.names.back());
+        in.dir.readahead(std::move(ahead));
+    }
+    for (const std::string& name : range.names(in.names)) scan(name);
+    if (lastone) scan(in.names.back());
     const int node_index = static_cast<int>(nodes.size());
     nodes.push_back(std::make_unique<node>());
     node* endnode = nodes.back().get();
@@ -202,9 +210,10 @@ Plan sortname(const OrderingInput& in) {
     const std::size_t listed = input == 'y' ? count : complete;
     plan.decodeorder.reserve(listed);
     for (std::size_t e = 0; e < listed; ++e) plan.decodeorder.push_back(ord.subject_node[e]->filename);
+    in.dir.readahead(plan.decodeorder);
 
     // ---- the runs and the suspects: the nodes' texts move into the plan
-    auto part = [](node* n) { return PlannedPart{std::move(n->filename), std::move(n->subject)}; };
+    auto part = [](node* n) { return PlannedPart{std::move(n->filename), std::move(n->subject), n->left}; };
     plan.complete.reserve(complete);
     for (std::size_t e = 0; e < complete; ++e) plan.complete.push_back(part(ord.subject_node[e]));
     plan.runsizes.assign(ord.runsizes.begin(), ord.runsizes.end());

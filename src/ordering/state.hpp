@@ -32,6 +32,7 @@ struct Ordering {
 struct PlannedPart {
     std::string filename;
     std::string subject;  // as the part-number parser left it
+    int part = 0;         // its part number
 };
 
 // What the ordering step gives: the complete runs of parts in order, the

@@ -70,6 +70,22 @@ SubjectParts parsesubject(std::string line) {
     return out;
 }
 
+std::string partless(std::string_view subject) {
+    // The last slash that a digit follows, as parsesubject() takes it.
+    for (std::size_t p = subject.size(); p-- > 0;) {
+        if (subject[p] != '/' || p + 1 >= subject.size() || !digit(subject[p + 1])) continue;
+        std::size_t from = p;
+        while (from > 0 && digit(subject[from - 1])) --from;
+        std::size_t to = p + 1;
+        while (to < subject.size() && digit(subject[to])) ++to;
+        std::string out(subject.substr(0, from));
+        out.push_back('/');
+        out.append(subject.substr(to));
+        return out;
+    }
+    return std::string(subject);
+}
+
 void get_subject(std::string_view line, node& nd) {
     SubjectParts parts = parsesubject(std::string(line));
     nd.subject = std::move(parts.subject);

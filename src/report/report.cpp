@@ -1,8 +1,12 @@
 #include "report/report.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "ordering/ordering.hpp"
 
 namespace zorv {
 
@@ -80,9 +84,30 @@ bool publish(Acting a, RunFiles& files, const std::vector<std::string>& parts) {
     return true;
 }
 
-void deleteparts(Acting a, const std::vector<std::string>& parts) {
-    for (const std::string& n : parts) deletepart(a, n);
+// A part that stands in the directory but is not the file that was read
+// (`changed`) stays, and is named.  One that is not there at all is left
+// to the deletion, which says so.
+template <class Changed>
+void deleteparts(Acting a, const std::vector<std::string>& parts, Changed changed) {
+    for (const std::string& n : parts) {
+        if (changed(n))
+            say(a.v, fmt("Kept, Changed Since Read => %s\n", {n}));
+        else
+            deletepart(a, n);
+    }
     removeown(a, kOkName);
+}
+
+// The stamps of the input files as they were read.
+using Stamps = std::unordered_map<std::string, std::optional<host::FileStamp>>;
+
+// Whether a part stands in the directory as another file than the one the
+// run read, or with another size or modification time.
+bool changedsinceread(Acting a, const Stamps& read, const std::string& name) {
+    const auto now = a.dir.stamp(name);
+    if (!now) return false;
+    auto it = read.find(name);
+    return it == read.end() || !it->second || !it->second->same(*now);
 }
 
 }  // namespace
@@ -105,68 +130,123 @@ void closelogfile(Voice& v) {
     }
 }
 
-void openoklist(Voice& v, host::Dir& dir, RunFiles& files) {
+bool openoklist(Voice& v, host::Dir& dir, RunFiles& files) {
     // A list left by a run that was cut short is stale: it goes.
     if (dir.remove_regular(kOkScratch) == host::Removal::failed) couldnot(v, "Delete", kOkScratch, FileOf::run);
+    files.scratchlist = dir.create(kOkScratch, host::FileKind::text);
+    if (!files.scratchlist) {
+        couldnot(v, "Create", kOkName, FileOf::run);
+        return false;
+    }
     // "zorv_ok.log" is emptied, so that no list of an earlier run is left
     // for a later "/r" while this one works.
     auto emptied = dir.create(kOkName, host::FileKind::text);
-    files.okemptied = emptied != nullptr;
-    const bool ok = emptied && emptied->close();
+    bool ok = emptied && emptied->close();
     emptied.reset();
-    files.scratchlist = dir.create(kOkScratch, host::FileKind::text);
-    files.oklost = !files.scratchlist;
-    if (!ok || files.oklost) couldnot(v, "Create", kOkName, FileOf::run);
-}
-
-bool decodedcompletely(const OutputRecord& o) {
-    if (o.failed || o.how != OutputEnd::endline) return false;
-    // Known damage in its data, repaired or not.
-    if (o.holdsdamage()) return false;
-    for (std::size_t k = 1; k < o.inputs.size(); ++k)
-        if (o.inputs[k].datalines == 0 && static_cast<int>(k) != o.endinput) return false;
+    if (!ok) {
+        // One that cannot be emptied (read-only) is replaced the way the
+        // list takes its name at the end: the empty scratch list is renamed
+        // over it, and a new scratch list opened.
+        ok = files.scratchlist->close() && dir.rename_over(kOkScratch, kOkName);
+        files.scratchlist.reset();
+        if (ok) files.scratchlist = dir.create(kOkScratch, host::FileKind::text);
+        if (!ok || !files.scratchlist) {
+            files.scratchlist.reset();
+            dir.remove(kOkScratch);
+            couldnot(v, "Create", kOkName, FileOf::run);
+            return false;
+        }
+    }
+    files.okemptied = true;
+    files.oklost = false;
     return true;
 }
 
+bool decodedcompletely(const OutputRecord& o) {
+    // A yEnc output proves itself: every byte from a part whose length and
+    // CRC are right, its size, and its whole CRC when given.
+    if (o.yenc) return !o.failed && o.yenc->verified && o.how && *o.how != OutputEnd::stopped;
+    if (o.failed || o.how != OutputEnd::endline || o.missedinput || !o.damage.empty()) return false;
+    int lines = 0;
+    for (std::size_t k = 0; k < o.inputs.size(); ++k) {
+        lines += o.inputs[k].datalines;
+        if (k > 0 && o.inputs[k].datalines == 0 && static_cast<int>(k) != o.endinput) return false;
+    }
+    return o.inputs.size() < 2 || lines > 0;
+}
+
 PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs,
-                         std::span<const StrayLines> stray) {
+                         const std::vector<InputRecord>& read) {
     PartsVerdict verdict;
-    // For every input file an output read: whether each output that read
-    // it was decoded completely.  The names outputs were written to.
-    std::unordered_map<std::string, bool> whole;
+    // An output proves what it read when it was decoded completely and no
+    // later output of the run took its name (its file is not what it wrote
+    // any more).  The names outputs were written to, as the file system
+    // tells names apart.
+    std::unordered_map<std::string, std::size_t> last;
     std::unordered_set<std::string> written;
-    for (const OutputRecord& o : outputs) {
-        verdict.outputfailed = verdict.outputfailed || o.failed;
-        const bool complete = decodedcompletely(o);
-        written.insert(host::lowered(o.name));
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        const std::string l = host::foldcase(outputs[k].name);
+        last[l] = k;
+        written.insert(l);
+        if (outputs[k].failed) verdict.failed.push_back(outputs[k].name);
+    }
+    // For every input file an output read: whether each output that read
+    // it proves it, and whether each output that took data lines from it
+    // does.
+    std::unordered_map<std::string, bool> proven, fedproven;
+    auto both = [](std::unordered_map<std::string, bool>& m, const std::string& n, bool yes) {
+        auto [it, fresh] = m.emplace(n, yes);
+        if (!fresh) it->second = it->second && yes;
+    };
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        const OutputRecord& o = outputs[k];
+        const bool proves = decodedcompletely(o) && last[host::foldcase(o.name)] == k;
         for (const OutputRecord::Input& in : o.inputs) {
-            auto [it, fresh] = whole.emplace(in.filename, complete);
-            if (!fresh) it->second = it->second && complete;
+            both(proven, in.filename, proves);
+            // A failed output keeps every part of its runs, whatever it took.
+            if (in.datalines > 0 || o.failed) both(fedproven, in.filename, proves);
         }
     }
-    // A run whose parts held data lines that went into no output (after an
-    // end line that was text, or before any begin line) is not whole: all
-    // its parts are kept.
-    std::unordered_set<std::string> strayin;
-    for (const StrayLines& s : stray)
-        if (s.lines > 0) strayin.insert(s.filename);
-    std::vector<bool> runwhole(plan.complete.size(), true);
-    for (std::size_t k = 0, at = 0; k < plan.runsizes.size() && at < plan.complete.size(); ++k) {
-        const std::size_t end = std::min(at + plan.runsizes[k], plan.complete.size());
-        bool ok = true;
-        for (std::size_t j = at; j < end; ++j) ok = ok && !strayin.count(plan.complete[j].filename);
-        for (std::size_t j = at; j < end; ++j) runwhole[j] = ok;
-        at = end;
+    // The input files read, and whether some of their data went nowhere.
+    std::unordered_map<std::string, bool> clean;
+    for (const InputRecord& r : read) {
+        auto [it, fresh] = clean.emplace(r.filename, r.straylines == 0);
+        if (!fresh) it->second = it->second && r.straylines == 0;
     }
+
+    // A run's parts go together or stay together.
+    auto judge = [&](std::span<const PlannedPart> parts) {
+        bool whole = !parts.empty();
+        const std::string subject = whole ? partless(parts.front().subject) : std::string();
+        for (const PlannedPart& p : parts) {
+            auto c = clean.find(p.filename);
+            auto f = fedproven.find(p.filename);
+            if (c == clean.end() || !c->second || (f != fedproven.end() && !f->second) || partless(p.subject) != subject)
+                whole = false;
+            // A part read while no output was open, and that started none,
+            // had its data (if any) go nowhere: the chain of the posting
+            // broke before it (an end line too early, a begin line lost).
+            // Only a part 0, the posting's description, stands apart.
+            if (p.part != 0 && !proven.count(p.filename)) whole = false;
+        }
+        for (const PlannedPart& p : parts) {
+            auto o = proven.find(p.filename);
+            if (whole && o != proven.end() && o->second && !written.count(host::foldcase(p.filename)))
+                verdict.remove.push_back(p.filename);
+            else
+                verdict.keep.push_back(p.filename);
+        }
+    };
     verdict.remove.reserve(plan.complete.size());
-    for (std::size_t k = 0; k < plan.complete.size(); ++k) {
-        const std::string& n = plan.complete[k].filename;
-        auto it = whole.find(n);
-        if (!verdict.outputfailed && runwhole[k] && it != whole.end() && it->second && !written.count(host::lowered(n)))
-            verdict.remove.push_back(n);
-        else
-            verdict.keep.push_back(n);
+    const std::span<const PlannedPart> complete = plan.complete;
+    std::size_t at = 0;
+    for (std::size_t size : plan.runsizes) {
+        size = std::min(size, complete.size() - at);
+        judge(complete.subspan(at, size));
+        at += size;
     }
+    // Parts that no run size covers form no run: they stay.
+    for (const PlannedPart& p : complete.subspan(at)) verdict.keep.push_back(p.filename);
     return verdict;
 }
 
@@ -190,26 +270,28 @@ void removelater(Voice& v, host::Dir& dir) {
     }
     // Characters after the last line feed are dropped.
     list.reset();
-    deleteparts({v, dir}, parts);
+    // The run that wrote the list read each part before it wrote it, so a
+    // part whose entry changed after that is not the file it read.
+    const auto written = dir.stamp(kOkName);
+    deleteparts({v, dir}, parts, [&](const std::string& n) {
+        const auto now = dir.stamp(n);
+        return now && (!written || now->changed > written->modified);
+    });
 }
 
 void cleanup(const CleanupInput& in) {
     const Acting a{in.voice, in.dir};
     RunFiles& files = in.files;
-    const PartsVerdict verdict = decideparts(in.plan, in.outputs, in.stray);
+    const PartsVerdict verdict = decideparts(in.plan, in.outputs, in.read);
     // A list lost on the way (said when it was lost) or empty: what this
     // run made of it goes.
     if (files.oklost || (verdict.remove.empty() && verdict.keep.empty())) {
         droplist(a, files);
         return;
     }
-    if (verdict.outputfailed) {
-        // Some output was not written: no part is deleted, now or by a later
-        // "/r".
-        tell(a.v, "Parts Kept: Some Output Failed!\n");
-        droplist(a, files);
-        return;
-    }
+    // An output that was not written keeps the parts of its runs; the
+    // others are judged on their own.
+    for (const std::string& n : verdict.failed) tell(a.v, fmt("Parts Kept: Some Output Failed! => %s\n", {n}));
     // Only parts whose every output was decoded completely may go.
     if (!verdict.keep.empty()) {
         Message text("\n");
@@ -230,12 +312,29 @@ void cleanup(const CleanupInput& in) {
         droplist(a, files);
         return;
     }
-    if (!publish(a, files, verdict.remove)) return;
+    // Only the files that were read are listed: a part changed since (while
+    // the run waited at a question, say) stays, and is named.
+    Stamps stamps;
+    for (const InputRecord& r : in.read) stamps[r.filename] = r.stamp;
+    auto changed = [&](const std::string& n) { return changedsinceread(a, stamps, n); };
+    std::vector<std::string> parts;
+    parts.reserve(verdict.remove.size());
+    for (const std::string& n : verdict.remove) {
+        if (changed(n))
+            say(a.v, fmt("Kept, Changed Since Read => %s\n", {n}));
+        else
+            parts.push_back(n);
+    }
+    if (parts.empty()) {
+        droplist(a, files);
+        return;
+    }
+    if (!publish(a, files, parts)) return;
     if (answer == 'l') {
         tell(a.v, "Type In => zorv /r <= to Remove those Files Later as U Wanted!\n");
         return;
     }
-    deleteparts(a, verdict.remove);
+    deleteparts(a, parts, changed);
 }
 
 void stopoklist(Voice& v, host::Dir& dir, RunFiles& files) { droplist({v, dir}, files); }

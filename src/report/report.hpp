@@ -1,7 +1,6 @@
 // The log file, the OK list and the deletion of decoded parts.
 #pragma once
 
-#include <span>
 #include <string>
 #include <vector>
 
@@ -20,37 +19,49 @@ void openlogfile(Voice& v, host::Dir& dir);
 void closelogfile(Voice& v);
 
 // Starts the OK list: a scratch list left by a run that was cut short
-// goes, "zorv_ok.log" is emptied, and the scratch file that becomes the
-// new list is opened.  Reports a list that cannot be created.
-void openoklist(Voice& v, host::Dir& dir, RunFiles& files);
+// goes, the scratch file that becomes the new list is opened, and
+// "zorv_ok.log" is emptied, so that no list of an earlier run is left for
+// a later "/r".  A "zorv_ok.log" that cannot be emptied (a read-only one)
+// is replaced by an empty list the way the list is published at the end.
+// False, with "Could not Create zorv_ok.log!", when none of it can be
+// done: the run must not go on, and nothing has been changed.
+bool openoklist(Voice& v, host::Dir& dir, RunFiles& files);
 
 // The "/r" option: the deletion of the parts named in the OK list
-// "zorv_ok.log" that an earlier run left, then of the list.
+// "zorv_ok.log" that an earlier run left, then of the list.  A part whose
+// entry changed after the list was written is kept, and named.
 void removelater(Voice& v, host::Dir& dir);
 
-// An output was decoded completely: it ended with its registered end line,
-// did not fail, holds no known damage (repaired or not), and every input
-// file read while it was open gave it at least one data line, except the
-// file of its begin line and the file in which its end line was
-// registered (either may hold nothing else).
+// An output was decoded completely: a yEnc output when its check proved it
+// whole; any other when it ended with its registered end line, did not
+// fail, no input file failed to open while it was open, every input file
+// read while it was open gave it at least one data line, except the file
+// of its begin line and the file in which its end line was registered
+// (either may hold nothing else), and, read from two files or more, it had
+// some data at all.
 bool decodedcompletely(const OutputRecord& o);
 
 // What the clean-up may do with the parts of the plan's complete runs.
 struct PartsVerdict {
-    // The parts that may be deleted, in plan order: each was read by some
-    // output, every output that read it was decoded completely, no output
-    // was written to its name (letter case ignored), and no part of its run
-    // held data lines that went into no output.
+    // The parts that may be deleted, in plan order.  A part may go only
+    // when its run is whole (every part of it was read, every part but a
+    // part 0 by some output, and every data line found in them went into
+    // an output that proves it), its run's subjects
+    // are the same apart from the part numbers, it was read by some output,
+    // every output that read it proves it, and no output was written to its
+    // name (letter case ignored as the file system does).  An output proves what it read when it
+    // was decoded completely and not written over later in the run (by a
+    // later output of the same name).
     std::vector<std::string> remove;
     // The other parts of complete runs, in plan order.
     std::vector<std::string> keep;
-    // Some output failed: no part is deleted, now or by a later "/r" (every
-    // part is kept).
-    bool outputfailed = false;
+    // The outputs that could not be created or written, in the order made.
+    std::vector<std::string> failed;
 };
-// The one place that reads the output records for the clean-up.
+// The one place that reads the records for the clean-up: the outputs and
+// the input files read.
 PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs,
-                         std::span<const StrayLines> stray = {});
+                         const std::vector<InputRecord>& read);
 
 // What the clean-up works on.
 struct CleanupInput {
@@ -59,15 +70,17 @@ struct CleanupInput {
     RunFiles& files;
     const Plan& plan;
     const std::vector<OutputRecord>& outputs;
+    const std::vector<InputRecord>& read;
     bool setdelete;  // "/d": the parts are deleted without asking
-    std::span<const StrayLines> stray = {};  // data lines that went into no output
 };
 // The clean-up at the end of a run, after the last output is closed and
 // the final report is done: the verdict on the parts, acted on.  The parts
 // that were not decoded completely are kept (and named); then "/d", the
 // empty list, or the closing question.  Before a part is deleted, or the
 // list left for a later "/r", the directory is flushed to stable storage
-// and the list takes the name "zorv_ok.log" in one step.
+// and the list takes the name "zorv_ok.log" in one step.  A part that is
+// no longer the file that was read (another file, or its size or
+// modification time changed) is kept, and named.
 void cleanup(const CleanupInput& in);
 
 // A run that stops early gives up its list.

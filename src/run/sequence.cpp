@@ -1,5 +1,6 @@
 #include "ask/ask.hpp"
 #include "decode/decode.hpp"
+#include "decode/encodings.hpp"
 #include "fileset/fileset.hpp"
 #include "ordering/ordering.hpp"
 #include "report/report.hpp"
@@ -18,49 +19,60 @@ void finalreport(Run& r) {
             say(r.voice, "Could not Open any Files\n", "Could not Open any Files!            \n");
         say(r.voice, "No UUDeCoded File Created!\n", "No UUDeCoded File Created!             \n");
     }
-    const bool wasopen = r.out.isopen();
-    if (wasopen) {
+    {
         Decoding d = r.decoding();
-        finishoutput(d, OutputEnd::open);
+        reportpartials(d);
     }
+    const bool wasopen = r.out.isopen();
+    Decoding d = r.decoding();
+    if (wasopen) finishoutput(d, OutputEnd::open);
+    finishallyenc(d, OutputEnd::open);
     if (r.dec.opened && !wasopen && r.walked && !r.dec.uuend) say(r.voice, std::string(41, ' '));
     if (r.opt.logfile) closelogfile(r.voice);
 }
 
-void onefilerun(Run& r, const std::string& name) {
-    openoklist(r.voice, r.dir, r.files);
+// False when the run could not start its OK list: it stops there.
+bool onefilerun(Run& r, const std::string& name) {
+    if (!openoklist(r.voice, r.dir, r.files)) return false;
     if (r.opt.logfile) openlogfile(r.voice, r.dir);
     Decoding d = r.decoding();
     processfile(d, name);
+    return true;
 }
 
 }  // namespace
 
-void startlistrun(Run& r, std::string last, std::string secondlast) {
+bool startlistrun(Run& r, std::string last, std::string secondlast) {
     // A single pattern is the last name, as typed.
     const std::vector<std::string> patterns = r.patterns.empty() ? std::vector<std::string>{last} : r.patterns;
     last = host::lowered(last);
+    // The bounds belong to the range run; a pattern run takes every name
+    // that its patterns match.
     if (r.opt.setoldmethod)
         r.bounds = {host::lowered(secondlast), last};
     else
-        r.bounds = {"!", kScratchName};
+        r.bounds = Bounds{{}, {}, true};
     r.names = r.opt.setoldmethod ? readallname(r.dir) : newreadallname(r.dir, patterns);
+    // The OK list before the log: a run that cannot start its list stops
+    // before it has made or changed anything.
+    if (!openoklist(r.voice, r.dir, r.files)) return false;
     if (r.opt.logfile) openlogfile(r.voice, r.dir);
-    openoklist(r.voice, r.dir, r.files);
+    return true;
 }
 
 namespace {
 
-void listrun(Run& r, const std::string& last, const std::string& secondlast) {
-    startlistrun(r, last, secondlast);
-    r.plan = sortname({r.names, r.bounds, r.dir, r.voice});
+bool listrun(Run& r, const std::string& last, const std::string& secondlast) {
+    if (!startlistrun(r, last, secondlast)) return false;
+    r.plan = sortname({r.names, r.bounds, r.dir, r.voice, ListEnd::above});
     if (r.plan.found) tell(r.voice, "\nStart Decoding......\n");
     // The decode order is walked within the same range, an empty entry as
     // its end marker.
     Decoding d = r.decoding();
     const std::span<const std::string> order = r.plan.decodeorder;
-    for (const std::string& name : selectnames(order, r.bounds, true).names(order)) processfile(d, name);
+    for (const std::string& name : selectnames(order, r.bounds, ListEnd::empty).names(order)) processfile(d, name);
     r.walked = true;
+    return true;
 }
 
 // One run at a time in a directory: a second one would read, replace and
@@ -77,6 +89,7 @@ int stoprun(Run& r) {
     say(r.voice, "\nInput Ended, No Answer! Run Stopped.\n");
     Decoding d = r.decoding();
     finishoutput(d, OutputEnd::stopped);
+    finishallyenc(d, OutputEnd::stopped);
     if (r.opt.logfile) closelogfile(r.voice);
     stopoklist(r.voice, r.dir, r.files);
     return 2;
@@ -138,43 +151,48 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
 
     const std::string& last = argv[argc - 1];
     const std::string& secondlast = argv[argc - 2];
+    // Every name is opened in the current directory, and the bounds of a
+    // range are names of it, so a name that points elsewhere could only
+    // fail or take the wrong file: refused before anything is touched.
+    for (const std::string& n : names) {
+        if (!namewithdirectory(n)) continue;
+        tell(r.voice, fmt("Name with a Directory: %s\nZorv Works on the Files of the Current Directory Only: "
+                          "Change to that Directory First!\n",
+                          {n}));
+        return 1;
+    }
     if (r.opt.setoldmethod && secondlast > last) {
         tell(r.voice, "Invalid Index File Range!\n");
         return 1;
     }
-    if (!r.opt.setoldmethod) {
-        // Every listed name is opened in the current directory, so a name
-        // that points elsewhere could only fail or take the wrong file.
-        for (const std::string& n : names) {
-            if (!namewithdirectory(n)) continue;
-            tell(r.voice, fmt("Name with a Directory: %s\nZorv Works on the Files of the Current Directory Only: "
-                        "Change to that Directory First!\n",
-                        {n}));
-            return 1;
-        }
-        if (names.size() > 1) r.patterns = names;
-    }
+    if (!r.opt.setoldmethod && names.size() > 1) r.patterns = names;
     // Two equal names are the one-file run of "/o"; several names of a
     // normal run are patterns, however they repeat.
     if (secondlast == last && (r.opt.setoldmethod || names.size() < 2)) r.opt.onefile = true;
     if (!lockdirectory(r)) return 1;
 
     try {
-        if (r.opt.onefile && r.opt.setoldmethod)
-            onefilerun(r, host::lowered(secondlast));
-        else
-            listrun(r, last, secondlast);
+        const bool started = r.opt.onefile && r.opt.setoldmethod ? onefilerun(r, host::lowered(secondlast))
+                                                                   : listrun(r, last, secondlast);
+        if (!started) {
+            r.voice.con.flush();
+            return 3;
+        }
         finalreport(r);
         closeinput(r.dec);
-        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.opt.setdelete, r.out.stray});
+        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.out.read, r.opt.setdelete});
     } catch (const InputEnded&) {
         closeinput(r.dec);
         return stoprun(r);
     }
     r.voice.con.flush();
     if (r.out.anyfailed() || r.voice.filefailed) return 3;
-    // Some output holds data known to be damaged.
-    return r.out.anydamaged() ? 4 : 0;
+    // An output with damaged data, or a yEnc output whose sizes or CRCs do
+    // not prove it whole.
+    if (r.out.anydamaged()) return 4;
+    for (const OutputRecord& o : r.out.finished)
+        if (o.yenc && !o.yenc->verified) return 4;
+    return 0;
 }
 
 }  // namespace zorv

@@ -67,7 +67,7 @@ int run_program(Run& r, const std::vector<std::string>& argv);
 
 // The start of a list run: the bounds of the walk, the name list, the log
 // (with "/l") and the OK list; the ordering step comes next.
-void startlistrun(Run& r, std::string last, std::string secondlast);
+bool startlistrun(Run& r, std::string last, std::string secondlast);
 
 void showusage(Voice& v);
 void showhelp(Voice& v);

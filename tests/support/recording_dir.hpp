@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,8 @@ public:
     explicit RecordingDir(const std::string& path) : real_(host::open_directory(path)) {}
 
     bool exists(std::string_view name) override { return real_->exists(name); }
+    bool cancreate(std::string_view name) override { return real_->cancreate(name); }
+    std::optional<host::FileStamp> stamp(std::string_view name) override { return real_->stamp(name); }
     std::unique_ptr<host::InFile> open_text(std::string_view name) override {
         note("open " + std::string(name));
         return real_->open_text(name);
@@ -70,6 +73,14 @@ private:
         bool write(const void* data, std::size_t n) override {
             dir_.note("write " + name_);
             return f_->write(data, n);
+        }
+        bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
+            dir_.note("write " + name_);
+            return f_->writeat(offset, data, n);
+        }
+        bool resize(std::uint64_t size) override {
+            dir_.note("write " + name_);
+            return f_->resize(size);
         }
         bool close() override {
             dir_.note("close " + name_);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,81 +100,125 @@ OutputRecord rec(std::vector<OutputRecord::Input> inputs, int endinput, OutputEn
     return o;
 }
 
-OutputRecord damaged(OutputRecord o, int lines, int repaired, int cutshort) {
-    o.damaged = lines;
-    o.repaired = repaired;
-    o.cutshort = cutshort;
+OutputRecord missed(OutputRecord o) {
+    o.missedinput = true;
     return o;
 }
 
 struct ProvenCase {
     const char* what;
     std::vector<OutputRecord> outputs;
-    std::vector<std::string> listed;
+    // The plan's complete runs by their parts' names; run r's subjects read
+    // "post r (k/n)" unless `subjects` gives one.
+    std::vector<std::vector<std::string>> runs;
     std::vector<std::string> proven;
-    std::vector<StrayLines> stray = {};  // data lines that went into no output
+    std::vector<std::string> unread = {};  // parts never opened (every other part was read)
+    std::vector<std::string> stray = {};   // parts with data lines that went into no output
+    std::map<std::string, std::string> subjects = {};
+    int firstpart = 1;  // the part number of each run's first part
 };
 
 class Proven : public ::testing::TestWithParam<ProvenCase> {};
 
-void PrintTo(const ProvenCase& c, std::ostream* os) {
-    *os << c.what << ": listed " << test::legible(c.listed) << " -> proven " << test::legible(c.proven);
-}
+void PrintTo(const ProvenCase& c, std::ostream* os) { *os << c.what << " -> proven " << test::legible(c.proven); }
 
-TEST_P(Proven, OnlyPartsEveryOutputDecodedCompletely) {
+TEST_P(Proven, OnlyPartsOfWholeRunsThatEveryOutputProves) {
     const ProvenCase& c = GetParam();
-    // The listed parts as the plan's complete runs: the first alone, the rest in one.
     Plan plan;
-    for (const std::string& n : c.listed) plan.complete.push_back({n, "subject"});
-    if (c.listed.size() == 1) plan.runsizes = {1};
-    if (c.listed.size() > 1) plan.runsizes = {1, c.listed.size() - 1};
-    const PartsVerdict v = decideparts(plan, c.outputs, c.stray);
+    std::vector<InputRecord> read;
+    std::vector<std::string> listed;
+    auto has = [](const std::vector<std::string>& v, const std::string& n) {
+        return std::find(v.begin(), v.end(), n) != v.end();
+    };
+    for (std::size_t r = 0; r < c.runs.size(); ++r) {
+        for (std::size_t k = 0; k < c.runs[r].size(); ++k) {
+            const std::string& n = c.runs[r][k];
+            auto given = c.subjects.find(n);
+            const std::string subject = given != c.subjects.end() ? given->second
+                                                                  : "post " + std::to_string(r) + " (" + std::to_string(k + 1) +
+                                                                        "/" + std::to_string(c.runs[r].size()) + ")";
+            plan.complete.push_back({n, subject, c.firstpart + static_cast<int>(k)});
+            listed.push_back(n);
+            if (!has(c.unread, n)) read.push_back({n, std::nullopt, has(c.stray, n) ? 3 : 0});
+        }
+        plan.runsizes.push_back(c.runs[r].size());
+    }
+    const PartsVerdict v = decideparts(plan, c.outputs, read);
     EXPECT_EQ(v.remove, c.proven);
     std::vector<std::string> rest;
-    for (const std::string& n : c.listed)
-        if (std::find(c.proven.begin(), c.proven.end(), n) == c.proven.end()) rest.push_back(n);
+    for (const std::string& n : listed)
+        if (!has(c.proven, n)) rest.push_back(n);
     EXPECT_EQ(v.keep, rest);
-    const bool failed = std::any_of(c.outputs.begin(), c.outputs.end(), [](const OutputRecord& o) { return o.failed; });
-    EXPECT_EQ(v.outputfailed, failed);
+    std::vector<std::string> failed;
+    for (const OutputRecord& o : c.outputs)
+        if (o.failed) failed.push_back(o.name);
+    EXPECT_EQ(v.failed, failed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Proven,
     ::testing::Values(
-        ProvenCase{"three_parts_each_with_data", {rec({{"a", 2}, {"b", 3}, {"c", 1}}, 2)}, {"a", "b", "c"}, {"a", "b", "c"}},
+        ProvenCase{"three_parts_each_with_data", {rec({{"a", 2}, {"b", 3}, {"c", 1}}, 2)}, {{"a", "b", "c"}}, {"a", "b", "c"}},
         ProvenCase{"begin_file_and_end_file_may_hold_nothing_else",
-                   {rec({{"a", 0}, {"b", 5}, {"c", 0}}, 2)}, {"a", "b", "c"}, {"a", "b", "c"}},
+                   {rec({{"a", 0}, {"b", 5}, {"c", 0}}, 2)}, {{"a", "b", "c"}}, {"a", "b", "c"}},
         ProvenCase{"a_middle_file_without_data_keeps_every_part",
-                   {rec({{"a", 2}, {"b", 0}, {"c", 1}}, 2)}, {"a", "b", "c"}, {}},
+                   {rec({{"a", 2}, {"b", 0}, {"c", 1}}, 2)}, {{"a", "b", "c"}}, {}},
         ProvenCase{"end_registered_in_the_next_file_which_gave_nothing",
-                   {rec({{"a", 2}, {"b", 1}, {"c", 0}}, 2)}, {"a", "b", "c"}, {"a", "b", "c"}},
+                   {rec({{"a", 2}, {"b", 1}, {"c", 0}}, 2)}, {{"a", "b", "c"}}, {"a", "b", "c"}},
         ProvenCase{"an_early_file_without_data_before_the_end_file",
-                   {rec({{"a", 2}, {"b", 0}, {"c", 0}}, 2)}, {"a", "b", "c"}, {}},
-        ProvenCase{"open_at_the_final_report", {rec({{"a", 2}, {"b", 2}}, -1, OutputEnd::open)}, {"a", "b"}, {}},
+                   {rec({{"a", 2}, {"b", 0}, {"c", 0}}, 2)}, {{"a", "b", "c"}}, {}},
+        ProvenCase{"two_files_and_no_data_at_all", {rec({{"a", 0}, {"b", 0}}, 1)}, {{"a", "b"}}, {}},
+        ProvenCase{"one_file_and_no_data", {rec({{"a", 0}}, 0)}, {{"a"}}, {"a"}},
+        ProvenCase{"open_at_the_final_report", {rec({{"a", 2}, {"b", 2}}, -1, OutputEnd::open)}, {{"a", "b"}}, {}},
         ProvenCase{"given_up_at_a_begin_line_keeps_the_file_that_completed_the_next",
-                   {rec({{"a", 2}, {"b", 0}}, -1, OutputEnd::givenup), rec({{"b", 2}}, 0)}, {"a", "b"}, {}},
-        ProvenCase{"a_failed_output", {rec({{"a", 2}}, 0, OutputEnd::endline, true)}, {"a"}, {}},
-        // One failed output keeps every part, those of complete outputs too.
+                   {rec({{"a", 2}, {"b", 0}}, -1, OutputEnd::givenup), rec({{"b", 2}}, 0)}, {{"a"}, {"b"}}, {}},
+        // The run's data all went into the complete output: its part that
+        // an output given up also read stays, the other goes.
+        ProvenCase{"given_up_at_a_begin_line_in_the_first_part_of_a_run",
+                   {rec({{"a", 2}, {"b", 0}}, -1, OutputEnd::givenup, false, "a.bin"), rec({{"b", 2}, {"c", 2}}, 1)},
+                   {{"a"}, {"b", "c"}}, {"c"}},
+        ProvenCase{"a_failed_output_that_took_no_data",
+                   {rec({{"a", 0}}, -1, OutputEnd::open, true, "con"), rec({{"a", 1}, {"b", 2}}, 1)},
+                   {{"a", "b"}}, {}},
+        ProvenCase{"a_failed_output", {rec({{"a", 2}}, 0, OutputEnd::endline, true)}, {{"a"}}, {}},
+        // A failed output keeps the parts of its own run only.
         ProvenCase{"a_failed_output_elsewhere",
-                   {rec({{"a", 2}}, 0), rec({{"b", 2}}, 0, OutputEnd::endline, true, "b.bin")}, {"a", "b"}, {}},
-        ProvenCase{"never_read_by_an_output", {rec({{"a", 2}}, 0)}, {"a", "text", "gone"}, {"a"}},
+                   {rec({{"a", 2}}, 0), rec({{"b", 2}}, 0, OutputEnd::endline, true, "b.bin")}, {{"a"}, {"b"}}, {"a"}},
+        ProvenCase{"a_failed_output_in_one_part_of_a_run",
+                   {rec({{"a", 2}}, 0), rec({{"b", 2}}, 0, OutputEnd::endline, true, "b.bin"), rec({{"c", 1}}, 0)},
+                   {{"a", "b"}, {"c"}}, {"c"}},
+        ProvenCase{"a_part_could_not_be_opened_while_the_output_was_open",
+                   {missed(rec({{"a", 2}, {"c", 2}}, 1))}, {{"a", "b", "c"}}, {}, {"b"}},
+        ProvenCase{"a_part_of_the_run_never_opened", {rec({{"a", 2}, {"b", 2}}, 1)}, {{"a", "b", "c"}}, {}, {"c"}},
+        ProvenCase{"data_lines_that_went_into_no_output",
+                   {rec({{"a", 2}}, 0)}, {{"a", "b"}}, {}, {}, {"b"}},
+        ProvenCase{"written_over_by_a_later_output_of_the_same_name",
+                   {rec({{"a", 2}}, 0, OutputEnd::endline, false, "pic.gif"),
+                    rec({{"b", 2}}, 0, OutputEnd::endline, false, "PIC.GIF")},
+                   {{"a"}, {"b"}}, {"b"}},
+        ProvenCase{"subjects_that_differ_apart_from_the_part_numbers",
+                   {rec({{"a", 2}, {"b", 1}}, 1)}, {{"a", "b"}}, {}, {}, {},
+                   {{"a", "a.gif (1/2)"}, {"b", "b.gif (2/2)"}}},
+        ProvenCase{"subjects_alike_but_for_widened_part_numbers",
+                   {rec({{"a", 2}, {"b", 2}, {"c", 1}}, 2)}, {{"a", "b", "c"}}, {"a", "b", "c"}, {}, {},
+                   {{"a", "x [01/10] y"}, {"b", "x [02/10] y"}, {"c", "x [10/10] y"}}},
+        // An end line too early: the later parts are read with no output open.
+        ProvenCase{"later_parts_read_with_no_output_open", {rec({{"a", 2}}, 0)}, {{"a", "b", "c"}}, {}},
+        ProvenCase{"a_part_0_that_no_output_read", {rec({{"a", 2}, {"b", 1}}, 1)}, {{"n", "a", "b"}}, {"a", "b"}, {}, {},
+                   {}, 0},
+        ProvenCase{"never_read_by_an_output", {rec({{"a", 2}}, 0)}, {{"a"}, {"text", "gone"}}, {"a"}, {"gone"}},
         ProvenCase{"a_name_an_output_was_written_to", {rec({{"self.uue", 2}}, 0, OutputEnd::endline, false, "SELF.UUE")},
-                   {"self.uue"}, {}},
-        ProvenCase{"two_outputs_in_one_file_both_complete", {rec({{"a", 1}}, 0), rec({{"a", 1}, {"b", 1}}, 1)},
-                   {"b", "a"}, {"b", "a"}},
+                   {{"self.uue"}}, {}},
+        ProvenCase{"two_outputs_in_one_file_both_complete",
+                   {rec({{"a", 1}}, 0, OutputEnd::endline, false, "one.bin"), rec({{"a", 1}, {"b", 1}}, 1)},
+                   {{"b"}, {"a"}}, {"b", "a"}},
         ProvenCase{"nothing_listed", {rec({{"a", 1}}, 0)}, {}, {}},
-        // Known damage keeps the output's parts, repaired or not; the other
-        // outputs' parts go.
-        ProvenCase{"damaged_lines_repaired", {rec({{"a", 2}}, 0), damaged(rec({{"b", 2}, {"c", 2}}, 1, OutputEnd::endline), 1, 1, 0)},
-                   {"a", "b", "c"}, {"a"}},
-        ProvenCase{"a_part_cut_short", {rec({{"a", 2}}, 0), damaged(rec({{"b", 9}, {"c", 3}, {"d", 9}, {"e", 1}}, 3), 0, 0, 1)},
-                   {"a", "b", "c", "d", "e"}, {"a"}},
-        // Data lines that went into no output, in one part of a run: every
-        // part of that run stays, those of other runs go.
-        ProvenCase{"stray_data_in_a_run", {rec({{"a", 2}}, 0), rec({{"b", 2}, {"c", 2}}, 1)}, {"a", "b", "c", "d"}, {"a"},
-                   {{"d", 3}}},
-        ProvenCase{"stray_data_outside_the_runs", {rec({{"a", 2}}, 0), rec({{"b", 2}, {"c", 2}}, 1)}, {"a", "b", "c"},
-                   {"a", "b", "c"}, {{"x", 3}}}),
+        // Damaged data (stray base64, a boundary that never came) keeps the
+        // output's own parts, and only those.
+        ProvenCase{"a_damaged_output_keeps_its_parts",
+                   {[] { auto o = rec({{"a", 1}}, 0); o.damage = "1 stray character"; return o; }(),
+                    rec({{"b", 1}}, 0, OutputEnd::endline, false, "b.bin")},
+                   {{"a"}, {"b"}}, {"b"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -172,12 +172,12 @@ TEST_P(Found, RepairedAndRecorded) {
     ASSERT_FALSE(t.run.out.isopen()) << t.con.out;
     ASSERT_EQ(t.run.out.finished.size(), 1u);
     const OutputRecord& o = t.run.out.finished[0];
-    EXPECT_EQ(o.damaged, c.damaged);
+    EXPECT_EQ(o.damagedlines, c.damaged);
     EXPECT_EQ(o.repaired, c.repaired);
     EXPECT_EQ(o.cutshort, c.cutshort);
     EXPECT_EQ(t.scratch.get("pic.bin") == expect, c.whole) << t.scratch.get("pic.bin").size() << " bytes";
     // One line names the damage, right after the line that names the output.
-    const bool reported = t.con.out.find("pic.bin\nDamaged Data Lines: ") != std::string::npos;
+    const bool reported = t.con.out.find("pic.bin\nDamaged Data (") != std::string::npos;
     EXPECT_EQ(reported, c.damaged > 0 || c.cutshort > 0) << t.con.out;
 }
 
@@ -267,7 +267,7 @@ TEST_P(Stray, CountedPerInputFile) {
     Decoding d = t.run.decoding();
     for (std::size_t f = 0; f < c.files.size(); ++f) processfile(d, "p" + std::to_string(f + 1));
     std::vector<int> got(c.files.size(), 0);
-    for (const StrayLines& s : t.run.out.stray) got[static_cast<std::size_t>(s.filename[1] - '1')] += s.lines;
+    for (const InputRecord& r : t.run.out.read) got[static_cast<std::size_t>(r.filename[1] - '1')] += r.straylines;
     EXPECT_EQ(got, c.stray);
     EXPECT_EQ(t.scratch.get("out.bin").size(), c.bytes);
 }

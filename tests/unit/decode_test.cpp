@@ -69,6 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EmptyFile", "", {{"", true}}},
         ReadCase{"EmptyLines", "\n\nx\n", {{"", false}, {"", false}, {"x", false}, {"", true}}},
         ReadCase{"CarriageReturnsDropped", kFull + "\r\n" + "a\rb\r\r\n", {{kFull, false}, {"ab", false}, {"", true}}},
+        // No line feed in the first 64 KiB, and carriage returns: they end the lines.
+        ReadCase{"CarriageReturnLines", kFull + "\r" + "two\r\rend\rlast",
+                 {{kFull, false}, {"two", false}, {"", false}, {"end", false}, {"last", true}}},
+        ReadCase{"CarriageReturnLinesCtrlZ", "one\rtw\x1ao\r", {{"one", false}, {"tw", true}, {"", true}}},
         ReadCase{"CtrlZEndsTheData", "one\ntw\x1ao\nthree\n", {{"one", false}, {"tw", true}, {"", true}}},
         ReadCase{"CtrlZRightAfterALineFeed", "one\n\x1a" "two\n", {{"one", false}, {"", true}}},
         ReadCase{"Line489Whole", std::string(489, 'h') + "\nx\n", {{std::string(489, 'h'), false}, {"x", false}}},
@@ -90,6 +94,35 @@ TEST(Reader, LinesAcrossTheStreamBuffer) {
         lines.push_back(std::string(static_cast<std::size_t>(k % 97), static_cast<char>('a' + k % 26)));
         input += lines.back() + (k % 3 == 0 ? "\r\n" : "\n");
     }
+    test::TestRun t;
+    t.scratch.put("in", input);
+    t.run.dec.ifp = t.run.dir.open_text("in");
+    for (const auto& l : lines) {
+        readline(t.run.dec);
+        ASSERT_FALSE(t.run.dec.endfile);
+        ASSERT_EQ(std::string(t.run.dec.inline_.get(), static_cast<std::size_t>(t.run.dec.length)), l);
+    }
+    readline(t.run.dec);
+    EXPECT_TRUE(t.run.dec.endfile);
+    EXPECT_EQ(t.run.dec.length, 0);
+}
+
+TEST(Reader, CarriageReturnLinesAcrossTheStreamBuffer) {
+    // A file of carriage-return lines (none in its first 64 KiB ends in a
+    // line feed), then CR LF lines: each CR LF is one line end, also where
+    // the reader's 64 KiB blocks fall between its two characters.
+    std::string input;
+    std::vector<std::string> lines;
+    const auto add = [&](std::size_t n, const char* end) {
+        lines.push_back(std::string(n, static_cast<char>('a' + lines.size() % 26)));
+        input += lines.back() + end;
+    };
+    while (input.size() < 70 * 1024) add(lines.size() % 50, "\r");
+    for (const std::size_t boundary : {128 * 1024, 192 * 1024}) {
+        while (input.size() + 40 < boundary) add(30, "\r\n");
+        add(boundary - 1 - input.size(), "\r\n");  // its CR the block's last byte
+    }
+    add(10, "\r\n");
     test::TestRun t;
     t.scratch.put("in", input);
     t.run.dec.ifp = t.run.dir.open_text("in");
@@ -306,7 +339,7 @@ TEST(Naming, ChangedNameIsTakenAsTyped) {
     EXPECT_FALSE(t.scratch.has("veryname.jpe"));
 }
 
-TEST(Naming, NoNameFieldCannotBeCreated) {
+TEST(Naming, NoNameFieldIsOfferedTheSafeName) {
     for (const char* line : {"begin 644\n", "begin 644 \n", "begin \n"}) {
         SCOPED_TRACE(line);
         test::TestRun t;
@@ -315,11 +348,13 @@ TEST(Naming, NoNameFieldCannotBeCreated) {
         r.dec.length = static_cast<int>(std::strlen(line)) - 1;
         Decoding d = r.decoding();
         getname(d);
-        EXPECT_EQ(r.out.outfilename, "");
-        EXPECT_FALSE(r.out.ofp);
-        EXPECT_TRUE(r.out.failed());
-        EXPECT_TRUE(r.out.anyfailed());
-        EXPECT_EQ(t.con.out, "Could not Create !\n");
+        EXPECT_EQ(r.out.outfilename, "_");
+        EXPECT_TRUE(r.out.ofp);
+        EXPECT_FALSE(r.out.anyfailed());
+        EXPECT_TRUE(t.scratch.has("_"));
+        EXPECT_EQ(t.con.out,
+                  "Cannot Create a File Named  Here, ReNamed it to _\n"
+                  "Like the name?! (C)hange or (K)eep it... Action -> Keep it...\n");
     }
 }
 
@@ -366,8 +401,12 @@ TEST_P(Joining, ThreePartsGiveTheWholeFile) {
     for (const char* name : {"a.01", "a.02", "a.03"}) {
         processfile(d, name);
         if (std::string(name) != "a.03") {
+            // Still open, with two data lines from each part read so far.
             EXPECT_TRUE(r.out.isopen());
-            EXPECT_EQ(t.scratch.get("pic.gif").size(), std::string(name) == "a.01" ? 90u : 180u);
+            ASSERT_TRUE(r.out.current);
+            EXPECT_EQ(r.out.current->inputs.size(), std::string(name) == "a.01" ? 1u : 2u);
+            EXPECT_EQ(r.out.current->inputs.back().filename, name);
+            EXPECT_EQ(r.out.current->inputs.back().datalines, 2);
         }
     }
     EXPECT_FALSE(r.out.isopen());

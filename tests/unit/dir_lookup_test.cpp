@@ -21,6 +21,7 @@ TEST(DirLookupKept, FindsWhatItCreatedInAnyCase) {
         auto out = dir.create(n);
         ASSERT_TRUE(out);
         EXPECT_TRUE(out->write(n));
+        EXPECT_TRUE(out->close());
     }
     EXPECT_TRUE(dir.exists("new.bin"));
     EXPECT_TRUE(dir.exists("OTHER.DAT"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "fakes.hpp"
@@ -10,6 +11,12 @@ namespace zorv {
 namespace {
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
 
 // ---------------------------------------------------------------- patterns
 
@@ -46,7 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"*.", "abc", false},  // only ".*" has the no-dot rule
                       MatchCase{"?.*", "a", true}, MatchCase{"b.01", "b.01", true}, MatchCase{"b.01", "b.011", false},
                       MatchCase{"x;rm -f *", "x;rm -f y", true},  // nothing in a pattern is a command
-                      MatchCase{"**?*", "ab", true}, MatchCase{"*?*?*?", "ab", false}));
+                      MatchCase{"**?*", "ab", true}, MatchCase{"*?*?*?", "ab", false},
+                      MatchCase{"*", "\xc3\xbc" "ber.01", true}, MatchCase{"*.01", " blank.01", true},
+                      // Windows folds every letter, as its file system does;
+                      // the POSIX build A to Z alone, as DOS did.
+                      MatchCase{"ART\xc3\x8d" "CULO*.TXT", "art\xc3\xad" "culo1.txt", kWindows},
+                      MatchCase{"\xc3\xbc*", "\xc3\xbc" "ber", true}));
 
 // ---------------------------------------------------------------- the listing
 
@@ -58,17 +70,16 @@ std::vector<host::DirEntry> regular(std::initializer_list<const char*> names) {
 
 TEST(Listing, OrderIsNamePartThenExtensionByUnsignedBytes) {
     auto listing = makelisting(regular({"b.01", "abc.d", "a-b.01", "abc", "a.02", "\xe9t.txt", "a.10", "a.1", "z~",
-                                        "abc."}),
-                               std::nullopt, true);
-    EXPECT_EQ(listing, (std::vector<std::string>{"a.02", "a.1", "a.10", "a-b.01", "abc", "abc.", "abc.d", "b.01",
-                                                 "z~", "\xe9t.txt", kScratchName}));
+                                        "abc.", "~~~~~~~~.~~~", "~~~~~~~~~", " x", "\tt"}),
+                               std::nullopt);
+    EXPECT_EQ(listing, (std::vector<std::string>{"\tt", " x", "a.02", "a.1", "a.10", "a-b.01", "abc", "abc.", "abc.d",
+                                                 "b.01", "z~", "~~~~~~~~.~~~", "~~~~~~~~~", "\xe9t.txt"}));
 }
 
 TEST(Listing, KeepsRegularVisibleOneLineNamesLowerCased) {
     std::vector<host::DirEntry> entries{{"Pic.GIF", true},   {".hidden", true}, {"sub", false},
                                         {"two\nlines", true}, {"A.01", true},    {"FIFO", false}};
-    EXPECT_EQ(makelisting(entries, std::nullopt, true),
-              (std::vector<std::string>{"a.01", "pic.gif", kScratchName}));
+    EXPECT_EQ(makelisting(entries, std::nullopt), (std::vector<std::string>{"a.01", "pic.gif"}));
 }
 
 TEST(Listing, LeavesOutNamesTheOkListCannotCarryAndListsCaseVariantsOnce) {
@@ -77,32 +88,41 @@ TEST(Listing, LeavesOutNamesTheOkListCannotCarryAndListsCaseVariantsOnce) {
     std::vector<host::DirEntry> entries{{"important.doc\r", true}, {"a\x1a.01", true}, {"ART.1", true},
                                         {"Art.1", true},            {"art.1", true},     {"b.01", true},
                                         {"B.01", false}};
-    EXPECT_EQ(makelisting(entries, std::nullopt, true),
-              (std::vector<std::string>{"art.1", "b.01", kScratchName}));
-    EXPECT_EQ(makelisting(entries, "*.*", false), (std::vector<std::string>{"art.1", "b.01"}));
-}
-
-TEST(Listing, ScratchNameOnceAndOnlyWhereItMatches) {
-    auto entries = regular({"a.01", "~~~~~~~~.~~~", "b.uue"});
-    EXPECT_EQ(makelisting(entries, std::nullopt, true), (std::vector<std::string>{"a.01", "b.uue", kScratchName}));
-    EXPECT_EQ(makelisting(entries, "*.*", true), (std::vector<std::string>{"a.01", "b.uue", kScratchName}));
-    EXPECT_EQ(makelisting(entries, "a.*", true), (std::vector<std::string>{"a.01"}));
-    EXPECT_EQ(makelisting(entries, "*.*", false), (std::vector<std::string>{"a.01", "b.uue"}));
-    EXPECT_EQ(makelisting({}, "nothing.*", true), (std::vector<std::string>{}));
+    EXPECT_EQ(makelisting(entries, std::nullopt), (std::vector<std::string>{"art.1", "b.01"}));
+    EXPECT_EQ(makelisting(entries, "*.*"), (std::vector<std::string>{"art.1", "b.01"}));
 }
 
 TEST(Listing, SeveralPatternsListEachNameOnceInListingOrder) {
-    auto entries = regular({"b.uue", "A.01", "a.02", "notes", "z.txt"});
+    auto entries = regular({"b.uue", "A.01", "a.02", "notes", "z.txt", "~~~~~~~~.~~~"});
     entries.push_back({"sub", false});  // a directory never matches, named or not
     // Overlapping patterns, a literal name in another letter case, a name
     // that matches nothing: each listed name once, in the listing order.
-    EXPECT_EQ(makelisting(entries, std::vector<std::string>{"z.txt", "a.*", "A.01", "*.uue", "none", "sub"}, true),
+    EXPECT_EQ(makelisting(entries, std::vector<std::string>{"z.txt", "a.*", "A.01", "*.uue", "none", "sub"}),
               (std::vector<std::string>{"a.01", "a.02", "b.uue", "z.txt"}));
-    // The scratch name once when any of them matches it.
-    EXPECT_EQ(makelisting(entries, std::vector<std::string>{"*.*", "*"}, true),
-              (std::vector<std::string>{"a.01", "a.02", "b.uue", "notes", "z.txt", kScratchName}));
-    EXPECT_EQ(makelisting(entries, std::vector<std::string>{"sub"}, true), (std::vector<std::string>{}));
-    EXPECT_EQ(makelisting(entries, std::vector<std::string>{}, true), (std::vector<std::string>{}));
+    EXPECT_EQ(makelisting(entries, std::vector<std::string>{"*.*", "*"}),
+              (std::vector<std::string>{"a.01", "a.02", "b.uue", "notes", "z.txt", "~~~~~~~~.~~~"}));
+    EXPECT_EQ(makelisting(entries, std::vector<std::string>{"sub"}), (std::vector<std::string>{}));
+    EXPECT_EQ(makelisting(entries, std::vector<std::string>{}), (std::vector<std::string>{}));
+}
+
+TEST(Listing, ManyLiteralNamesAsTheyMatchOneByOne) {
+    // The names a shell expands: each one matches its own file, in any
+    // letter case, and nothing else.
+    std::vector<host::DirEntry> entries;
+    std::vector<std::string> given, listed;
+    for (int k = 0; k < 3000; ++k) {
+        const std::string n = "art" + std::to_string(10000 + k) + ".txt";
+        entries.push_back({k % 3 == 0 ? "ART" + std::to_string(10000 + k) + ".TXT" : n, true});
+        if (k % 2 == 0) {
+            given.push_back(k % 4 == 0 ? "Art" + std::to_string(10000 + k) + ".txt" : n);
+            listed.push_back(n);
+        }
+    }
+    given.push_back("art1000?.txt");  // a pattern among them
+    for (const char* odd : {"art10001.txt", "art10003.txt", "art10005.txt", "art10007.txt", "art10009.txt"})
+        listed.push_back(odd);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(makelisting(entries, given), listed);
 }
 
 struct DirNameCase {
@@ -127,7 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DirNameCase{"sub\\x", true}, DirNameCase{"sub/", true}, DirNameCase{"/tmp", true},
                       DirNameCase{"./a.01", true}, DirNameCase{"a.01", false}, DirNameCase{"*.*", false},
                       DirNameCase{"sub", false},  // a bare name: a pattern here, which a directory never matches
-                      DirNameCase{"..", false}, DirNameCase{"-x", false}, DirNameCase{"", false}));
+                      DirNameCase{"..", false}, DirNameCase{"-x", false}, DirNameCase{"", false},
+                      // On Windows a drive names the current directory of that drive.
+                      DirNameCase{"C:x", kWindows}, DirNameCase{"c:*.*", kWindows},
+                      DirNameCase{"x:", kWindows}, DirNameCase{"x.01:", false}));
 
 // ---------------------------------------------------------------- name lists
 
@@ -167,41 +190,16 @@ TEST_P(AllNameList, Table) {
 INSTANTIATE_TEST_SUITE_P(
     RangeMethod, AllNameList,
     ::testing::Values(
-        ListCase{"log_and_ok_list", {"a.01", "a.02", "zorv.log", "zorv_ok.log", kScratchName},
-                 std::string("a.01\na.02\n\n") + kScratchName + "\n"},  // 24 characters
-        ListCase{"ok_list_between", {"a.01", "zorv_ok.log", "b.01", kScratchName},
-                 std::string("a.01\n\nb.01\n") + kScratchName + "\n"},
-        ListCase{"name_after_log_stays_whole", {"a.01", "zorv.log", "zz.uue", kScratchName},
-                 std::string("a.01\nzz.uue\n") + kScratchName + "\n"},
-        ListCase{"log_before_marker", {"a.01", "zorv.log", kScratchName}, std::string("a.01\n") + kScratchName + "\n"},
-        ListCase{"log_as_last_line_stays", {"a.01", "zorv.log"}, "a.01\nzorv.log\n"},
-        ListCase{"only_exact_names", {"my_zorv_ok.log", "xzorv.log", "zorv_ok.log.bak", "zorv.logs", kScratchName},
-                 std::string("my_zorv_ok.log\nxzorv.log\nzorv_ok.log.bak\nzorv.logs\n") + kScratchName + "\n"},
-        ListCase{"marker_only", {kScratchName}, std::string(kScratchName) + "\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-class PatternNameList : public ::testing::TestWithParam<ListCase> {};
-
-TEST_P(PatternNameList, Table) {
-    const auto& c = GetParam();
-    EXPECT_EQ(joined(patternnames(c.listing)), c.expect);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    NormalMethod, PatternNameList,
-    ::testing::Values(
-        ListCase{"marker_appended", {"a.uue", "b.uue"}, std::string("a.uue\nb.uue\n") + kScratchName + "\n"},
-        ListCase{"no_names", {}, std::string(kScratchName) + "\n"},
-        ListCase{"own_files_stay_marker_not_doubled", {"a.01", "zorv.log", "zorv_ok.log", kScratchName},
-                 std::string("a.01\nzorv.log\nzorv_ok.log\n") + kScratchName + "\n"},
-        ListCase{"last_name_ending_in_tilde_is_the_marker", {"a.txt", "readme.~~~"}, "a.txt\nreadme.~~~\n"},
-        ListCase{"twelve_characters_beginning_with_tilde", {"a.txt", "~backup1.txt"}, "a.txt\n~backup1.txt\n"},
-        // The twelve-character test looks at the last name only, never into
-        // the name before it.
-        ListCase{"tilde_in_the_name_before", {"progra~1.txt", "x.uue"},
-                 std::string("progra~1.txt\nx.uue\n") + kScratchName + "\n"},
-        ListCase{"eleven_characters_beginning_with_tilde", {"~backup.txt"},
-                 std::string("~backup.txt\n") + kScratchName + "\n"}),
+        ListCase{"log_and_ok_list", {"a.01", "a.02", "zorv.log", "zorv_ok.log"}, "a.01\na.02\n\n"},
+        ListCase{"ok_list_between", {"a.01", "zorv_ok.log", "b.01"}, "a.01\n\nb.01\n"},
+        ListCase{"name_after_log_stays_whole", {"a.01", "zorv.log", "zz.uue"}, "a.01\nzz.uue\n"},
+        // The log is never an input of the run that writes it, also as the
+        // last name.
+        ListCase{"log_as_last_name", {"a.01", "zorv.log"}, "a.01\n"},
+        ListCase{"only_exact_names", {"my_zorv_ok.log", "xzorv.log", "zorv_ok.log.bak", "zorv.logs"},
+                 "my_zorv_ok.log\nxzorv.log\nzorv_ok.log.bak\nzorv.logs\n"},
+        ListCase{"tildes_are_a_name", {"a.01", "~~~~~~~~.~~~"}, "a.01\n~~~~~~~~.~~~\n"},
+        ListCase{"nothing", {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- the walk
@@ -231,32 +229,34 @@ TEST_P(Walk, Table) {
     EXPECT_EQ(s.found, c.namefound);
 }
 
-const std::string M = std::string(kScratchName) + "\n";
+// The lists here end with an end marker of their own (ListEnd::last).
+const char* const kTop = "~~~~~~~~.~~~";
+const std::string M = std::string(kTop) + "\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Bounds, Walk,
     ::testing::Values(
         WalkCase{"range_compares_bytes_not_numbers", "a.002\na.01\na.010\na.100\nb.01\n" + M, "a.01", "a.100",
                  {"a.01", "a.010", "a.100"}, true},
-        WalkCase{"empty_entry_first_is_passed_over", "\nb.01\nc.01\n" + M, "!", kScratchName, {"b.01", "c.01"}, true},
-        WalkCase{"empty_entry_later_is_handed_on", "a.01\n\nb.01\n" + M, "!", kScratchName, {"a.01", "", "b.01"}, true},
+        WalkCase{"empty_entry_first_is_passed_over", "\nb.01\nc.01\n" + M, "!", kTop, {"b.01", "c.01"}, true},
+        WalkCase{"empty_entry_later_is_handed_on", "a.01\n\nb.01\n" + M, "!", kTop, {"a.01", "", "b.01"}, true},
         WalkCase{"first_entry_above_upper_bound", "c.01\nd.01\n" + M, "a.01", "b.01", {}, false},
         WalkCase{"every_entry_below_lower_bound", "a.01\nb.01\n" + M, "x", "z", {}, false},
         WalkCase{"upper_bound_ends_the_walk", "a.01\nb.01\nc.01\n" + M, "a", "b.01", {"a.01", "b.01"}, true},
-        WalkCase{"only_the_end_marker", M, "!", kScratchName, {}, true},
-        WalkCase{"name_above_tilde_ends_normal_walk", "a.01\n\xe9t.txt\nb.01\n" + M, "!", kScratchName, {"a.01"}, true},
+        WalkCase{"only_the_end_marker", M, "!", kTop, {}, true},
+        WalkCase{"name_above_tilde_ends_normal_walk", "a.01\n\xe9t.txt\nb.01\n" + M, "!", kTop, {"a.01"}, true},
         WalkCase{"mixed_range_one_name", "#x\n(y\na.01\npicture\nq\n" + M, "/o", "picture", {"a.01", "picture"}, true},
         WalkCase{"upper_bound_below_lower", "a.100\nb.01\n" + M, "b.01", "a.100", {}, false},
-        WalkCase{"decode_list_in_its_own_order", "x.01\na.01\nm.01\n\n", "!", kScratchName, {"x.01", "a.01", "m.01"},
+        WalkCase{"decode_list_in_its_own_order", "x.01\na.01\nm.01\n\n", "!", kTop, {"x.01", "a.01", "m.01"},
                  true},
-        WalkCase{"decode_list_with_empty_entry_first", "\nb.01\n\n", "!", kScratchName, {"b.01"}, true},
-        WalkCase{"empty_decode_list", "\n", "!", kScratchName, {}, true}),
+        WalkCase{"decode_list_with_empty_entry_first", "\nb.01\n\n", "!", kTop, {"b.01"}, true},
+        WalkCase{"empty_decode_list", "\n", "!", kTop, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WalkFirstCall, YieldsTheLastEntryWithTheEndWhenItIsInRange) {
     // Passing over names below the lower bound reaches the last entry; it
     // lies in the range, so it is handed on together with the end.
-    const Selection s = selectnames(std::vector<std::string>{"a.01", "b.01", kScratchName}, {"x", kScratchName});
+    const Selection s = selectnames(std::vector<std::string>{"a.01", "b.01", kTop}, {"x", kTop});
     EXPECT_EQ(s.count, 0u);
     EXPECT_TRUE(s.atend);
     EXPECT_TRUE(s.found);
@@ -265,6 +265,31 @@ TEST(WalkFirstCall, YieldsTheLastEntryWithTheEndWhenItIsInRange) {
     EXPECT_FALSE(t.atend);
     EXPECT_EQ(t.first, 0u);
     EXPECT_EQ(t.count, 1u);
+}
+
+TEST(WalkToTheEndAbove, EveryNameCountsAndTheEndLiesAboveEveryBound) {
+    // The list ends with its names: the last one is walked like the
+    // others, and the end stops a walk as a name above the range would.
+    const std::vector<std::string> list{"a.01", "b.01", "\xc3\xbc" "ber", "~~~~~~~~~"};
+    Selection s = selectnames(list, {"a", "\xff"}, ListEnd::above);
+    EXPECT_EQ(std::vector<std::string>(s.names(list).begin(), s.names(list).end()), list);
+    EXPECT_TRUE(s.found);
+    EXPECT_FALSE(s.atend);
+    s = selectnames(list, {"\xc3\xbd", "\xff"}, ListEnd::above);  // every name below the range
+    EXPECT_EQ(s.count, 0u);
+    EXPECT_FALSE(s.atend);
+    EXPECT_FALSE(s.found);
+    s = selectnames(list, {"a", "b.01"}, ListEnd::above);
+    EXPECT_EQ(std::vector<std::string>(s.names(list).begin(), s.names(list).end()),
+              (std::vector<std::string>{"a.01", "b.01"}));
+}
+
+TEST(WalkWithoutBounds, APatternRunHandsOnTheWholeList) {
+    const std::vector<std::string> list{"\tx", " blank", "readme.~~~", "~~~~~~~~.~~~", "\xc3\xbc" "ber"};
+    const Selection s = selectnames(list, Bounds{{}, {}, true});
+    EXPECT_EQ(std::vector<std::string>(s.names(list).begin(), s.names(list).end()), list);
+    EXPECT_TRUE(s.found);
+    EXPECT_TRUE(selectnames(std::vector<std::string>{}, Bounds{{}, {}, true}).found);
 }
 
 TEST(GetOneName, ReadsEntriesAndEndsAtTheLast) {
@@ -308,40 +333,38 @@ protected:
     test::TestRun t;
 };
 
-TEST_F(RealListing, AllFilesLeaveOutOwnFilesAndKeepTheMarker) {
-    EXPECT_EQ(joined(readallname(t.run.dir)), "a.01\na.02\nab.01\nab.011\nalink.01\nb.uue\nreadme\ntarget\n\n" + M);
-    EXPECT_FALSE(t.scratch.has(kScratchName));  // nothing is created
+TEST_F(RealListing, AllFilesLeaveOutOwnFiles) {
+    EXPECT_EQ(joined(readallname(t.run.dir)), "a.01\na.02\nab.01\nab.011\nalink.01\nb.uue\nreadme\ntarget\n\n");
 }
 
 TEST_F(RealListing, Patterns) {
-    EXPECT_EQ(list("*.*"),
-              "a.01\na.02\nab.01\nab.011\nalink.01\nb.uue\nreadme\ntarget\nzorv.log\nzorv_ok.log\n" + M);
-    EXPECT_EQ(list("a.*"), "a.01\na.02\n" + M);
-    EXPECT_EQ(list("A?.0*"), "ab.01\nab.011\n" + M);
-    EXPECT_EQ(list("*.none"), M);
-    EXPECT_EQ(list("README"), "readme\n" + M);
+    EXPECT_EQ(list("*.*"), "a.01\na.02\nab.01\nab.011\nalink.01\nb.uue\nreadme\ntarget\nzorv.log\nzorv_ok.log\n");
+    EXPECT_EQ(list("a.*"), "a.01\na.02\n");
+    EXPECT_EQ(list("A?.0*"), "ab.01\nab.011\n");
+    EXPECT_EQ(list("*.none"), "");
+    EXPECT_EQ(list("README"), "readme\n");
     // Only the current directory is listed: a pattern of another one
     // matches nothing, and neither does a directory's own name.
-    EXPECT_EQ(list("sub/*.*"), M);
-    EXPECT_EQ(list("sub/*.uue"), M);
-    EXPECT_EQ(list("sub"), M);
-    EXPECT_EQ(list("a.sub"), M);
-    EXPECT_EQ(list("nothere/*.*"), M);
+    EXPECT_EQ(list("sub/*.*"), "");
+    EXPECT_EQ(list("sub/*.uue"), "");
+    EXPECT_EQ(list("sub"), "");
+    EXPECT_EQ(list("a.sub"), "");
+    EXPECT_EQ(list("nothere/*.*"), "");
 }
 
 TEST_F(RealListing, SeveralPatterns) {
     EXPECT_EQ(joined(newreadallname(t.run.dir, {"b.uue", "a.*", "A.01", "sub", "a.dir", "a.dangling"})),
-              "a.01\na.02\nb.uue\n" + M);
+              "a.01\na.02\nb.uue\n");
     EXPECT_EQ(joined(newreadallname(t.run.dir, {"zorv*", "*.*"})), list("*.*"));
 }
 
-TEST_F(RealListing, ARealScratchFileIsListedOnceAndLeftAlone) {
-    t.scratch.put(kScratchName, "mine\n");
-    const std::string range = joined(readallname(t.run.dir));
-    EXPECT_EQ(range.find(M), range.size() - M.size());
-    const std::string all = list("*.*");
-    EXPECT_EQ(all.find(M), all.size() - M.size());
-    EXPECT_EQ(t.scratch.get(kScratchName), "mine\n");
+TEST_F(RealListing, AFileOfTildesIsListedAsAnyOtherAndLeftAlone) {
+    t.scratch.put("~~~~~~~~.~~~", "mine\n");
+    EXPECT_EQ(list("*"),
+              "a.01\na.02\nab.01\nab.011\nalink.01\nb.uue\nreadme\ntarget\nzorv.log\nzorv_ok.log\n~~~~~~~~.~~~\n");
+    EXPECT_EQ(joined(readallname(t.run.dir)),
+              "a.01\na.02\nab.01\nab.011\nalink.01\nb.uue\nreadme\ntarget\n\n~~~~~~~~.~~~\n");
+    EXPECT_EQ(t.scratch.get("~~~~~~~~.~~~"), "mine\n");
 }
 
 }  // namespace

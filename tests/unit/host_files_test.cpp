@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "fakes.hpp"
@@ -40,6 +41,52 @@ TEST(TextReading, OnlyRegularFilesOpen) {
     EXPECT_FALSE(dir.open_text("missing"));
 }
 
+// The stamp that tells the file read from what stands at its name later.
+TEST(FileStamps, TellTheFileReadFromAnotherOrAChangedOne) {
+    test::OpenScratch d;
+    host::Dir& dir = d.dir;
+    d.put("PART.1", "the article\n");
+    // A whole second, which every host keeps exactly when it is set.
+    const fs::file_time_type second =
+        std::chrono::time_point_cast<std::chrono::seconds>(fs::last_write_time(d.path / "PART.1"));
+    fs::last_write_time(d.path / "PART.1", second);
+    auto f = dir.open_text("part.1");
+    ASSERT_TRUE(f);
+    const auto read = f->stamp();
+    ASSERT_TRUE(read);
+    f.reset();
+    const auto now = dir.stamp("part.1");
+    ASSERT_TRUE(now);
+    EXPECT_TRUE(read->same(*now));
+    EXPECT_EQ(now->size, 12u);
+    // Another file of the same size and times under the name.
+    fs::copy_file(d.path / "PART.1", d.path / "copy");
+    fs::last_write_time(d.path / "copy", second);
+    fs::rename(d.path / "copy", d.path / "PART.1");
+    const auto other = dir.stamp("part.1");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->size, read->size);
+    EXPECT_EQ(other->modified, read->modified);
+    EXPECT_FALSE(read->same(*other));
+    // A directory or nothing at the name has no stamp.
+    fs::create_directory(d.path / "sub");
+    EXPECT_FALSE(dir.stamp("sub"));
+    EXPECT_FALSE(dir.stamp("missing"));
+}
+
+TEST(NewNames, ADirectoryOrAnEmptyOrPathNameCannotBeCreated) {
+    test::OpenScratch d;
+    host::Dir& dir = d.dir;
+    d.put("file", "x");
+    fs::create_directory(d.path / "sub");
+    for (const char* name : {"file", "FILE", "new.bin"}) EXPECT_TRUE(dir.cancreate(name)) << name;
+    for (const char* name : {"sub", "SUB", "", ".", "..", "a/b", "../x"}) EXPECT_FALSE(dir.cancreate(name)) << name;
+#ifdef _WIN32
+    for (const char* name : {"con.txt", "AUX", "nul.tar.gz", "end.", "x:y"}) EXPECT_FALSE(dir.cancreate(name)) << name;
+    EXPECT_TRUE(dir.cancreate("con_.txt"));
+#endif
+}
+
 TEST(NameLookup, IgnoresCaseAndTheExactNameWins) {
     test::OpenScratch d;
     host::Dir& dir = d.dir;
@@ -73,6 +120,18 @@ TEST(Creating, ReplacesAnExistingCaseVariant) {
     if (test::names_keep_case_apart(d)) {
         EXPECT_FALSE(d.has("pic.gif"));
     }
+}
+
+TEST(Creating, WritesAtOffsetsInAnyOrderAndSetsTheLength) {
+    test::ScratchDir d;
+    auto dirp = host::open_directory(d.path.string());
+    auto out = dirp->create("parts.bin");
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(out->writeat(6, "world", 5));
+    EXPECT_TRUE(out->writeat(0, "hello", 5));
+    EXPECT_TRUE(out->resize(14));  // the end left a hole of zeros
+    EXPECT_TRUE(out->close());
+    EXPECT_EQ(d.get("parts.bin"), std::string("hello\0world\0\0\0", 14));
 }
 
 TEST(Creating, ReplacesASymbolicLinkAndNeverWritesItsTarget) {

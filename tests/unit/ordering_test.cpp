@@ -52,6 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         SubjectCase{"Subject: a (003/5)", "a (003/5)", 3, 5},
         SubjectCase{"Subject: file (1/2) 12/25/95", "file (1/2) 12/25/95", 25, 95},
         SubjectCase{"Subject:pic (1/2)", "pic (1/2)", 1, 2},
+        // yEnc posters' subjects: the part within the file is the last
+        // number pair, the file's place in the set ([01/10]) comes before
+        SubjectCase{"Subject: [01/10] - \"file.rar\" yEnc (1/50)", "[01/10] - \"file.rar\" yEnc (01/50)", 1, 50},
+        SubjectCase{"Subject: file.rar (1/50) yEnc", "file.rar (01/50) yEnc", 1, 50},
+        SubjectCase{"Subject: [3/10] - \"a.nfo\" yEnc 1234 bytes", "[03/10] - \"a.nfo\" yEnc 1234 bytes", 3, 10},
         // edges
         SubjectCase{"Subject:", "", 0, 0},
         SubjectCase{"Subject:    ", "", 0, 0},
@@ -325,12 +330,12 @@ protected:
         t.kbd.in = keys;
         t.run.opt.logfile = true;
         startlistrun(t.run, "*.*", "*.*");
-        plan = sortname({t.run.names, t.run.bounds, t.run.dir, t.run.voice});
+        plan = sortname({t.run.names, t.run.bounds, t.run.dir, t.run.voice, ListEnd::above});
         t.run.voice.logfp.reset();
     }
     // The ordering step over a given name list and range.
-    void order(const std::vector<std::string>& names, const Bounds& bounds) {
-        plan = sortname({names, bounds, t.run.dir, t.run.voice});
+    void order(const std::vector<std::string>& names, const Bounds& bounds, ListEnd end = ListEnd::last) {
+        plan = sortname({names, bounds, t.run.dir, t.run.voice, end});
     }
     std::string log() { return t.scratch.text("zorv.log"); }
     // The parts of the complete runs, as the OK list's lines will read.
@@ -450,7 +455,7 @@ TEST_F(SortName, NoNameInTheRange) {
 TEST_F(SortName, NoLogReportWhenTheRangeWasEmpty) {
     put({{"a.01", "x (1/1)", " 1"}});
     openlogfile(t.run.voice, t.run.dir);
-    order(readallname(t.run.dir), {"b", "c"});
+    order(readallname(t.run.dir), {"b", "c"}, ListEnd::above);
     t.run.voice.logfp.reset();
     EXPECT_FALSE(plan.found);
     EXPECT_EQ(log(), "LOG File for UUDeCoded File(s):\n\n");
@@ -460,7 +465,7 @@ TEST_F(SortName, NoLogReportWhenTheRangeWasEmpty) {
 TEST_F(SortName, UnopenableNameIsASuspectNotDropped) {
     put({{"a.01", "x (1/1)", " 1"}});
     t.kbd.in = "y";
-    order({"a.01", "gone.01", kScratchName}, {"!", kScratchName});
+    order({"a.01", "gone.01"}, Bounds{{}, {}, true});
     EXPECT_NE(t.con.out.find("FILE => gone.01 || SUBJECT => ~NO SUBJECT - gone.01\n"), std::string::npos);
     EXPECT_EQ(decodeorder(), "a.01\ngone.01\n");
 }

@@ -10,13 +10,15 @@
 # a run that failed without a byte of output is wine's failure: it is tried
 # again, with the same standard input, up to three times.  Input from a
 # terminal or a named pipe (a case that types while zorv runs) is passed on
-# as it comes, without a retry; a closed one stays closed on every try.
+# as it comes, without a retry, and the output too, line by line (the case
+# waits for a question before it acts); a closed one stays closed on every
+# try.
 set -o pipefail
 here=$(dirname "$0")
 exe=$1
 shift
 if [ -t 0 ] || { [ -p /dev/stdin ] && [ "$(readlink /proc/self/fd/0)" = "$(readlink -f /proc/self/fd/0)" ]; }; then
-  "$here/run.sh" "$exe" "$@" | perl -pe 's/\r\n/\n/g'
+  "$here/run.sh" "$exe" "$@" | perl -pe 'BEGIN { $| = 1 } s/\r\n/\n/g'
   exit
 fi
 closed=0

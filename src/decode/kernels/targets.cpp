@@ -25,7 +25,7 @@ Choice choose() {
     Choice c;
     c.targets.emplace_back(kPlain);
 #if ZORV_SIMD
-    for (const std::int64_t t : hwy::SupportedAndGeneratedTargets())
+    for (const std::int64_t t : runnabletargets())
         if (vectortarget(t)) c.targets.push_back(targetname(t));
 #endif
     // The best: the first vector one, if any.

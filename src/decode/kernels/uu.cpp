@@ -117,12 +117,20 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace zorv::kernels {
 
+#if ZORV_OWN_DISPATCH
+std::span<const UuKernel> uukernels() {
+    static const PerTarget<UuKernel (*)()> table[] = ZORV_PER_TARGET(Kernel);
+    static const std::vector<UuKernel> all = pertarget(UuKernel{kPlain, &uudecode, &uudecodefull}, table);
+    return all;
+}
+#else
 HWY_EXPORT(Kernel);
 
 std::span<const UuKernel> uukernels() {
     static const std::vector<UuKernel> all = pertarget(UuKernel{kPlain, &uudecode, &uudecodefull}, HWY_DISPATCH_TABLE(Kernel));
     return all;
 }
+#endif
 
 }  // namespace zorv::kernels
 #endif

@@ -6,6 +6,7 @@
 
 #include "decode/decode.hpp"
 #include "decode/lines.hpp"
+#include "decode/xx/kernel.hpp"
 
 namespace zorv {
 
@@ -24,8 +25,8 @@ struct Raw {
     int length = 0;
     int size = 0;
 };
-Raw rawfull(const unsigned char* p, std::size_t n) {
-    if (n < kFullChars + 2 || p[0] != 'M') return {};
+Raw rawfull(const unsigned char* p, std::size_t n, unsigned char full) {
+    if (n < kFullChars + 2 || p[0] != full) return {};
     const unsigned char* e = p + kFullChars + 1;  // what follows the 60 characters
     const std::size_t left = n - (kFullChars + 1);
     if (e[0] == '\n') return {61, 62};
@@ -43,9 +44,12 @@ int takefull(Decoding& d) {
     char* const line = dec.inline_.get();
     // The plain loop takes the first line of every run, so whatever it does
     // at the change from other lines to data lines is done there.
-    if (dec.endfile || line[0] != 'M' || (dec.length != 61 && dec.length != 62)) return 0;
+    // xx lines are taken the same way, "h" their full length character.
+    const bool xxlines = dec.lines == xx::Encoding::xx;
+    const char full = xxlines ? 'h' : 'M';
+    if (dec.endfile || line[0] != full || (dec.length != 61 && dec.length != 62)) return 0;
     host::InFile& in = *dec.ifp;
-    const auto decodefull = kernels::uukernel().full;
+    const auto decodefull = xxlines ? kernels::xxkernel().full : kernels::uukernel().full;
     int taken = 0;
     for (;;) {
         const auto buf = in.ahead();
@@ -53,7 +57,7 @@ int takefull(Decoding& d) {
         const unsigned char* const end = p + buf.size();
         int lastlength = 0;  // of the last line taken from this buffer
         while (dec.pos <= kOutlineFlush) {
-            const Raw raw = rawfull(p, static_cast<std::size_t>(end - p));
+            const Raw raw = rawfull(p, static_cast<std::size_t>(end - p), static_cast<unsigned char>(full));
             if (raw.size == 0) break;
             if (!decodefull(reinterpret_cast<const char*>(p) + 1, dec.outline.get() + dec.pos)) break;
             dec.pos += kFullBytes;

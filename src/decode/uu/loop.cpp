@@ -7,6 +7,7 @@
 #include "decode/decode.hpp"
 #include "decode/encodings.hpp"
 #include "decode/lines.hpp"
+#include "decode/xx/kernel.hpp"
 
 namespace zorv {
 
@@ -27,6 +28,21 @@ void hold(Decoder& dec) {
     dec.heldunstuffed = false;
 }
 
+bool xxlines(const Decoder& dec);
+
+// The xx alphabet as the damage rules read it.
+const LineAlphabet& xxalphabet() {
+    static const LineAlphabet a = [] {
+        LineAlphabet x;
+        x.member = lines::xx().member;
+        x.bytes = lines::xx().bytes;
+        x.full = lines::xx().full;
+        x.zero = lines::xx().zero;
+        return x;
+    }();
+    return a;
+}
+
 // The lines the damage watch held back, known now to be damaged data: the
 // ones that lacked only trailing characters go into the output, padded, in
 // their place (before the line that showed them to be damage), and count
@@ -43,16 +59,43 @@ void takedamage(Decoding& d) {
         // The count and the characters it needs: decoded as a held short
         // line is, one character less than that given.
         const int chars = static_cast<int>(line.padded.size()) - 1;
-        dec.pos += groups(line.padded.data() + 1, chars - 1, dec.outline.get() + dec.pos).bytes;
+        unsigned char* const out = dec.outline.get() + dec.pos;
+        dec.pos += xxlines(dec) ? lines::decodegroups(lines::xx(), line.padded.data() + 1, chars - 1, out).bytes
+                                : groups(line.padded.data() + 1, chars - 1, out).bytes;
         if (d.out.current && line.input >= 0 && line.input < static_cast<int>(d.out.current->inputs.size()))
             ++d.out.current->inputs[static_cast<std::size_t>(line.input)].datalines;
     }
     damagedlines(d, static_cast<int>(damage.lines.size()), repaired);
 }
 
+bool xxlines(const Decoder& dec) { return dec.lines == xx::Encoding::xx; }
+
+// The classes of the loop for a line of xx data: the same rules over the
+// xx alphabet, "+" (no bytes) the terminator.
+LineShape xxlineclass(const char* line, int length) {
+    const lines::Classified c = lines::classify(lines::xx(), line, length);
+    const LineClass cls = c.cls == lines::LineClass::full         ? LineClass::full
+                          : c.cls == lines::LineClass::fullextra  ? LineClass::fullextra
+                          : c.cls == lines::LineClass::terminator ? LineClass::terminator
+                                                                  : LineClass::other;
+    return {cls, c.char_length};
+}
+
+bool shortheld(const Decoder& dec) {
+    return xxlines(dec) ? lines::shortline(lines::xx(), dec.templine.get(), dec.t_length)
+                        : heldshort(dec.templine.get(), dec.t_length);
+}
+
 // Decodes the current line.
 void decodeline(Decoding& d) {
-    decode(d.dec);
+    Decoder& dec = d.dec;
+    if (xxlines(dec)) {
+        kernels::xxkernel().full(dec.inline_.get() + dec.count, dec.outline.get() + dec.pos);
+        dec.count += lines::kFullChars;
+        dec.pos += lines::kFullBytes;
+    } else {
+        decode(dec);
+    }
     datalines(d, 1);
 }
 
@@ -60,9 +103,19 @@ void decodeline(Decoding& d) {
 void decodeheld(Decoding& d) {
     Decoder& dec = d.dec;
     dec.char_length = dec.temp_char_length - 1;
-    const Decoded got = kernels::uukernel().groups(dec.templine.get() + 1, dec.char_length, dec.outline.get() + dec.pos);
-    dec.count = 1 + got.chars;
-    dec.pos += got.bytes;
+    int chars, bytes;
+    if (xxlines(dec)) {
+        const lines::Decoded got =
+            lines::decodegroups(lines::xx(), dec.templine.get() + 1, dec.char_length, dec.outline.get() + dec.pos);
+        chars = got.chars;
+        bytes = got.bytes;
+    } else {
+        const Decoded got = kernels::uukernel().groups(dec.templine.get() + 1, dec.char_length, dec.outline.get() + dec.pos);
+        chars = got.chars;
+        bytes = got.bytes;
+    }
+    dec.count = 1 + chars;
+    dec.pos += bytes;
     datalines(d, 1);
     // A short line that the news transport had stuffed with a dot.
     if (dec.heldunstuffed) damagedlines(d, 1, 1);
@@ -91,15 +144,28 @@ void takeline(Decoding& d) {
         }
     }
 
+    // The first line shaped like data tells its alphabet; a uu line keeps
+    // the output uu to its end.
+    if (dec.lines == xx::Encoding::undecided) {
+        dec.lines = xx::lineencoding(dec.inline_.get(), dec.length);
+        // A uu full line that lost or gained characters tells uu too: the
+        // xx line after it must not take the output for xx.
+        if (dec.lines == xx::Encoding::undecided && dec.length > 0 && dec.inline_[0] == 'M') {
+            const LineFit fit = linefit(uualphabet(), dec.inline_.get(), dec.length);
+            if (fit == LineFit::tooshort || fit == LineFit::toolong) dec.lines = xx::Encoding::uu;
+        }
+        if (xxlines(dec)) dec.damage.use(xxalphabet());
+    }
     // A short line that a news transport stuffed with a dot: the dot goes.
     bool unstuffed = false;
-    if (dotstuffed(uualphabet(), dec.inline_.get(), dec.length, dec.damage.lastfull())) {
+    if (dotstuffed(dec.damage.alphabet(), dec.inline_.get(), dec.length, dec.damage.lastfull())) {
         std::memmove(dec.inline_.get(), dec.inline_.get() + 1, static_cast<std::size_t>(dec.length));
         --dec.length;
         unstuffed = true;
     }
 
-    const LineShape shape = lineclass(dec.inline_.get(), dec.length);
+    const LineShape shape =
+        xxlines(dec) ? xxlineclass(dec.inline_.get(), dec.length) : lineclass(dec.inline_.get(), dec.length);
     dec.char_length = shape.char_length;
     switch (shape.cls) {
     case LineClass::full:
@@ -113,7 +179,7 @@ void takeline(Decoding& d) {
     case LineClass::terminator: {
         // Only a short data line waiting right before it is decoded, and
         // only once.
-        const bool takeshort = heldshort(dec.templine.get(), dec.t_length) && dec.heldwaits;
+        const bool takeshort = shortheld(dec) && dec.heldwaits;
         if (dec.damage.closing()) takedamage(d);
         if (takeshort) decodeheld(d);
         break;
@@ -122,10 +188,13 @@ void takeline(Decoding& d) {
         // Only an end line that is nothing else closes the data here (a
         // text line that begins with "end" still ends the output, below).
         const bool end = isendonly(dec);
-        const bool waiting = heldshort(dec.templine.get(), dec.t_length) && dec.heldwaits;
+        const bool waiting = shortheld(dec) && dec.heldwaits;
+        // (Before its first data line tells the alphabet, a lone "+" is the
+        // terminator of an empty xx file.)
+        const bool xxterminator = dec.lines == xx::Encoding::undecided && dec.length == 1 && dec.inline_[0] == '+';
         if (end) {
             if (dec.damage.closing()) takedamage(d);
-        } else if (!isbegin(dec)) {
+        } else if (!isbegin(dec) && !xxterminator) {
             dec.damage.line(dec.inline_.get(), dec.length);
         }
         if (waiting) {
@@ -161,6 +230,11 @@ void uupassed(Decoding& d) {
     if (cls == LineClass::full || cls == LineClass::fullextra) {
         if (fits()) straydata(d, 1);
         dec.strayshort = false;
+    } else if (line[0] == 'h' && (dec.length == 61 || dec.length == 62) &&
+               xx::lineencoding(line, dec.length) == xx::Encoding::xx) {
+        // A full line of xx data.
+        straydata(d, 1);
+        dec.strayshort = false;
     } else if (dec.strayshort && (cls == LineClass::terminator || end)) {
         straydata(d, 1);
         dec.strayshort = false;
@@ -179,10 +253,17 @@ void processfile(Decoding& d, const std::string& name) {
     d.dec.ifp = d.dir.open_text(name);
     if (!d.dec.ifp) {
         say(d.voice, fmt("Could not Open %s\r", {name}), fmt("Could not Open %s\n", {name}));
+        // An output carried across it lacks that file's data.
+        if (d.out.current) d.out.current->missedinput = true;
         return;
     }
     d.dec.opened = true;
     d.dec.strayshort = false;
+    d.out.read.push_back({name, d.dec.ifp->stamp(), 0});
+    d.dec.mime.reader.emplace();
+    d.dec.mime.step = {};
+    d.dec.mime.claimed = false;
+    d.dec.mime.fragment = false;
     say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
     // An output carried on from the files before reads this one too.
     if (d.out.isopen()) readinginput(d);
@@ -207,7 +288,7 @@ int decodestep(Decoding& d, bool bulk) {
     if (d.out.isopen() && dec.uuend) {
         // A short data line right after the end line: the data went on, so
         // that end line was text (a line that only begins with "end").
-        const bool dataafter = linefit(uualphabet(), dec.inline_.get(), dec.length) == LineFit::fits;
+        const bool dataafter = linefit(dec.damage.alphabet(), dec.inline_.get(), dec.length) == LineFit::fits;
         endoutput(d);
         if (dataafter) straydata(d, 1);
         // The search for the next start goes on in this file; another

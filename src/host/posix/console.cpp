@@ -4,9 +4,18 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <langinfo.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
 
 #include "host/host.hpp"
 #include "host/posix/posix.hpp"
@@ -82,6 +91,31 @@ void write_all(int fd, const char* p, std::size_t n) {
     }
 }
 
+// Whether the user's locale writes text in UTF-8: its character set as the
+// C library names it, or, for a locale that is not installed here, as the
+// locale's own name gives it ("de_DE.UTF-8").  The program itself goes on
+// in the "C" locale.
+bool utf8locale() {
+    std::string set;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        set = ::nl_langinfo(CODESET);
+        std::setlocale(LC_CTYPE, "C");
+    } else {
+        for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* v = std::getenv(var);
+            if (v == nullptr || *v == '\0') continue;
+            std::string name = v;
+            const auto dot = name.find('.');
+            if (dot != std::string::npos) set = name.substr(dot + 1, name.find('@', dot) - dot - 1);
+            break;
+        }
+    }
+    std::string plain;
+    for (char c : set)
+        if (c != '-' && c != '_') plain.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+    return plain == "utf8";
+}
+
 }  // namespace
 
 void prepare_process() {
@@ -98,6 +132,14 @@ void prepare_process() {
             ::close(null);
         }
     }
+#ifdef __GLIBC__
+    // The workers that read articles ahead allocate what the run's thread
+    // frees: without these the allocator would give memory back to the
+    // system and ask for it again a hundred times a second, each time
+    // stopping every thread of the process for a moment.
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    ::mallopt(M_TOP_PAD, 1 << 20);
+#endif
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
     // Only a signal still at its default action is taken over: one that the
@@ -117,17 +159,47 @@ void prepare_process() {
 
 // ---------------------------------------------------------------- console
 
-StdConsole::StdConsole() : BufferedConsole(::isatty(STDOUT_FILENO) == 1) {}
+StdConsole::StdConsole() : BufferedConsole(::isatty(STDOUT_FILENO) == 1, utf8locale()) {}
 
 StdConsole::~StdConsole() { flush(); }
 
 void StdConsole::emit(std::string_view text) { write_all(STDOUT_FILENO, text.data(), text.size()); }
 
+void StdConsole::blankline(int columns) {
+    struct winsize ws {};
+    const int width = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : 80;
+    std::string out;
+    if (columns < width) {
+        // Blanks over the line, on any terminal.
+        out.assign(static_cast<std::size_t>(columns), ' ');
+        out.push_back('\r');
+    } else {
+        // A line that ran over several rows: up to its first row, and
+        // everything from there on erased.
+        const int up = (columns - 1) / width;
+        if (up > 0) out = "\033[" + std::to_string(up) + "A";
+        out += "\r\033[J";
+    }
+    emit(out);
+}
+
 // ---------------------------------------------------------------- keyboard
 
 StdKeyboard::StdKeyboard() : tty_(::isatty(STDIN_FILENO) == 1) {}
 
-StdKeyboard::~StdKeyboard() { restore_terminal(); }
+StdKeyboard::~StdKeyboard() {
+    restore_terminal();
+    // What was typed after the last answer (the rest of "yes", say) is no
+    // command for the shell that comes back.
+    if (tty_ && asked_) ::tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+void StdKeyboard::newquestion() {
+    if (!tty_) return;
+    asked_ = true;
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
+    pending_ = -1;
+}
 
 int StdKeyboard::byte() {
     if (pending_ >= 0) {
@@ -183,7 +255,7 @@ int StdKeyboard::key() {
 }
 
 std::optional<std::string> StdKeyboard::word() {
-    return wordfrom([this] { return byte(); });
+    return wordfrom([this] { return byte(); }, tty_);
 }
 
 }  // namespace zorv::host::posix

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include <dirent.h>
@@ -14,12 +15,74 @@
 #include <unistd.h>
 
 #include "host/posix/posix.hpp"
+#include "host/prefetch.hpp"
 
 namespace zorv::host::posix {
 
 namespace {
 
 constexpr std::size_t kReadBlock = 64 * 1024;
+
+// The lock file that both builds lock (see Dir::lock()).
+constexpr const char* kLockName = ".zorv.lock";
+
+// Files from this size on are read ahead, in blocks of this size, so many
+// ahead at most.
+constexpr off_t kReadAheadFrom = 1 << 20;
+constexpr std::size_t kReadAheadBlock = 256 * 1024;
+constexpr std::size_t kReadAheadBlocks = 4;
+
+// sync() flushes the files a Dir made one by one while they are this few;
+// beyond, a flush of the whole file system costs less than a flush of each.
+constexpr std::size_t kFlushEach = 64;
+
+Identity identity(const struct stat& st) {
+    Identity id;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.object = static_cast<std::uint64_t>(st.st_ino);
+    id.size = static_cast<std::uint64_t>(st.st_size);
+    id.mtime_sec = st.st_mtim.tv_sec;
+    id.mtime_nsec = st.st_mtim.tv_nsec;
+    id.ctime_sec = st.st_ctim.tv_sec;
+    id.ctime_nsec = st.st_ctim.tv_nsec;
+    return id;
+}
+
+// The whole of an open regular file of `size` bytes (it may have shrunk
+// since: then what it holds); nothing on a read error.
+std::optional<std::string> readwhole(int fd, std::size_t size) {
+    std::string bytes(size, '\0');
+    std::size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::read(fd, bytes.data() + got, size - got);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        break;
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+// What a worker of the read-ahead does with a name: the file opened as
+// open_text() opens it, by that exact name, read whole when it is a
+// regular file of at most `largest` bytes.
+std::optional<Contents> loadsmall(int dirfd, const std::string& name, std::size_t largest) {
+    if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
+    int fd = ::openat(dirfd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    std::optional<Contents> out;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        static_cast<std::uint64_t>(st.st_size) <= largest) {
+        if (auto bytes = readwhole(fd, static_cast<std::size_t>(st.st_size))) out = Contents{identity(st), std::move(*bytes)};
+    }
+    ::close(fd);
+    return out;
+}
 
 int open_dir(int at, const char* path) { return ::openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
@@ -39,6 +102,16 @@ bool blocking(int fd) {
     return flags >= 0 && (flags & O_NONBLOCK) != 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
+FileStamp stampof(const struct stat& st) {
+    FileStamp s;
+    s.volume = static_cast<std::uint64_t>(st.st_dev);
+    s.id = static_cast<std::uint64_t>(st.st_ino);
+    s.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    s.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changed = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
 std::vector<DirEntry> read_entries(int dirfd, bool kinds = true) {
     std::vector<DirEntry> out;
     int fd = ::dup(dirfd);
@@ -54,42 +127,50 @@ std::vector<DirEntry> read_entries(int dirfd, bool kinds = true) {
         if (n == "." || n == "..") continue;
         DirEntry entry;
         entry.name = std::string(n);
-        struct stat st {};
-        entry.regular = kinds && ::fstatat(dirfd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        // The entry's own type when the directory gives it; a link (or an
+        // entry of unknown type) is followed.
+        if (kinds && e->d_type == DT_REG) {
+            entry.regular = true;
+        } else if (kinds && (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN)) {
+            struct stat st {};
+            entry.regular = ::fstatat(dirfd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
         out.push_back(std::move(entry));
     }
     ::closedir(d);
     return out;
 }
 
-// Reads in blocks small enough to stay in the processor's cache while they
-// are decoded (larger ones were measured slower), and no further than the
-// size the file had when it was opened: a small article takes one read.
-class PosixInFile final : public InFile {
+// The bytes of an open file, no further than the size it had when it was
+// opened (a file that shows no size, as some system files do, is read to
+// its end).
+class PosixRawReader final : public RawReader {
 public:
-    PosixInFile(int fd, off_t size)
-        : fd_(fd),
-          left_(size > 0 ? static_cast<std::uint64_t>(size) : 0),
-          sized_(size > 0),
-          block_(sized_ ? static_cast<std::size_t>(std::min<std::uint64_t>(left_, kReadBlock)) : kReadBlock),
-          buf_(new unsigned char[block_]) {}
-    ~PosixInFile() override { ::close(fd_); }
+    PosixRawReader(int fd, off_t size)
+        : fd_(fd), left_(size > 0 ? static_cast<std::uint64_t>(size) : 0), sized_(size > 0) {}
+    ~PosixRawReader() override { ::close(fd_); }
 
-protected:
-    std::span<const unsigned char> rawblock() override {
-        // A file that shows no size (as some system files do) is read to
-        // its end.
-        if (sized_ && left_ == 0) return {};
+    std::optional<FileStamp> stamp() const override {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return std::nullopt;
+        return stampof(st);
+    }
+
+    std::size_t read(unsigned char* buf, std::size_t want) override {
+        if (sized_ && left_ == 0) return 0;
+        if (sized_) want = static_cast<std::size_t>(std::min<std::uint64_t>(left_, want));
         for (;;) {
-            ssize_t n = ::read(fd_, buf_.get(), block_);
+            ssize_t n = ::read(fd_, buf, want);
             if (n > 0) {
                 const auto got = static_cast<std::uint64_t>(n);
                 left_ = got < left_ ? left_ - got : 0;
-                return {buf_.get(), static_cast<std::size_t>(n)};
+                return static_cast<std::size_t>(n);
             }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && errno == EAGAIN && blocking(fd_)) continue;
-            return {};
+            sized_ = true;
+            left_ = 0;
+            return 0;
         }
     }
 
@@ -97,10 +178,37 @@ private:
     int fd_;
     std::uint64_t left_;  // bytes of the opened size not yet read
     bool sized_;
+};
+
+// Reads in blocks small enough to stay in the processor's cache while they
+// are decoded (larger ones were measured slower): a small article takes one
+// read.
+class PosixInFile final : public InFile {
+public:
+    PosixInFile(int fd, off_t size)
+        : reader_(fd, size),
+          block_(size > 0 ? static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size), kReadBlock))
+                          : kReadBlock),
+          buf_(new unsigned char[block_]) {}
+
+    std::optional<FileStamp> stamp() const override { return reader_.stamp(); }
+
+protected:
+    std::span<const unsigned char> rawblock() override { return {buf_.get(), reader_.read(buf_.get(), block_)}; }
+
+private:
+    PosixRawReader reader_;
     std::size_t block_;
     std::unique_ptr<unsigned char[]> buf_;
 };
 
+// Each write of a block or more (Linux) makes room on the disk ahead of
+// it, 8 MiB at a time (a file system that allocates as it goes makes a
+// 64 MiB output in half the time), and starts the block's way to the disk:
+// an output that sync() flushes later is on the disk by then, or nearly.
+// That costs the run a little when no flush follows (5 ms over a 64 MiB
+// output, on the thread that writes it) and saves the flush three times
+// that.  The room left over past the end goes at close.
 class PosixOutFile final : public OutFile {
 public:
     explicit PosixOutFile(int fd) : fd_(fd) {}
@@ -111,6 +219,10 @@ public:
     bool write(const void* data, std::size_t n) override {
         if (fd_ < 0 || failed_) return false;
         const char* p = static_cast<const char*>(data);
+        const std::uint64_t from = at_;
+#ifdef __linux__
+        if (n >= kOutBlock) reserve(at_ + n);
+#endif
         while (n > 0) {
             ssize_t w = ::write(fd_, p, n);
             if (w < 0) {
@@ -120,12 +232,51 @@ public:
             }
             p += w;
             n -= static_cast<std::size_t>(w);
+            at_ += static_cast<std::uint64_t>(w);
+        }
+#ifdef __linux__
+        // Only a hint: a failure shows, if at all, at the flush.
+        if (at_ - from >= kOutBlock)
+            ::sync_file_range(fd_, static_cast<off_t>(from), static_cast<off_t>(at_ - from), SYNC_FILE_RANGE_WRITE);
+#endif
+        return true;
+    }
+
+    bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
+        if (fd_ < 0 || failed_) return false;
+        const char* p = static_cast<const char*>(data);
+        while (n > 0) {
+            ssize_t w = ::pwrite(fd_, p, n, static_cast<off_t>(offset));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                failed_ = true;
+                return false;
+            }
+            p += w;
+            offset += static_cast<std::uint64_t>(w);
+            n -= static_cast<std::size_t>(w);
+        }
+        return true;
+    }
+
+    bool resize(std::uint64_t size) override {
+        if (fd_ < 0 || failed_) return false;
+        while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+            if (errno == EINTR) continue;
+            failed_ = true;
+            return false;
         }
         return true;
     }
 
     bool close() override {
         if (fd_ < 0) return !failed_;
+#ifdef __linux__
+        // The room made past the end goes: the file keeps its length (also
+        // when bytes were written at offsets or the length set since).
+        struct stat st {};
+        if (reserved_ > 0 && ::fstat(fd_, &st) == 0) ::ftruncate(fd_, st.st_size);
+#endif
         int rc = ::close(fd_);
         fd_ = -1;
         if (rc != 0) failed_ = true;
@@ -135,19 +286,48 @@ public:
     bool failed() const override { return failed_; }
 
 private:
+#ifdef __linux__
+    // Room on the disk up to `end` and beyond, the file's size unchanged;
+    // where there is none (a full disk, a file system without it), the
+    // writes find out for themselves.
+    void reserve(std::uint64_t end) {
+        constexpr std::uint64_t kAhead = 8u << 20;
+        if (end <= reserved_ || noroom_) return;
+        if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(reserved_), static_cast<off_t>(end - reserved_ + kAhead)) != 0) {
+            noroom_ = true;
+            return;
+        }
+        reserved_ = end + kAhead;
+    }
+    std::uint64_t reserved_ = 0;  // room made up to here
+    bool noroom_ = false;
+#endif
     int fd_;
     bool failed_ = false;
+    std::uint64_t at_ = 0;  // the bytes written so far
 };
 
 class PosixDir final : public Dir {
 public:
     explicit PosixDir(int fd) : fd_(fd) {}
     ~PosixDir() override {
+        // The workers reading ahead use the directory's descriptor: they
+        // stop first.
+        prefetch_.reset();
+        if (lockfile_ >= 0) {
+            // Deleted while it is still held, so that nobody takes a lock on
+            // a file that is on its way out (see lock()).
+            ::unlinkat(fd_, kLockName, 0);
+            ::close(lockfile_);
+        }
         if (fd_ >= 0) ::close(fd_);
     }
 
     std::unique_ptr<InFile> open_text(std::string_view name) override;
+    void readahead(std::vector<std::string> names) override;
     bool exists(std::string_view name) override { return resolve(name).has_value(); }
+    bool cancreate(std::string_view name) override;
+    std::optional<FileStamp> stamp(std::string_view name) override;
     std::unique_ptr<OutFile> create(std::string_view name, FileKind kind) override;
     Removal remove_regular(std::string_view name) override;
     Removal remove(std::string_view name) override;
@@ -171,14 +351,21 @@ private:
     // entry, when it was in step just before, so that a run making many
     // files does not read the whole directory again for every name.
     void keep(bool wassynced, const std::string& name, bool added);
+    // The output of a file that create() made under `path`.
+    std::unique_ptr<OutFile> made(bool synced, const std::string& path, int fd, FileKind kind);
 
     int fd_;
     bool locked_ = false;
-#ifndef __linux__
-    // What this Dir created, for a host without a flush of a whole file
-    // system: each is flushed on its own.
+    int lockfile_ = -1;  // the lock file, its first byte locked
+    // What this Dir created, to be flushed one by one; past kFlushEach of
+    // them (Linux) only their number counts.
     std::vector<std::string> written_;
-#endif
+    std::size_t made_ = 0;
+    // The files read ahead and kept, from the first readahead() on.
+    std::unique_ptr<Prefetcher> prefetch_;
+    void forgetfile(const std::string& name) {
+        if (prefetch_) prefetch_->forget(name);
+    }
     // Lower-cased name -> the real entries, in byte order, to find names
     // whatever their case.  The map is taken to be in step while the
     // directory's modification time stays the one it was read at (the
@@ -259,14 +446,47 @@ void PosixDir::keep(bool wassynced, const std::string& name, bool added) {
     cache_nsec_ = dst.st_mtim.tv_nsec;
 }
 
+void PosixDir::readahead(std::vector<std::string> names) {
+    if (!prefetch_) {
+        PrefetchLimits limits;
+        limits.largest = kReadBlock;
+        // Four readers measured best on a machine of 15 processors, seven
+        // no better; fewer where there are fewer processors.
+        limits.threads = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
+        const int dirfd = fd_;
+        prefetch_ = std::make_unique<Prefetcher>(
+            [dirfd](const std::string& n, std::size_t largest) { return loadsmall(dirfd, n, largest); },
+            [dirfd](const std::string& n) -> std::optional<Identity> {
+                struct stat st {};
+                if (::fstatat(dirfd, n.c_str(), &st, 0) != 0) return std::nullopt;
+                return identity(st);
+            },
+            limits);
+    }
+    prefetch_->start(std::move(names));
+}
+
 std::unique_ptr<InFile> PosixDir::open_text(std::string_view name) {
     if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
+    if (prefetch_) {
+        // Read ahead or kept: given out while the file is still the one
+        // that was read (one look at it instead of opening and reading).
+        const Prefetcher::Taken got = prefetch_->take(std::string(name));
+        if (got.contents && got.fresh) return contentsfile(got.contents);
+        if (got.contents) {
+            struct stat st {};
+            const std::string exact(name);
+            if (::fstatat(fd_, exact.c_str(), &st, 0) == 0 && identity(st) == got.contents->identity)
+                return contentsfile(got.contents);
+        }
+    }
     // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are
     // accepted afterwards.  The name as given is tried first: the exact
     // name wins, and most names are found so.
     constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     std::string path(name);
     int fd = ::openat(fd_, path.c_str(), kFlags);
+    const bool exact = fd >= 0;
     if (fd < 0 && errno == ENOENT) {
         // Not there as written: a name that differs only in case.  The map
         // is trusted when the name it gives opens; when that name is gone,
@@ -287,16 +507,41 @@ std::unique_ptr<InFile> PosixDir::open_text(std::string_view name) {
         ::close(fd);
         return nullptr;
     }
+    // A small file is read whole, once files are read ahead, and kept when
+    // it was found by its exact name (the name a later look checks).
+    if (prefetch_ && st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) <= kReadBlock) {
+        auto bytes = readwhole(fd, static_cast<std::size_t>(st.st_size));
+        ::close(fd);
+        // A read error ends the data at once, as it would have.
+        auto got = std::make_shared<const Contents>(Contents{identity(st), bytes.value_or(std::string())});
+        if (bytes && exact) prefetch_->keep(path, got);
+        return contentsfile(std::move(got));
+    }
+    // A large file is read ahead by a worker thread while it is decoded.
+    if (st.st_size >= kReadAheadFrom)
+        return readaheadfile(std::make_unique<PosixRawReader>(fd, st.st_size), kReadAheadBlock, kReadAheadBlocks);
     return std::make_unique<PosixInFile>(fd, st.st_size);
 }
 
 // A POSIX text file ends its lines with a line feed alone, so both kinds
 // are written as given.
-std::unique_ptr<OutFile> PosixDir::create(std::string_view name, FileKind) {
-    if (!bare(name)) return nullptr;
-    std::string path = resolve(name).value_or(std::string(name));
+std::unique_ptr<OutFile> PosixDir::create(std::string_view name, FileKind kind) {
+    if (!bare(name) || lowered(name) == kLockName) return nullptr;
+    // O_EXCL: whatever slipped in under the name since is left alone.
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+    const std::string given(name);
+    forgetfile(given);
+    if (insync() && !inmap(name)) {
+        // The map is in step and has no entry of the name in any case: the
+        // new file is made at once.  Should something have come under the
+        // name all the same, the way below replaces it.
+        int fd = ::openat(fd_, given.c_str(), kFlags, 0666);
+        if (fd >= 0) return made(true, given, fd, kind);
+    }
+    std::string path = resolve(name).value_or(given);
     const bool synced = insync();
     forget();
+    forgetfile(path);
     struct stat st {};
     if (::fstatat(fd_, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         // The entry goes and a new file takes its name, so that nothing
@@ -309,15 +554,36 @@ std::unique_ptr<OutFile> PosixDir::create(std::string_view name, FileKind) {
             return nullptr;
         if (::unlinkat(fd_, path.c_str(), 0) != 0) return nullptr;
     }
-    // O_EXCL: whatever slipped in under the name since is left alone.
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
     int fd = ::openat(fd_, path.c_str(), kFlags, 0666);
     if (fd < 0) return nullptr;
+    return made(synced, path, fd, kind);
+}
+
+std::unique_ptr<OutFile> PosixDir::made(bool synced, const std::string& path, int fd, FileKind kind) {
     keep(synced, path, true);
-#ifndef __linux__
-    written_.push_back(path);
+#ifdef __linux__
+    if (++made_ <= kFlushEach)
 #endif
-    return std::make_unique<PosixOutFile>(fd);
+        written_.push_back(path);
+    auto file = std::make_unique<PosixOutFile>(fd);
+    if (kind == FileKind::text) return file;
+    return gathered(std::move(file), kOutBlock);
+}
+
+bool PosixDir::cancreate(std::string_view name) {
+    if (!bare(name)) return false;
+    auto path = resolve(name);
+    struct stat st {};
+    if (!path || ::fstatat(fd_, path->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
+std::optional<FileStamp> PosixDir::stamp(std::string_view name) {
+    if (!bare(name)) return std::nullopt;
+    auto path = resolve(name);
+    struct stat st {};
+    if (!path || ::fstatat(fd_, path->c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return stampof(st);
 }
 
 Removal PosixDir::remove_regular(std::string_view name) {
@@ -328,6 +594,7 @@ Removal PosixDir::remove_regular(std::string_view name) {
     if (::fstatat(fd_, path->c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return Removal::missing;
     const bool synced = insync();
     forget();
+    forgetfile(*path);
     if (::unlinkat(fd_, path->c_str(), 0) != 0) return Removal::failed;
     keep(synced, *path, false);
     return Removal::done;
@@ -339,6 +606,7 @@ Removal PosixDir::remove(std::string_view name) {
     if (!path) return Removal::missing;
     const bool synced = insync();
     forget();
+    forgetfile(*path);
     if (::unlinkat(fd_, path->c_str(), 0) != 0) return errno == ENOENT ? Removal::missing : Removal::failed;
     keep(synced, *path, false);
     return Removal::done;
@@ -350,35 +618,83 @@ bool PosixDir::rename_over(std::string_view from, std::string_view to) {
     if (!source) return false;
     const std::string target = resolve(to).value_or(std::string(to));
     forget();
-    return ::renameat(fd_, source->c_str(), fd_, target.c_str()) == 0;
+    forgetfile(*source);
+    forgetfile(target);
+    if (::renameat(fd_, source->c_str(), fd_, target.c_str()) != 0) return false;
+    // A file made here is flushed under its new name.
+    for (std::string& n : written_)
+        if (n == *source) n = target;
+    return true;
 }
 
 bool PosixDir::lock() {
     if (locked_) return true;
     // The lock belongs to this open directory: it goes when the descriptor
     // is closed, also when the process dies.
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-        locked_ = true;
-        return true;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+    // The Windows build's lock too: a record lock on the first byte of the
+    // lock file, which is what its lock becomes under wine.
+    for (int tries = 0; tries < 10; ++tries) {
+        int lf = ::openat(fd_, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+        if (lf < 0) break;  // no lock file can be made here: none can be held
+        struct flock byte {};
+        byte.l_type = F_WRLCK;
+        byte.l_whence = SEEK_SET;
+        byte.l_start = 0;
+        byte.l_len = 1;
+        if (::fcntl(lf, F_SETLK, &byte) != 0) {
+            const int err = errno;
+            ::close(lf);
+            if (err != EAGAIN && err != EACCES) break;
+            ::flock(fd_, LOCK_UN);
+            return false;
+        }
+        // Still the file of that name: the run that held it before may have
+        // deleted it between the open and the lock.
+        struct stat mine {}, now {};
+        if (::fstat(lf, &mine) == 0 && S_ISREG(mine.st_mode) &&
+            ::fstatat(fd_, kLockName, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == mine.st_dev &&
+            now.st_ino == mine.st_ino) {
+            lockfile_ = lf;
+            break;
+        }
+        ::close(lf);
     }
-    return errno != EWOULDBLOCK;
+    locked_ = true;
+    return true;
 }
 
+// A flush of the whole file system (syncfs) waits for every other program's
+// writes too; a few files are flushed faster one by one.  The files are
+// opened again by name: one gone since, or replaced by a link, holds
+// nothing of this run's to flush.
 bool PosixDir::sync() {
 #ifdef __linux__
-    return ::syncfs(fd_) == 0;
-#else
-    bool ok = true;
+    if (made_ > kFlushEach) return ::syncfs(fd_) == 0;
+#endif
+    std::vector<int> fds;
     for (const std::string& n : written_) {
         int fd = ::openat(fd_, n.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) continue;  // gone again, or replaced by a link: nothing of ours to flush
+        if (fd < 0) continue;
+#ifdef __linux__
+        // Every file's writing is started before the first is waited for,
+        // so that the disk takes them together.
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+        fds.push_back(fd);
+    }
+    bool ok = true;
+    for (int fd : fds) {
+#ifdef __linux__
+        if (::fdatasync(fd) != 0) ok = false;
+#else
         if (::fsync(fd) != 0) ok = false;
+#endif
         ::close(fd);
     }
     // The names too.
     if (::fsync(fd_) != 0) ok = false;
     return ok;
-#endif
 }
 
 }  // namespace

@@ -70,7 +70,9 @@ void prepare_process() {
 
 // ---------------------------------------------------------------- console
 
-StdConsole::StdConsole() : BufferedConsole(is_console(GetStdHandle(STD_OUTPUT_HANDLE))) {}
+// A console shows UTF-8 as it is when its output code page is UTF-8.
+StdConsole::StdConsole()
+    : BufferedConsole(is_console(GetStdHandle(STD_OUTPUT_HANDLE)), GetConsoleOutputCP() == CP_UTF8) {}
 
 StdConsole::~StdConsole() { flush(); }
 
@@ -107,11 +109,36 @@ void StdConsole::emit(std::string_view text) {
     write_all(h, out.data(), out.size());
 }
 
+void StdConsole::blankline(int columns) {
+    HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (columns <= 0 || !GetConsoleScreenBufferInfo(h, &info) || info.dwSize.X <= 0) return;
+    // The line began at the start of its first row; its cells are blanked
+    // from there, across the rows it ran over.
+    const int up = (columns - 1) / info.dwSize.X;
+    COORD start{0, static_cast<SHORT>(info.dwCursorPosition.Y > up ? info.dwCursorPosition.Y - up : 0)};
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(h, L' ', static_cast<DWORD>(columns), start, &done);
+    SetConsoleCursorPosition(h, start);
+}
+
 // ---------------------------------------------------------------- keyboard
 
 StdKeyboard::StdKeyboard() : tty_(is_console(GetStdHandle(STD_INPUT_HANDLE))) {}
 
-StdKeyboard::~StdKeyboard() { restore_console(); }
+StdKeyboard::~StdKeyboard() {
+    restore_console();
+    // What was typed after the last answer (the rest of "yes", say) is no
+    // command for the command interpreter that comes back.
+    if (tty_ && asked_) FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+void StdKeyboard::newquestion() {
+    if (!tty_) return;
+    asked_ = true;
+    FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+    ahead_.clear();
+}
 
 int StdKeyboard::byte() {
     if (!ahead_.empty()) {
@@ -185,7 +212,7 @@ int StdKeyboard::key() {
 }
 
 std::optional<std::string> StdKeyboard::word() {
-    return wordfrom([this] { return byte(); });
+    return wordfrom([this] { return byte(); }, tty_);
 }
 
 }  // namespace zorv::host::win32

@@ -163,6 +163,14 @@ Probe probe(const std::wstring& path) {
     return kind_of(h.h);
 }
 
+std::optional<BY_HANDLE_FILE_INFORMATION> regular_info(const std::wstring& path) {
+    Handle h(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION bi{};
+    if (!h.ok() || kind_of(h.h).kind != Kind::regular || !GetFileInformationByHandle(h.h, &bi)) return std::nullopt;
+    return bi;
+}
+
 HANDLE open_read(const std::wstring& path) {
     Handle h(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
                          nullptr));
@@ -291,6 +299,9 @@ std::vector<Listed> list(const std::wstring& dir) {
     do {
         std::wstring_view wn = fd.cFileName;
         if (wn == L"." || wn == L"..") continue;
+        // Hidden and system files stay out, as they do from a listing of
+        // the command interpreter's.
+        if (fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
         auto name = narrow(wn);
         if (!name || device_name(*name)) continue;
         Listed e;

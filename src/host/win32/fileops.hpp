@@ -47,6 +47,10 @@ struct Probe {
 // file) is the file itself.  "other" is a directory or a device.
 Probe probe(const std::wstring& path);
 
+// The system's facts about the regular file a path leads to (a link
+// followed); nothing when it leads to none.
+std::optional<BY_HANDLE_FILE_INFORMATION> regular_info(const std::wstring& path);
+
 // A file for reading (links followed, as any reader does): only a regular
 // file on a disk opens.  INVALID_HANDLE_VALUE when it does not.
 HANDLE open_read(const std::wstring& path);
@@ -83,9 +87,9 @@ struct Listed {
     std::string name;  // UTF-8
     bool regular = false;  // a regular file, after following a link
 };
-// The entries of a directory ("." and ".." left out).  A name that UTF-8
-// cannot carry (a lone surrogate) is left out; so is a device name, which
-// no call of the run could reach.
+// The entries of a directory ("." and ".." left out), but for hidden and
+// system files.  A name that UTF-8 cannot carry (a lone surrogate) is left
+// out; so is a device name, which no call of the run could reach.
 std::vector<Listed> list(const std::wstring& dir);
 
 }  // namespace zorv::host::win32

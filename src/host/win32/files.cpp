@@ -1,6 +1,8 @@
 // Files of the Win32 host: handles on full paths below one directory, taken
 // as its full path when the run starts, so that a run keeps working on the
 // directory it started in.  Windows itself looks names up ignoring case.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "host/win32/fileops.hpp"
@@ -8,16 +10,40 @@
 #include "host/win32/wide.hpp"
 #include "host/win32/win32.hpp"
 
+#include <winioctl.h>
+
 namespace zorv::host::win32 {
 
 namespace {
 
 constexpr DWORD kReadBlock = 256 * 1024;
 
+std::int64_t ticks(const FILETIME& t) {
+    return static_cast<std::int64_t>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+}
+
+// A copy keeps the last write time of its source but is created anew, so
+// the later of the two tells when the entry last changed.
+FileStamp stampof(const BY_HANDLE_FILE_INFORMATION& bi) {
+    FileStamp s;
+    s.volume = bi.dwVolumeSerialNumber;
+    s.id = (static_cast<std::uint64_t>(bi.nFileIndexHigh) << 32) | bi.nFileIndexLow;
+    s.size = (static_cast<std::uint64_t>(bi.nFileSizeHigh) << 32) | bi.nFileSizeLow;
+    s.modified = ticks(bi.ftLastWriteTime);
+    s.changed = std::max(s.modified, ticks(bi.ftCreationTime));
+    return s;
+}
+
 class Win32InFile final : public InFile {
 public:
     explicit Win32InFile(HANDLE h) : h_(h), buf_(new unsigned char[kReadBlock]) {}
     ~Win32InFile() override { CloseHandle(h_); }
+
+    std::optional<FileStamp> stamp() const override {
+        BY_HANDLE_FILE_INFORMATION bi{};
+        if (!GetFileInformationByHandle(h_, &bi)) return std::nullopt;
+        return stampof(bi);
+    }
 
 protected:
     std::span<const unsigned char> rawblock() override {
@@ -53,6 +79,37 @@ public:
         return put(lines.data(), lines.size());
     }
 
+    bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
+        if (h_ == INVALID_HANDLE_VALUE || failed_) return false;
+        if (!sparse_) {
+            // A file written by offsets may have holes: NTFS leaves them
+            // unallocated in a sparse file (reading zeros) where it would
+            // otherwise write out every byte of zeros before an offset.
+            // Where the file system has no sparse files this does nothing.
+            DWORD got = 0;
+            DeviceIoControl(h_, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &got, nullptr);
+            sparse_ = true;
+        }
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        if (!SetFilePointerEx(h_, at, nullptr, FILE_BEGIN)) {
+            failed_ = true;
+            return false;
+        }
+        return put(static_cast<const char*>(data), n);
+    }
+
+    bool resize(std::uint64_t size) override {
+        if (h_ == INVALID_HANDLE_VALUE || failed_) return false;
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(size);
+        if (!SetFilePointerEx(h_, at, nullptr, FILE_BEGIN) || !SetEndOfFile(h_)) {
+            failed_ = true;
+            return false;
+        }
+        return true;
+    }
+
     bool close() override {
         if (h_ == INVALID_HANDLE_VALUE) return !failed_;
         if (!CloseHandle(h_)) failed_ = true;
@@ -63,6 +120,8 @@ public:
     bool failed() const override { return failed_; }
 
 private:
+    bool sparse_ = false;  // the file was made sparse (or tried)
+
     bool put(const char* p, std::size_t n) {
         while (n > 0) {
             const DWORD chunk = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
@@ -115,6 +174,22 @@ public:
         return path && GetFileAttributesW(path->c_str()) != INVALID_FILE_ATTRIBUTES;
     }
 
+    bool cancreate(std::string_view name) override {
+        if (!creatable(name) || lowered(name) == kLockName) return false;
+        auto path = place_.entry(name);
+        if (!path) return false;
+        const Kind k = probe(*path).kind;
+        return k != Kind::other;
+    }
+
+    std::optional<FileStamp> stamp(std::string_view name) override {
+        auto path = place_.entry(name);
+        if (!path) return std::nullopt;
+        auto bi = regular_info(*path);
+        if (!bi) return std::nullopt;
+        return stampof(*bi);
+    }
+
     std::unique_ptr<OutFile> create(std::string_view name, FileKind kind) override {
         if (!creatable(name) || lowered(name) == kLockName) return nullptr;
         auto path = place_.entry(name);
@@ -122,7 +197,9 @@ public:
         HANDLE h = create_write(*path);
         if (h == INVALID_HANDLE_VALUE) return nullptr;
         written_.push_back(*path);
-        return std::make_unique<Win32OutFile>(h, kind);
+        auto file = std::make_unique<Win32OutFile>(h, kind);
+        if (kind == FileKind::text) return file;
+        return gathered(std::move(file), kOutBlock);
     }
 
     Removal remove_regular(std::string_view name) override {
@@ -146,20 +223,42 @@ public:
     }
 
     // A directory handle takes no byte-range lock, so the lock is a file of
-    // the directory that this Dir holds open with no sharing at all: a
-    // second run's open of it fails.  Its name begins with a dot, so no
-    // listing takes it; it goes when the handle closes, however the
-    // process ends.
+    // the directory: held open with no sharing at all (a second Windows
+    // run's open of it fails), and its first byte locked (which wine
+    // passes on to the POSIX systems' record locks, so the POSIX build
+    // sees it and is seen).  Its name begins with a dot, and it is hidden,
+    // so no listing takes it; it is deleted when the handle closes,
+    // however the process ends, and only by the run that held the lock.
     bool lock() override {
         if (lock_ != INVALID_HANDLE_VALUE) return true;
         auto path = place_.entry(kLockName);
         if (!path) return true;
-        lock_ = CreateFileW(path->c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (lock_ != INVALID_HANDLE_VALUE) return true;
-        // Held by another run; any other failure (a read-only directory)
-        // means nobody can hold it.
-        return GetLastError() != ERROR_SHARING_VIOLATION;
+        for (int tries = 0; tries < 10; ++tries) {
+            HANDLE h = CreateFileW(path->c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                                   FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+            if (h == INVALID_HANDLE_VALUE) {
+                // Held by another run; any other failure (a read-only
+                // directory) means nobody can hold it.
+                return GetLastError() != ERROR_SHARING_VIOLATION;
+            }
+            OVERLAPPED at{};
+            if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+                const DWORD err = GetLastError();
+                CloseHandle(h);
+                return err != ERROR_LOCK_VIOLATION && err != ERROR_SHARING_VIOLATION;
+            }
+            // The file still has the name: the run that held it before may
+            // have deleted it between the open and the lock.
+            if (holds(h, *path)) {
+                FILE_DISPOSITION_INFO gone{};
+                gone.DeleteFile = TRUE;
+                SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
+                lock_ = h;
+                return true;
+            }
+            CloseHandle(h);
+        }
+        return true;
     }
 
     // Windows flushes files one by one: each file this Dir made.  (The
@@ -175,6 +274,15 @@ public:
     std::vector<DirEntry> list() override { return entries(place_.entry_dir()); }
 
 private:
+    // Whether the open handle is the file that the path names now.
+    static bool holds(HANDLE h, const std::wstring& path) {
+        BY_HANDLE_FILE_INFORMATION mine{};
+        if (!GetFileInformationByHandle(h, &mine)) return false;
+        const Probe now = probe(path);
+        return now.kind == Kind::regular && now.volume == mine.dwVolumeSerialNumber &&
+               now.index == ((static_cast<ULONGLONG>(mine.nFileIndexHigh) << 32) | mine.nFileIndexLow);
+    }
+
     static std::vector<DirEntry> entries(const std::wstring& dir) {
         std::vector<DirEntry> out;
         if (dir.empty()) return out;

@@ -20,25 +20,31 @@ public:
 
 protected:
     void emit(std::string_view text) override;
+    void blankline(int columns) override;
 };
 
 // Standard input shared by the key prompt and the word read.  On a console
 // a key is one key press taken from the console input with processed input
 // (so Ctrl-C arrives as code 3), line editing and echo off, and the input
 // mode is restored right after it; a function or cursor key is one key of
-// code 0.  A word is read from the console's line input, in UTF-8.  Piped
+// code 0.  A word is read from the console's line input, in UTF-8, and
+// takes its whole line.  What was typed before a question is discarded
+// when it is asked, and what was typed after the last answer at the end,
+// so none of it reaches the command interpreter.  Piped
 // or redirected input is taken one byte at a time, so bytes already
 // waiting count as keys typed ahead.
 class StdKeyboard final : public Keyboard {
 public:
     StdKeyboard();
     ~StdKeyboard() override;
+    void newquestion() override;
     int key() override;
     std::optional<std::string> word() override;
 
 private:
     int byte();
     bool tty_;
+    bool asked_ = false;  // a question was asked at the console
     bool ended_ = false;
     // Bytes of console input taken from the console but not yet handed on
     // (the rest of a character read as UTF-16).

@@ -2,8 +2,9 @@
 # ignored, so writes past it fail) hit by an output, by the log and by the
 # OK list; an output name held by a directory; a link of the output name.
 # Each is reported, the run goes on, the exit status is 3 where something
-# could not be written, and no article is deleted unless every output was
-# written whole.
+# could not be written, and no article is deleted unless every output that
+# read it, and every output that took data from its posting, was written
+# whole.
 source "$FIX/decode/uu.sh"
 full=$(line pic 1)
 # small NAME PREFIX COUNT: COUNT one-part postings of 45 bytes each.
@@ -12,7 +13,7 @@ small() { for k in $(seq -w 1 "$3"); do
 # quiet: the console without the progress lines of every article.
 quiet() { tr '\r' '\n' | grep -v '^Reading\|^Start to Write\|^The UUDeCoded File is\|^ *$'; }
 
-if posix_row "an output passes the file-size limit: reported once, the other posting decoded, every part kept" "ulimit"; then
+if posix_row "an output passes the file-size limit: reported once and named, its parts kept, the other posting decoded and deleted" "ulimit"; then
 { printf 'begin 644 big.bin\n'; yes "$full" | head -n 1000; } | art a.1 'big.bin (1/2)'
 { yes "$full" | head -n 1000; printf '`\nend\n'; } | art a.2 'big.bin (2/2)'
 { printf 'begin 644 pic.gif\n'; data pic; printf '`\nend\n'; } | art b.1 'pic.gif (1/1)'
@@ -32,7 +33,7 @@ fresh; small part.long.name. t 120
 echo "parts left: $(ls | grep -c '^part')"; ls | grep -c '^t[0-9]*\.bin$'; ls | grep -v '^part\|^t[0-9]*\.bin$'
 fi
 
-row "an output name held by a directory: it cannot be created, the other posting decoded, every part kept"
+row "an output name held by a directory: another name offered and kept, both postings decoded and deleted"
 fresh; mkdir pic.gif
 { printf 'begin 644 pic.gif\n'; data pic; printf '`\nend\n'; } | art a.1 'pic.gif (1/1)'
 { printf 'begin 644 b90.bin\n'; data b90; printf '`\nend\n'; } | art b.1 'b90.bin (1/1)'
@@ -46,7 +47,7 @@ printf 'no' | z /d 'a.*'
 files; same pic.gif pic; show ../outside
 fi
 
-if posix_row "named pipes as an article and as the output name: nothing waits on them, the output cannot be created" "mkfifo"; then
+if posix_row "named pipes as an article and as the output name: nothing waits on them, another output name offered" "mkfifo"; then
 fresh; mkfifo pipe pic.gif
 { printf 'begin 644 pic.gif\n'; data pic; printf '`\nend\n'; } | art a.1 'pic.gif (1/1)'
 z /o pipe pipe </dev/null

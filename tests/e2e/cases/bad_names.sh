@@ -16,7 +16,7 @@ for f in ____._x _etc_x C__x con nnnnnnnn __2J_red.gif _t_.gif __; do same "$f" 
 cd ../..; find . | LC_ALL=C sort | grep -v '^./up/down/'; test ! -e /etc/x || echo "/etc/x made"
 fi
 
-row "typed names with a path cannot be created: reported, the data passed over, the run goes on"
+row "typed names with a path cannot be created: asked again, a safe name offered, the run goes on"
 fresh
 { enc verylongname.jpeg; enc anotherlongname.dat; enc short.bin; } > x
 printf 'c../../y\nc/tmp/y\n' | z /o x x
@@ -31,7 +31,7 @@ files; same short.bin b45
 # Decoded data in the OK list would make the clean-up delete whatever names
 # it held; decoded data in the log would garble it.  Neither can be an
 # output, in any letter case, overwritten or typed.
-row "begin lines naming the OK list and the log, overwritten, in a list run with /l and /d"
+row "begin lines naming the OK list and the log, in a list run with /l and /d: other names offered"
 fresh; echo "precious, never decoded" > victim
 { printf 'begin 644 ZORV_OK.LOG\n'; printf 'victim\n' | uuencode x | sed '1d;$d'; printf 'end\n\n'
   printf 'begin 644 zorv.log\n'; data b45; printf '`\nend\n'; } | art a.01 'mine (1/1)'

@@ -95,8 +95,9 @@ row "an absolute path begins with / and so is an option word: refused as one"
 refuse_post; z /tmp/a.01 </dev/null
 if files | cmp -s - "$SCRATCH/before"; then echo "[nothing touched]"; else echo "[CHANGED]"; files; fi
 
-row "the bounds of /o are text, and may hold a slash"
+row "the bounds of /o are names of this directory too: one with a directory is refused, nothing touched"
 refuse_post; z /o spool/a spool/z <<<n
+if files | cmp -s - "$SCRATCH/before"; then echo "[nothing touched]"; else echo "[CHANGED]"; files; fi
 
 row "/o keeps exactly two names"
 refuse_post; z /o a.01 misc.uue news1 </dev/null

@@ -4,7 +4,7 @@
 # them undecoded.
 same() { for f in "$@"; do art "$f" "same" </dev/null; done; }
 setup() {
-  same a.01 A.02 a-b.01 abc abc.d README b.uue ab.01 Ab.011 a notes~ "$(printf '\xe9t.txt')"
+  same a.01 A.02 a-b.01 abc abc.d README b.uue ab.01 Ab.011 a notes~
   same .hidden "$(printf 'two\nlines')"
   mkdir sub; (cd sub && same inner.01 a.01 Other.TXT .dot)
   ln -s abc.d alink.01; ln -s sub dlink; ln -s missing dangling
@@ -12,7 +12,8 @@ setup() {
 setup
 
 row "*.*: regular files after following links, not hidden, one line, lower case, by name then extension"
-# The name above "~" ends the walk; nothing is created or left behind.
+# Nothing is created or left behind (names of every first byte:
+# fileset_names).
 z '*.*' <<<n; rm "$(printf 'two\nlines')"; files
 
 row "a.*: also the name without a dot"
@@ -36,10 +37,10 @@ fresh; same ';x' '-l'
 z ';*' <<<n; z '-*' <<<n; z '$(touch y)*' <<<n; z '*;touch y;*' <<<n; z '*>y' <<<n
 ls -A
 
-row "a real file of the scratch listing's name is the end marker, never read or changed"
+row "a file named ~~~~~~~~.~~~ is a name like any other: listed and read, never changed"
 fresh; same a.01 b.01; echo mine > '~~~~~~~~.~~~'
 z '*.*' <<<n; show '~~~~~~~~.~~~'
 
-row "a last name that ends in ~ counts as the end marker and is not walked"
+row "a last name that ends in ~ is walked like any other"
 fresh; same readme rz.~~~ report.txt
 z 'r*' <<<n

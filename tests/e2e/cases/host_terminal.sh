@@ -5,6 +5,10 @@
 # Each run posts the 245-byte sample in two parts beside a note, so a run
 # asks about the suspects (Y/N) and then the closing question (Y/N/L).
 PTY="python3 $(dirname "$E2E_LIB")/pty_run.py"
+# The keys' rows show what zorv wrote without the blanks that clear a
+# progress line on a terminal (host_console shows those); wine's runner
+# hands the Windows build a pipe, where there are none.
+keys() { $PTY keys "$@" | perl -pe 's/\r +\r/\r/g'; }
 python3 -c 'import os; os.close(os.openpty()[0])' 2>/dev/null || { echo "no pseudo-terminal here" >&2; exit 77; }
 source "$FIX/decode/uu.sh"
 post() {
@@ -17,25 +21,25 @@ Q1='(Y/N) ?'
 Q2='Do it Later (L) ?'
 
 row "typed one at a time: n, then y deletes the parts"
-post; $PTY keys "$ZORV" "$Q1=>n" "$Q2=>y" -- '*'; files
+post; keys "$ZORV" "$Q1=>n" "$Q2=>y" -- '*'; files
 
 row "Alt+N, then Alt+Y (Esc and the key at once): the keys are n and y"
-post; $PTY keys "$ZORV" "$Q1=>\x1bn" "$Q2=>\x1by" -- '*'; files
+post; keys "$ZORV" "$Q1=>\x1bn" "$Q2=>\x1by" -- '*'; files
 
 row "Esc typed fast before l: l is the next key"
-post; $PTY keys "$ZORV" "$Q1=>\x1bN" "$Q2=>\x1bl" -- '*'; files
+post; keys "$ZORV" "$Q1=>\x1bN" "$Q2=>\x1bl" -- '*'; files
 
 row "Esc Esc and a letter at once: two keys that answer nothing, then the letter"
-post; $PTY keys "$ZORV" "$Q1=>\x1b\x1bn" "$Q2=>\x1b\x1by" -- '*'; files
+post; keys "$ZORV" "$Q1=>\x1b\x1bn" "$Q2=>\x1b\x1by" -- '*'; files
 
 row "a cursor key and a function key are one key each, with no code: the letter after them answers"
-post; $PTY keys "$ZORV" "$Q1=>\x1b[Bn" "$Q2=>\x1bOP\x1b[15~y" -- '*'; files
+post; keys "$ZORV" "$Q1=>\x1b[Bn" "$Q2=>\x1bOP\x1b[15~y" -- '*'; files
 
 row "Esc alone, the key typed later"
-post; $PTY keys "$ZORV" "$Q1=>\x1b<pause>n" "$Q2=>\x1b<pause>l" -- '*'; files
+post; keys "$ZORV" "$Q1=>\x1b<pause>n" "$Q2=>\x1b<pause>l" -- '*'; files
 
 if posix_row "Ctrl-C at the question is a key that no question takes" "Ctrl-C at a pseudo-terminal is SIGINT under wine"; then
-post; $PTY keys "$ZORV" "$Q1=>\x03n" "$Q2=>\x03l" -- '*'; files
+post; keys "$ZORV" "$Q1=>\x03n" "$Q2=>\x03l" -- '*'; files
 fi
 
 # Signals sent from outside while zorv waits at the first question (the

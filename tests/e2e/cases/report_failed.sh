@@ -1,6 +1,8 @@
-# A list run in which an output could not be made keeps every part: no
-# deletion with "/d" or at the closing question, and the OK list goes, so
-# that a later "/r" cannot delete them either.  Exit status 3.
+# A list run in which an output could not be made or written keeps the
+# parts of that output's posting, named, with "/d" and at the closing
+# question; the other postings' parts follow the rules of their own, and
+# only they are left in the OK list for a later "/r".  Exit status 3.  A
+# name that cannot be created as it stands is offered another one instead.
 source "$FIX/decode/uu.sh"
 post() {
   fresh
@@ -8,11 +10,11 @@ post() {
   { line pic 4; line pic 5; line pic 6; printf '`\nend\n'; } | art p2 'pic.gif (2/2)'
 }
 
-row "the output name is held by a directory, overwrite answered"
-post; mkdir pic.gif; printf 'no' | z /l '*'; files; show zorv.log
+row "the output name is held by a directory: another name offered at the naming question"
+post; mkdir pic.gif; printf 'nkl' | z /l '*'; files; show zorv.log; show zorv_ok.log
 
-row "the same with /d"
-post; mkdir pic.gif; printf 'no' | z /d '*'; files
+row "the same with /d: the parts deleted"
+post; mkdir pic.gif; printf 'nk' | z /d '*'; files
 
 if posix_row "a write that fails (file-size limit)" "ulimit"; then
 fresh

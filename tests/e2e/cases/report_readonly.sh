@@ -1,5 +1,6 @@
-# A directory where nothing can be created: the run says so, goes on
-# without the log and the OK list, and ends with status 3.
+# A directory where nothing can be created: the OK list cannot be made, so
+# the run says so and stops before it reads, decodes or makes anything,
+# with status 3.
 need_nobody
 echo text > a.01
 chmod 555 .

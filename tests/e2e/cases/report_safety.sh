@@ -74,7 +74,7 @@ row "a stale scratch list of a run cut short is removed; a listed name it holds 
 fresh; beside; echo "stale" > victim.doc; printf 'victim.doc\n' > .zorv_ok.new
 printf 'n' | z /d '*'; files
 
-row "an end line without a line end closes its output in its own article: two parts deleted, the third (read with no output open) kept"
+row "an end line without a line end closes its output in its own article: the third part, read with no output open, keeps every part of the posting"
 fresh
 { printf 'begin 644 pic.gif\n'; line pic 1; line pic 2; line pic 3; } | art e.1 'pic.gif (1/3)'
 { line pic 4; line pic 5; line pic 6; printf '`\nend'; } | art e.2 'pic.gif (2/3)'

@@ -13,12 +13,12 @@ nobody() { as_nobody "$ZORV" "$@"; echo "[exit $?]"; }
 # victim: an unrelated file, and an OK list naming it.
 victim() { echo "precious" > victim.doc; printf 'victim.doc\n' > zorv_ok.log; chmod 444 zorv_ok.log; }
 
-row "a shared sticky directory, another user's read-only zorv_ok.log naming an unrelated file: the list cannot take its name, nothing deleted"
+row "a shared sticky directory, another user's read-only zorv_ok.log naming an unrelated file: it can be neither emptied nor replaced, the run stops before decoding, nothing touched"
 chmod 1777 .; victim; as_nobody bash -c "source '$E2E_LIB'; source '$FIX/decode/uu.sh'; $(declare -f post); post"
 printf 'n' | nobody /d '*'
 files; show zorv_ok.log
 
-row "the user's own read-only zorv_ok.log naming an unrelated file: it cannot be emptied, the new list replaces it, only the parts go"
+row "the user's own read-only zorv_ok.log naming an unrelated file: it cannot be emptied, an empty list replaces it without a word, the new list that, only the parts go"
 fresh; chmod 777 .; as_nobody bash -c "source '$E2E_LIB'; source '$FIX/decode/uu.sh'; $(declare -f post victim); post; victim"
 printf 'nl' | nobody '*'
 files; show zorv_ok.log

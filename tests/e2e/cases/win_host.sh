@@ -1,6 +1,6 @@
 # The Windows build alone: names that Windows keeps for its devices, as
 # begin-line names, typed names, articles and OK-list entries, are never
-# opened, created or deleted; a ":" in a typed name (an alternate data
+# opened, created or deleted (an output is offered a safe name instead); a ":" in a typed name (an alternate data
 # stream) makes it no name of this directory; the log and the OK list are
 # Windows text files (CR LF), and "/r" reads an OK list with either line
 # end.
@@ -9,7 +9,7 @@ source "$FIX/decode/uu.sh"
 enc() { printf 'begin 644 %s\n' "$1"; data b45; printf '`\nend\n\n'; }
 post() { { printf 'begin 644 %s\n' "$2"; data "$3"; printf '`\nend\n'; } | art "$1" "$2 (1/1)"; }
 
-row "begin-line names: paths, a drive, device names in any case and with an extension, 300 characters, control characters, bytes above 127"
+row "begin-line names: paths, a drive, device names in any case and with an extension (safe names offered), 300 characters, control characters, bytes above 127"
 mkdir -p up/down; cd up/down
 { enc ../../x; enc /etc/x; enc 'C:\x'; enc con; enc NUL.txt; enc Aux; enc com1; enc LPT9.bin; enc 'prn .gif'
   enc "$(head -c 300 /dev/zero | tr '\0' n)"
@@ -19,12 +19,18 @@ files; show zorv.log
 for f in ____._x _etc_x C__x nnnnnnnn __2J_red.gif _t_.gif __; do same "$f" b45; done
 cd ../..; find . | LC_ALL=C sort | grep -v '^./up/down/'
 
-row "device names, a name with a colon and one ending in a dot typed at the rename and the shortened-name questions"
+row "device names, a name with a colon and one ending in a dot typed at the rename and the shortened-name questions: a safe name offered for each"
 fresh
 { enc verylongname.jpeg; enc pic.gif; enc pic.gif; enc pic.gif; enc pic.gif; } > x
 echo "old pic" > pic.gif
-printf 'ccon.txt\nrnul\nrx:y.bin\nrlpt1\nrend.\n' | z /o x x
+printf 'ccon.txt\nkrnul\nkrx:y.bin\nkrlpt1\nkrend.\nk' | z /o x x
 files; ls -a | grep -c ':' || true
+
+row "a begin line naming con.txt among good postings, /d: con_.txt offered and kept, every posting decoded, its parts deleted"
+fresh
+post a.01 con.txt pic; post b.01 b90.bin b90; post c.01 b45.bin b45
+printf 'nk' | z /d '*.*'
+files; same con_.txt pic
 
 row "device names as the article of a one-file run, and in an OK list: never opened, never deleted"
 fresh
@@ -79,3 +85,68 @@ row "the console itself, without the runner's folding: CR LF for each line feed,
 fresh
 { printf 'begin 644 b45.bin\n'; data b45; printf '`\nend\n'; } > x
 "$(dirname "$E2E_LIB")/../wine/run.sh" "$ZORV_EXE" /o x x </dev/null | perl -pe 's/\r/^M/g; s/^Zorv Ver.*\n/\@BANNER\@\n/; s/^    The .*\n//'
+
+row "hidden and system files are no input files: neither listed by a pattern nor by a range"
+fresh
+post a.01 pic.gif pic; post b.01 b90.bin b90; echo "desktop" > desktop.ini; echo "secret" > c.01
+"$(dirname "$E2E_LIB")/../wine/run.sh" attrib +s desktop.ini >/dev/null
+"$(dirname "$E2E_LIB")/../wine/run.sh" attrib +h b.01 >/dev/null
+printf 'nn' | z '*'
+rm pic.gif
+printf 'nn' | z /o a z
+files
+
+# The POSIX build beside it, from the default build of the same tree.
+posix=$(dirname "$ZORV_EXE")/../default/zorv
+zp() { "$posix" "$@"; echo "[exit $?]"; }
+row "the two builds in one directory: neither starts while the other waits at its question"
+fresh
+# A first run that wine started late, or that ended early, must not end the
+# case with a write to a pipe that nobody reads: that row then differs.
+trap '' PIPE
+if [ -x "$posix" ]; then
+  { printf 'begin 644 b45.bin\n'; data b45; printf '`\nend\n'; } | art ok.1 'b45.bin (1/1)'
+  for first in windows posix; do
+    echo "-- the $first build waits"
+    rm -f "$SCRATCH/keys"; mkfifo "$SCRATCH/keys"
+    if [ $first = windows ]; then
+      "$ZORV" '*' <"$SCRATCH/keys" >"$SCRATCH/first" 2>&1 &
+    else
+      "$posix" '*' <"$SCRATCH/keys" >"$SCRATCH/first" 2>&1 &
+    fi
+    pid=$!
+    exec 3>"$SCRATCH/keys"
+    for _ in $(seq 600); do grep -q 'Decoded those' "$SCRATCH/first" && break; sleep 0.05; done
+    if [ $first = windows ]; then printf 'ny' | zp /d '*'; zp /r </dev/null
+    else printf 'ny' | z /d '*'; z /r </dev/null; fi | grep -v '^Zorv Ver\|^    The'
+    files
+    printf 'nn' >&3; exec 3>&-
+    wait "$pid"; echo "[first run: exit $?]"
+    rm -f "$SCRATCH/keys" b45.bin
+    files
+  done
+else
+  echo "no POSIX build at $posix"
+fi
+
+row "patterns ignore letter case as Windows does, for every letter: ARTÍCULO*.TXT finds artículo1.txt"
+fresh
+post "$(printf 'art\303\255culo1.txt')" pic.gif pic; echo "other" > other.txt
+printf 'nn' | z "$(printf 'ART\303\215CULO*.TXT')"
+files
+
+row "names with a drive are names with a directory: refused before anything is touched"
+fresh
+echo "a part" > x
+z 'C:x' </dev/null
+z 'C:*.*' </dev/null
+z /o 'c:x' 'c:x' </dev/null
+z /o x 'C:x' </dev/null
+files
+
+row "a read-only zorv_ok.log naming an unrelated file: replaced by an empty list without a word, the file it named stays"
+fresh
+post a.01 pic.gif pic; echo "precious" > victim.doc; printf 'victim.doc\r\n' > zorv_ok.log
+"$(dirname "$E2E_LIB")/../wine/run.sh" attrib +r zorv_ok.log >/dev/null
+printf 'nl' | z '*.01'
+files; rawshow zorv_ok.log

@@ -1,0 +1,92 @@
+// The speed of the yEnc kernels alone, in GB/s of their input: the data
+// decoder (plain and on the vector unit, over whole lines and line by
+// line) and the CRC (tables and carry-less multiplication), on 64 MiB of
+// random bytes encoded as encoders do (lines of 128, CR LF).  The best of
+// five rounds each.  Built on demand: cmake --build --preset default
+// --target zorv_kernelbench; run build/default/zorv_kernelbench [MiB].
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "decode/kernels/kernels.hpp"
+#include "decode/yenc/crc32.hpp"
+#include "decode/yenc/kernel.hpp"
+#include "decode/yenc/lines.hpp"
+
+
+namespace {
+
+using namespace zorv::yenc;
+
+double best(std::size_t bytes, const std::function<void()>& f) {
+    double top = 0;
+    for (int round = 0; round < 5; ++round) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        const std::chrono::duration<double> s = std::chrono::steady_clock::now() - t0;
+        top = std::max(top, static_cast<double>(bytes) / s.count() / 1e9);
+    }
+    return top;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::size_t size = (argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 64) << 20;
+    std::mt19937_64 rng(21);
+    std::vector<unsigned char> data(size);
+    for (auto& c : data) c = static_cast<unsigned char>(rng());
+
+    // Encoded text and where each line starts and ends (without CR LF).
+    std::vector<unsigned char> text;
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    text.reserve(size + size / 32);
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < size; ++k) {
+        const auto c = static_cast<unsigned char>(data[k] + 42);
+        if (c == 0 || c == '\n' || c == '\r' || c == '=' || (text.size() == start && (c == '.' || c == ' '))) {
+            text.push_back('=');
+            text.push_back(static_cast<unsigned char>(c + 64));
+        } else {
+            text.push_back(c);
+        }
+        if (text.size() - start >= 128 || k + 1 == size) {
+            lines.emplace_back(start, text.size());
+            text.push_back('\r');
+            text.push_back('\n');
+            start = text.size();
+        }
+    }
+    std::vector<unsigned char> out(text.size());
+    std::size_t got = 0;
+    bool esc = false;
+    std::printf("kernel of the run: %s; %zu MiB, %zu characters\n", std::string(zorv::kernels::target()).c_str(),
+                size >> 20, text.size());
+    std::printf("%-34s %8.2f GB/s\n", "decode, plain, whole text",
+                best(text.size(), [&] { got = decode_plain(text.data(), text.size(), out.data(), esc); }));
+    if (got != size || std::memcmp(out.data(), data.data(), size) != 0) return std::puts("plain decoder wrong"), 1;
+    // Every kernel, the best first.
+    for (const auto& k : zorv::kernels::yenckernels()) {
+        if (k.target == zorv::kernels::kPlain) continue;
+        const std::string what = "decode, " + std::string(k.target) + ", whole text";
+        std::printf("%-34s %8.2f GB/s\n", what.c_str(),
+                    best(text.size(), [&] { got = k.decode(text.data(), text.size(), out.data(), esc); }));
+        if (got != size || std::memcmp(out.data(), data.data(), size) != 0) return std::puts("vector decoder wrong"), 1;
+    }
+    std::printf("%-34s %8.2f GB/s\n", "decode, run's kernel, line by line", best(text.size(), [&] {
+                    LineDecoder dec(128);
+                    got = 0;
+                    for (const auto& [from, to] : lines) got += dec.line(text.data() + from, to - from, out.data() + got);
+                }));
+    if (got != size || std::memcmp(out.data(), data.data(), size) != 0) return std::puts("line decoder wrong"), 1;
+    std::uint32_t a = 0, b = 0;
+    std::printf("%-34s %8.2f GB/s\n", "CRC-32, tables", best(size, [&] { a = crc32_plain(0, data.data(), size); }));
+    std::printf("%-34s %8.2f GB/s\n", "CRC-32, run's kernel", best(size, [&] { b = crc32(0, data.data(), size); }));
+    if (a != b) return std::puts("CRCs differ"), 1;
+    return 0;
+}

@@ -1,0 +1,177 @@
+// The yEnc pieces under random input, with a kernel picked by the first
+// byte among those the machine has:
+//   - the kernel's decoder against the plain one, on the text as it comes
+//     and cut in two at a chosen place (the escape state carried over):
+//     the same bytes, the same state, nothing written past the room given;
+//   - the keyword lines: a placement without a fault lies within the file
+//     and within the largest size taken;
+//   - the data lines (the text cut at its line feeds, line= and the bytes
+//     left chosen): never more bytes than characters;
+//   - a file of chosen size put together from parts of chosen places,
+//     copies, damage and order: no write beyond the file's size, the bytes
+//     never written are exactly the missing ranges, and a verified verdict
+//     means every byte is the file's own.
+//
+// Input: a target byte, a layout byte, then the text (also the file's
+// bytes and the parts' choices).
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decode/kernels/kernels.hpp"
+#include "decode/yenc/assembly.hpp"
+#include "decode/yenc/crc32.hpp"
+#include "decode/yenc/header.hpp"
+#include "decode/yenc/kernel.hpp"
+#include "decode/yenc/lines.hpp"
+#include "harness.hpp"
+
+
+namespace {
+
+using namespace zorv::yenc;
+using zorv::fuzz::fail;
+constexpr unsigned char kGuard = 0xa5;
+
+void kernel(const zorv::kernels::YencKernel& k, const std::vector<unsigned char>& text, std::size_t cut) {
+    const std::size_t n = text.size();
+    for (const bool before : {false, true}) {
+        std::vector<unsigned char> plain(n + 1, kGuard), vec(n + 1, kGuard), two(n + 1, kGuard);
+        bool a = before, b = before, c = before;
+        const std::size_t na = decode_plain(text.data(), n, plain.data(), a);
+        // An exact copy of the room, so that writing past it is caught.
+        std::vector<unsigned char> room(n);
+        const std::size_t nb = k.decode(text.data(), n, room.data(), b);
+        std::copy(room.begin(), room.end(), vec.begin());
+        std::size_t nc = k.decode(text.data(), cut, two.data(), c);
+        nc += k.decode(text.data() + cut, n - cut, two.data() + nc, c);
+        if (na != nb || a != b || !std::equal(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(na), vec.begin()))
+            fail("the " + std::string(k.target) + " decoder differs from the plain one");
+        if (k.crc32(a, text.data(), n) != crc32_plain(a, text.data(), n))
+            fail("the " + std::string(k.target) + " CRC differs from the plain one");
+        if (nc != na || c != a || !std::equal(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(na), two.begin()))
+            fail("decoding in two pieces differs");
+        if (plain[n] != kGuard || two[n] != kGuard) fail("decoder wrote past its room");
+    }
+}
+
+void keywordlines(std::string_view text) {
+    std::string_view first = text.substr(0, text.find('\n'));
+    std::string_view second = text.size() > first.size() ? text.substr(first.size() + 1) : std::string_view{};
+    second = second.substr(0, second.find('\n'));
+    const std::string b = "=ybegin " + std::string(first);
+    const auto begin = parsebegin(b);
+    (void)parseend("=yend " + std::string(second));
+    if (!begin) return;
+    std::optional<PartLine> part;
+    if (!second.empty()) part = parsepart("=ypart " + std::string(second));
+    const Placement at = place(*begin, part);
+    if (at.fault != Fault::none) return;
+    if (begin->size > kMaxSize || at.offset > begin->size) fail("placement beyond the file");
+    if (at.length && (*at.length > begin->size - at.offset)) fail("placement longer than the file");
+}
+
+void datalines(const std::vector<unsigned char>& text, std::uint8_t layout) {
+    LineDecoder dec(layout % 4 == 0 ? std::nullopt : std::optional<std::uint64_t>(layout));
+    std::size_t at = 0, total = 0;
+    while (at < text.size()) {
+        const auto* nl = static_cast<const unsigned char*>(std::memchr(text.data() + at, '\n', text.size() - at));
+        const std::size_t end = nl ? static_cast<std::size_t>(nl - text.data()) : text.size();
+        std::vector<unsigned char> room(end - at);
+        const std::optional<std::uint64_t> left = layout & 1 ? std::optional<std::uint64_t>(text.size() - total) : std::nullopt;
+        const std::size_t got = dec.line(text.data() + at, end - at, room.data(), left);
+        if (got > end - at) fail("a line gave more bytes than characters");
+        total += got;
+        at = end + 1;
+    }
+}
+
+class Sink final : public zorv::yenc::Sink {
+public:
+    explicit Sink(std::size_t size) : bytes(size, 0), written(size, false) {}
+    bool write(std::uint64_t offset, const unsigned char* p, std::size_t n) override {
+        if (offset > bytes.size() || n > bytes.size() - offset) fail("assembly wrote beyond the file's size");
+        std::memcpy(bytes.data() + offset, p, n);
+        std::fill(written.begin() + static_cast<std::ptrdiff_t>(offset),
+                  written.begin() + static_cast<std::ptrdiff_t>(offset + n), true);
+        return true;
+    }
+    std::vector<unsigned char> bytes;
+    std::vector<bool> written;
+};
+
+// A reader of the choices, giving zeros once they run out.
+struct Choices {
+    const std::vector<unsigned char>& b;
+    std::size_t at = 0;
+    unsigned next() { return at < b.size() ? b[at++] : 0; }
+    unsigned next16() { return next() | next() << 8; }
+};
+
+void assembly(const std::vector<unsigned char>& text, std::uint8_t layout) {
+    Choices ch{text};
+    const std::size_t size = ch.next16() % 3000;
+    std::vector<unsigned char> file(size);
+    for (auto& c : file) c = static_cast<unsigned char>(ch.next() * 131 + 7);
+    const std::uint32_t filecrc = crc32(0, file.data(), file.size());
+    Assembly a(size);
+    Sink sink(size);
+    const unsigned parts = 1 + layout % 12;
+    for (unsigned k = 0; k < parts; ++k) {
+        const unsigned kind = ch.next();
+        std::size_t begin = 1 + ch.next16() % (size + 2), end = begin + ch.next16() % 1500;
+        if (kind & 1) end = std::min<std::size_t>(end, size);       // mostly within the file
+        if (kind & 2) end = 0;                                       // "end=0"
+        if ((kind & 3) == 3) end = begin - 1;                        // an empty part
+        Placement where{begin - 1, end ? std::optional<std::uint64_t>(end >= begin ? end - begin + 1 : 0) : std::nullopt,
+                        Fault::none};
+        if (end && end + 1 < begin) continue;  // refused by place() before it gets here
+        const std::size_t part = a.startpart(1 + ch.next() % 8, where);
+        // Its bytes: the file's own from its offset, maybe damaged by one
+        // flipped bit, maybe longer than the file; in pieces of chosen size.
+        std::vector<unsigned char> bytes;
+        const std::size_t len = where.length ? *where.length + (kind & 4 ? ch.next() % 5 : 0) : ch.next16() % 2000;
+        for (std::size_t i = 0; i < len; ++i) bytes.push_back(begin - 1 + i < size ? file[begin - 1 + i] : 0x5a);
+        const std::uint32_t good = crc32(0, bytes.data(), bytes.size());
+        if ((kind & 8) && !bytes.empty()) bytes[ch.next16() % bytes.size()] ^= static_cast<unsigned char>(1u << (kind >> 5));
+        if (a.wanted(part))
+            for (std::size_t at = 0; at < bytes.size();) {
+                const std::size_t piece = std::min<std::size_t>(bytes.size() - at, 1 + ch.next() * 3);
+                a.add(part, bytes.data() + at, piece, sink);
+                at += piece;
+            }
+        if (kind & 16) continue;  // no =yend
+        EndLine e;
+        if (!(kind & 64)) e.pcrc32 = good;
+        if (kind & 128) e.crc32 = filecrc;
+        a.endpart(part, e);
+    }
+    const Verdict v = a.verdict();
+    // The missing ranges are exactly the bytes never written.
+    std::vector<bool> missing(size, false);
+    for (const Range& r : v.missing) {
+        if (r.begin < 1 || r.end > size || r.begin > r.end) fail("a missing range outside the file");
+        for (std::uint64_t k = r.begin - 1; k < r.end; ++k) missing[k] = true;
+    }
+    for (std::size_t k = 0; k < size; ++k)
+        if (missing[k] == sink.written[k]) fail("missing ranges differ from what was written");
+    if (v.verified && sink.bytes != file) fail("verified, but the bytes are not the file's");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const auto all = zorv::kernels::yenckernels();
+    const std::uint8_t layout = data[1];
+    const std::vector<unsigned char> text(data + 2, data + size);
+    kernel(all[data[0] % all.size()], text, text.empty() ? 0 : layout % (text.size() + 1));
+    keywordlines(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    datalines(text, layout);
+    assembly(text, layout);
+    return 0;
+}

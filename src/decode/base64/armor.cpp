@@ -1,0 +1,38 @@
+// The begin-base64 form's lines.
+#include "decode/base64/armor.hpp"
+
+#include "decode/base64/kernel.hpp"
+
+namespace zorv::base64 {
+
+std::optional<std::string> armorname(std::string_view line) {
+    constexpr std::string_view kKey = "begin-base64 ";
+    if (line.substr(0, kKey.size()) != kKey) return std::nullopt;
+    std::size_t at = kKey.size();
+    while (at < line.size() && line[at] != ' ') ++at;
+    std::string name;
+    for (++at; at < line.size() && line[at] != ' ' && line[at] != '\r' && line[at] != '\n'; ++at) name.push_back(line[at]);
+    return name;
+}
+
+bool armorend(std::string_view line) {
+    if (line.substr(0, 4) != "====") return false;
+    for (char c : line.substr(4))
+        if (c != ' ' && c != '\t' && c != '\r') return false;
+    return true;
+}
+
+bool datashaped(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    std::size_t pads = 0;
+    while (!line.empty() && line.back() == '=' && pads < 2) {
+        line.remove_suffix(1);
+        ++pads;
+    }
+    if (line.empty()) return false;
+    for (char c : line)
+        if (value(static_cast<unsigned char>(c)) < 0) return false;
+    return true;
+}
+
+}  // namespace zorv::base64

@@ -1,0 +1,20 @@
+// The base64 form that uuencode -m writes: "begin-base64 MODE NAME", lines
+// of base64, and "====" as the end line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zorv::base64 {
+
+// The name of a "begin-base64 " line: past the mode, up to the next blank
+// (as the name of a uu begin line is taken).
+std::optional<std::string> armorname(std::string_view line);
+// The end line "====" (blanks and a CR after it allowed).
+bool armorend(std::string_view line);
+// A line shaped as base64 data: alphabet characters only, with at most two
+// "=" at its end, and not empty.
+bool datashaped(std::string_view line);
+
+}  // namespace zorv::base64

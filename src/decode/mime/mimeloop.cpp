@@ -1,0 +1,235 @@
+// The decoder of MIME attachments: the reader (which sees every line the
+// line reader reads) tells when an attachment opens; its body is decoded
+// here in its transfer encoding up to the boundary that ends it, or the end
+// of the message.  Base64 is taken straight from the reader's buffer by the
+// kernel, which passes over line ends; a line that does not begin with
+// base64 (a boundary, padding, anything stray) is read as a line.  The
+// fragments of a partial message are read once their set is complete, in
+// number order, as one message.
+#include <string>
+#include <string_view>
+
+#include "decode/decode.hpp"
+#include "decode/encodings.hpp"
+
+namespace zorv {
+
+namespace {
+
+// Decoded bytes gather up to this much before they are written.
+constexpr std::size_t kBufferSize = 1 << 20;
+
+// x-uuencode bodies hold a begin line of their own: the uu decoder takes them.
+bool decodedhere(const mime::Attachment& a) {
+    return a.transfer == mime::Transfer::base64 || a.transfer == mime::Transfer::quotedprintable;
+}
+
+bool mimeclaims(const Decoding& d) {
+    const MimeLines& m = d.dec.mime;
+    if (!m.joined.empty()) return true;
+    return m.reader && m.reader->inattachment() && !m.claimed && decodedhere(m.reader->attachment());
+}
+
+// The buffer holds kBufferSize bytes and room for what one step may add.
+constexpr std::size_t kStepRoom = 4096;
+
+void flush(Decoding& d) {
+    MimeLines& m = d.dec.mime;
+    if (m.buffer) writebytes(d, m.buffer.get(), m.waiting);
+    m.waiting = 0;
+}
+
+// Room for n more bytes (n at most kStepRoom, or a kernel step sized to
+// the buffer), what waits written out first when it would not fit.
+unsigned char* room(Decoding& d, std::size_t n) {
+    MimeLines& m = d.dec.mime;
+    if (!m.buffer) m.buffer = std::make_unique<unsigned char[]>(kBufferSize + kStepRoom);
+    if (m.waiting + n > kBufferSize + kStepRoom) flush(d);
+    return m.buffer.get() + m.waiting;
+}
+
+void grow(MimeLines& m, std::size_t n) { m.waiting += n; }
+
+// Opens the output of an attachment.
+void openattachment(Decoding& d, const mime::Attachment& a) {
+    MimeLines& m = d.dec.mime;
+    if (!a.name.known)
+        say(d.voice, fmt("File Name in an Unknown Character Set (%s), Its Other Bytes Become _\n",
+                         {a.name.charset.empty() ? std::string("none") : a.name.charset}));
+    m.body.emplace(a.transfer);
+    m.waiting = 0;
+    openoutput(d, a.name.utf8, kMimeEncoding);
+    if (!d.out.failed())
+        say(d.voice, fmt("Start to Write => %s                  \r", {d.out.outfilename}),
+            fmt("Start to Write => %s\n", {d.out.outfilename}));
+}
+
+// One line of the open attachment's body.
+void bodyline(Decoding& d, std::string_view line) {
+    MimeLines& m = d.dec.mime;
+    // Reserving the room may write out what waits, so the size is taken after it.
+    unsigned char* out = room(d, mime::Body::room(line.size()));
+    grow(m, m.body->line(line.data(), line.size(), out));
+}
+
+// The attachment ends, as the reader says: its verdict goes into its record.
+void closeattachment(Decoding& d, mime::Close how) {
+    MimeLines& m = d.dec.mime;
+    unsigned char* out = room(d, base64::kSlack);
+    grow(m, m.body->finish(out));
+    flush(d);
+    std::string what = m.body->what();
+    const auto add = [&what](const char* t) { what += (what.empty() ? "" : ", ") + std::string(t); };
+    if (how == mime::Close::unclosed) add("its boundary never came");
+    if (how == mime::Close::outer) add("its multipart was never closed");
+    if (!what.empty()) damaged(d, what);
+    finishoutput(d, OutputEnd::endline);
+    m.body.reset();
+    m.claimed = false;
+}
+
+// Takes base64 straight from the reader's buffer while the kernel finds
+// nothing but alphabet characters and line ends; stops at the start of a
+// line it does not take (left for the line reader), after the rest of a
+// line it stopped inside (taken here as a line), or at the end of the data.
+void bulkbase64(Decoding& d) {
+    Decoder& dec = d.dec;
+    MimeLines& m = dec.mime;
+    host::InFile& in = *dec.ifp;
+    bool took = false;
+    unsigned char before = '\n';  // the character taken last: the loop starts at a line's start
+    for (;;) {
+        const auto buf = in.ahead();
+        if (buf.empty()) break;
+        // A step whose bytes fit the buffer once what waits is written.
+        const std::size_t n = std::min<std::size_t>(buf.size(), (kBufferSize - base64::kSlack) / 3 * 4);
+        if (m.waiting + base64::outroom(n) > kBufferSize + kStepRoom) flush(d);
+        unsigned char* out = room(d, 0);
+        std::size_t used = 0;
+        grow(m, m.body->run(reinterpret_cast<const char*>(buf.data()), n, out, &used));
+        in.consume(used);
+        if (used > 0) before = buf[used - 1];
+        took = took || used > 0;
+        if (used == n) continue;
+        // Stopped before a character of the buffer: at a line's start the
+        // line is the line reader's; inside a line its rest is data.
+        const bool linestart = before == '\n' || (in.crlines() && before == '\r');
+        if (!linestart) {
+            m.quiet = true;
+            readline(dec);
+            m.quiet = false;
+            bodyline(d, std::string_view(dec.inline_.get(), static_cast<std::size_t>(dec.length)));
+            before = '\n';
+            if (!dec.endfile) continue;
+        }
+        break;
+    }
+    if (took) datalines(d, 1);
+}
+
+// The body of the attachment just opened, to its end.
+const Encoding* bodytake(Decoding& d) {
+    Decoder& dec = d.dec;
+    MimeLines& m = dec.mime;
+    const bool b64 = m.reader->attachment().transfer == mime::Transfer::base64;
+    while (!dec.endfile) {
+        if (b64) {
+            bulkbase64(d);
+            if (dec.endfile) break;
+        }
+        readline(dec);
+        if (dec.endfile && dec.length == 0) break;
+        if (m.step.kind == mime::Kind::closes) {
+            closeattachment(d, m.step.how);
+            return findstart(d);
+        }
+        bodyline(d, std::string_view(dec.inline_.get(), static_cast<std::size_t>(dec.length)));
+        datalines(d, 1);
+    }
+    // The message ends here: so does its attachment.
+    if (const auto how = m.reader->finish()) closeattachment(d, *how);
+    return nullptr;
+}
+
+// The fragments of a partial message, read in number order as one message.
+void readjoined(Decoding& d, const std::vector<std::string>& files) {
+    mime::Reader reader;
+    Decoder sub;
+    bool open = false;
+    bool lost = false;  // a fragment could not be read: what follows lacks its text
+    const auto inputs = [&files]() {
+        std::vector<OutputRecord::Input> in;
+        for (const std::string& f : files) in.push_back({f, 1});
+        return in;
+    };
+    for (const std::string& f : files) {
+        sub.ifp = d.dir.open_text(f);
+        if (!sub.ifp) {
+            say(d.voice, fmt("Could not Open %s\r", {f}), fmt("Could not Open %s\n", {f}));
+            if (open) damaged(d, "a fragment could not be read");
+            lost = true;
+            continue;
+        }
+        // The fragment's own header block goes; its body is the message's text.
+        bool body = false;
+        sub.endfile = false;
+        while (!sub.endfile) {
+            readline(sub);
+            if (sub.endfile && sub.length == 0) break;
+            const std::string_view line(sub.inline_.get(), static_cast<std::size_t>(sub.length));
+            if (!body) {
+                body = line.empty() || line == "\r";
+                continue;
+            }
+            const mime::Step s = reader.line(line);
+            if (s.kind == mime::Kind::opens && decodedhere(reader.attachment())) {
+                openattachment(d, reader.attachment());
+                d.dec.mime.claimed = true;
+                d.out.current->inputs = inputs();
+                if (lost) damaged(d, "a fragment could not be read");
+                open = true;
+            } else if (s.kind == mime::Kind::data && open) {
+                bodyline(d, line);
+            } else if (s.kind == mime::Kind::closes && open) {
+                closeattachment(d, s.how);
+                open = false;
+            }
+        }
+        sub.ifp.reset();
+    }
+    if (const auto how = reader.finish(); how && open) closeattachment(d, *how);
+}
+
+void mimestart(Decoding& d) {
+    MimeLines& m = d.dec.mime;
+    if (!m.joined.empty()) return;
+    m.claimed = true;
+    openattachment(d, m.reader->attachment());
+}
+
+const Encoding* mimetake(Decoding& d) {
+    MimeLines& m = d.dec.mime;
+    if (!m.joined.empty()) {
+        const std::vector<std::string> files = std::move(m.joined);
+        m.joined.clear();
+        readjoined(d, files);
+        return findstart(d);
+    }
+    return bodytake(d);
+}
+
+}  // namespace
+
+const Encoding kMimeEncoding{"mime", mimeclaims, mimestart, mimetake, nullptr};
+
+void reportpartials(Decoding& d) {
+    for (const mime::Partials::Incomplete& i : d.dec.mime.partials.incomplete()) {
+        std::string have;
+        for (int n : i.numbers) have += (have.empty() ? "" : ",") + std::to_string(n);
+        say(d.voice, fmt("Partial Message Incomplete (%s of %s Fragments: %s), Not Decoded => %s\n",
+                         {std::to_string(i.numbers.size()), i.total ? std::to_string(i.total) : std::string("?"),
+                          have, i.files.front()}));
+    }
+}
+
+}  // namespace zorv

@@ -1,0 +1,43 @@
+// Collecting the fragments of partial messages.
+#include "decode/mime/partials.hpp"
+
+namespace zorv::mime {
+
+std::optional<std::vector<std::string>> Partials::add(const Partial& p, const std::string& file) {
+    if (p.number < 1 || p.number > kMostFragments || p.total > kMostFragments) return std::nullopt;
+    auto [it, fresh] = sets_.try_emplace(p.id);
+    if (fresh) order_.push_back(p.id);
+    Set& s = it->second;
+    if (s.done) return std::nullopt;
+    if (p.total > 0 && s.total == 0) s.total = p.total;
+    s.files.emplace(p.number, file);
+    if (s.total == 0 || static_cast<int>(s.files.size()) < s.total) return std::nullopt;
+    // Numbers past the total do not belong to the set.
+    std::vector<std::string> files;
+    for (int k = 1; k <= s.total; ++k) {
+        const auto f = s.files.find(k);
+        if (f == s.files.end()) return std::nullopt;
+        files.push_back(f->second);
+    }
+    s.done = true;
+    return files;
+}
+
+std::vector<Partials::Incomplete> Partials::incomplete() const {
+    std::vector<Incomplete> out;
+    for (const std::string& id : order_) {
+        const Set& s = sets_.at(id);
+        if (s.done) continue;
+        Incomplete i;
+        i.id = id;
+        i.total = s.total;
+        for (const auto& [n, f] : s.files) {
+            i.numbers.push_back(n);
+            i.files.push_back(f);
+        }
+        out.push_back(std::move(i));
+    }
+    return out;
+}
+
+}  // namespace zorv::mime

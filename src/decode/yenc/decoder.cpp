@@ -1,0 +1,297 @@
+// Reading yEnc parts from the input files.  yEnc data is taken as its
+// bytes stand, from the reader's buffer: a Ctrl-Z there is data, not the
+// end of a text file, and carriage returns are passed over by the decoder.
+// Runs of data lines are decoded in one go; keyword lines and lines that
+// begin with "." (which may be dot-stuffed) are taken one by one.
+#include "decode/yenc/decoder.hpp"
+
+#include <cstring>
+#include <string_view>
+
+#include "decode/decode.hpp"
+
+namespace zorv {
+
+namespace {
+
+using yenc::EndLine;
+using yenc::Files;
+using yenc::OpenFile;
+using yenc::OpenPart;
+using yenc::PartLine;
+
+// Decoded bytes gathered before they go to the file, and the longest line
+// taken whole (the rest of a longer one is passed over).
+constexpr std::size_t kPending = 256 * 1024;
+constexpr std::size_t kLongestLine = 64 * 1024;
+
+// The next line of the input file, its line feed left out; false at the
+// end of the file.  `spill` holds a line that crossed the reader's buffer.
+bool rawline(host::InFile& f, std::string& spill, std::string_view& line) {
+    spill.clear();
+    for (;;) {
+        const auto a = f.ahead();
+        if (a.empty()) {
+            line = spill;
+            return !spill.empty();
+        }
+        const auto* nl = static_cast<const unsigned char*>(std::memchr(a.data(), '\n', a.size()));
+        const std::size_t k = nl ? static_cast<std::size_t>(nl - a.data()) : a.size();
+        if (nl && spill.empty()) {
+            line = std::string_view(reinterpret_cast<const char*>(a.data()), k);
+            f.consume(k + 1);
+            return true;
+        }
+        if (spill.size() < kLongestLine)
+            spill.append(reinterpret_cast<const char*>(a.data()), std::min(k, kLongestLine - spill.size()));
+        f.consume(nl ? k + 1 : k);
+        if (nl) {
+            line = spill;
+            return true;
+        }
+    }
+}
+
+// A header line of an article: a field name of printable characters, a
+// colon, and a blank or nothing after it.
+bool isheader(std::string_view line) {
+    std::size_t k = 0;
+    while (k < line.size() && line[k] > ' ' && line[k] < 127 && line[k] != ':') ++k;
+    return k > 0 && k < line.size() && line[k] == ':' && (k + 1 == line.size() || line[k + 1] == ' ' || line[k + 1] == '\t');
+}
+
+bool isempty(std::string_view line) { return line.empty() || line == "\r"; }
+
+// A uu begin line: "begin ", a mode of octal digits, a blank and a name.
+bool isuubegin(std::string_view line) {
+    if (line.substr(0, 6) != "begin ") return false;
+    std::size_t k = 6;
+    while (k < line.size() && line[k] >= '0' && line[k] <= '7') ++k;
+    return k > 6 && k + 1 < line.size() && line[k] == ' ';
+}
+
+// The input file that a part's lines come from is on its output's record.
+void readingthis(Decoding& d, OpenFile& f) {
+    if (f.rec.inputs.empty() || f.rec.inputs.back().filename != d.dec.input) f.rec.inputs.push_back({d.dec.input, 0});
+}
+
+void countlines(OpenFile& f, int n) {
+    if (!f.rec.inputs.empty()) f.rec.inputs.back().datalines += n;
+}
+
+// The part's file, when its bytes are wanted.
+OpenFile* decoding(Decoding& d) {
+    Files& y = d.out.yenc;
+    if (!y.part || !y.part->placed || y.part->refused) return nullptr;
+    OpenFile& f = y.files[y.part->file];
+    return f.assembly.wanted(y.part->part) ? &f : nullptr;
+}
+
+// Hands the bytes decoded so far to the file.
+void flush(Decoding& d) {
+    Files& y = d.out.yenc;
+    OpenPart& p = *y.part;
+    if (OpenFile* f = decoding(d)) {
+        YencSink sink(d, *f);
+        f->assembly.add(p.part, p.pending.data(), p.pending.size(), sink);
+    }
+    p.pending.clear();
+}
+
+// The open part ends: at its end line, or without one.  A file that every
+// byte of is verified now, its whole CRC given and right, is finished at
+// once (a file without one waits for the run's end: a later part may
+// still bring it).
+void endpart(Decoding& d, const std::optional<EndLine>& end) {
+    Files& y = d.out.yenc;
+    if (y.part->placed && !y.part->refused) {
+        flush(d);
+        OpenFile& f = y.files[y.part->file];
+        f.assembly.endpart(y.part->part, end);
+        if (f.assembly.covered() && f.assembly.hascrc32() && f.assembly.verdict().verified)
+            finishyenc(d, f, OutputEnd::endline);
+    }
+    y.part.reset();
+}
+
+// The open part is placed by its begin line and its =ypart line (when one
+// came): its file found, or its output opened; or it is refused.  It
+// counts as placed once that is done (the questions about a new output may
+// end the run first).
+void placepart(Decoding& d, const std::optional<PartLine>& partline) {
+    Files& y = d.out.yenc;
+    OpenPart& p = *y.part;
+    const yenc::Placement at = yenc::place(p.begin, partline);
+    if (at.fault != yenc::Fault::none) {
+        p.refused = true;
+        const std::string_view name = p.begin.name;
+        say(d.voice, fmt("yEnc Part Refused, %s => %s\n", {yenc::faulttext(at.fault), name}));
+        // Without a usable size there is no file to place anything in; with
+        // one, the file's output shows what this part leaves missing.
+        if (p.begin.fault != yenc::Fault::none) {
+            p.placed = true;
+            return;
+        }
+    }
+    std::size_t k = 0;
+    while (k < y.files.size() && (y.files[k].name != p.begin.name || y.files[k].size != p.begin.size)) ++k;
+    if (k == y.files.size()) {
+        k = openyenc(d, p.begin.name, p.begin.size, kYencEncoding);
+    } else if (y.files[k].done) {
+        // Its file is verified and finished already: this is a copy.
+        p.refused = true;
+    }
+    p.placed = true;
+    if (p.refused) return;
+    OpenFile& f = y.files[k];
+    readingthis(d, f);
+    // An output that could not be created: its data is passed over.
+    if (f.rec.failed) {
+        p.refused = true;
+        return;
+    }
+    p.file = k;
+    p.part = f.assembly.startpart(p.begin.part.value_or(0), at);
+}
+
+// A part begins at this begin line (already known to be a header).
+void beginpart(Decoding& d, std::string_view line) {
+    Files& y = d.out.yenc;
+    if (y.part) endpart(d, std::nullopt);
+    y.begun = true;
+    OpenPart p;
+    p.begin = *yenc::parsebegin(line);
+    p.lines = yenc::LineDecoder(p.begin.line);
+    p.pending.reserve(kPending + kLongestLine);
+    y.part = std::move(p);
+}
+
+// Takes the whole data lines that stand next in the reader's buffer (none
+// a keyword line, beginning with ".", or in a file the part was carried
+// into, beginning "begin "), decoding them in one go unless
+// the part's bytes are not wanted.  Returns whether it took any.
+bool takeblock(Decoding& d) {
+    Files& y = d.out.yenc;
+    OpenPart& p = *y.part;
+    const auto a = d.dec.ifp->ahead();
+    const unsigned char* const from = a.data();
+    const unsigned char* const end = from + a.size();
+    const unsigned char* at = from;
+    std::size_t first = 0;
+    int lines = 0;
+    while (at < end && static_cast<std::size_t>(at - from) < kPending) {
+        if (*at == '.' || (*at == '=' && (at + 1 == end || at[1] == 'y'))) break;
+        // In a file it was carried into, a part may meet a uu begin line.
+        if (p.carried && *at == 'b' && (end - at < 6 || std::memcmp(at, "begin ", 6) == 0)) break;
+        const auto* nl = static_cast<const unsigned char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        if (!nl) break;
+        if (lines == 0) first = static_cast<std::size_t>(nl - at);
+        at = nl + 1;
+        ++lines;
+    }
+    if (lines == 0) return false;
+    const auto n = static_cast<std::size_t>(at - from);
+    if (OpenFile* f = decoding(d)) {
+        if (p.pending.size() + n > p.pending.capacity()) flush(d);
+        const std::size_t had = p.pending.size();
+        p.pending.resize(had + n);
+        p.pending.resize(had + p.lines.block(from, n, first, p.pending.data() + had));
+        countlines(*f, lines);
+        if (p.pending.size() >= kPending) flush(d);
+    }
+    d.dec.ifp->consume(n);
+    return true;
+}
+
+// One data line.
+void dataline(Decoding& d, std::string_view line) {
+    Files& y = d.out.yenc;
+    OpenPart& p = *y.part;
+    OpenFile* f = decoding(d);
+    if (!f) return;
+    if (p.pending.size() + line.size() > p.pending.capacity()) flush(d);
+    // What the part has still to come, for a last line that may be stuffed.
+    std::optional<std::uint64_t> left;
+    const yenc::PartRecord& r = f->assembly.parts()[p.part];
+    if (r.length) {
+        const std::uint64_t got = r.decoded + p.pending.size();
+        left = *r.length > got ? *r.length - got : 0;
+    }
+    const std::size_t had = p.pending.size();
+    p.pending.resize(had + line.size());
+    const auto* chars = reinterpret_cast<const unsigned char*>(line.data());
+    p.pending.resize(had + p.lines.line(chars, line.size(), p.pending.data() + had, left));
+    countlines(*f, 1);
+}
+
+// The yEnc decoder as the start search sees it.
+bool claims(const Decoding& d) {
+    const std::string_view line(d.dec.inline_.get(), static_cast<std::size_t>(d.dec.length));
+    return yenc::isbeginline(line) && yenc::parsebegin(line).has_value();
+}
+
+void start(Decoding& d) { beginpart(d, std::string_view(d.dec.inline_.get(), static_cast<std::size_t>(d.dec.length))); }
+
+const Encoding* take(Decoding& d) {
+    Files& y = d.out.yenc;
+    while (y.part) {
+        OpenPart& p = *y.part;
+        if (p.placed && !p.newinput && takeblock(d)) continue;
+        std::string_view line;
+        if (!rawline(*d.dec.ifp, y.spill, line)) {
+            // The file ends inside the part: the next input file goes on
+            // with it.
+            flush(d);
+            p.newinput = true;
+            d.dec.endfile = true;
+            d.dec.length = 0;
+            return nullptr;
+        }
+        if (p.carried && isuubegin(line)) {
+            // A part carried into this file without its end line meets a
+            // uu begin line: the part ends here, and the uu decoder takes
+            // the line (as the start search would have handed it on).
+            endpart(d, std::nullopt);
+            const std::size_t n = std::min<std::size_t>(line.size(), kLineLimit);
+            std::memcpy(d.dec.inline_.get(), line.data(), n);
+            d.dec.inline_[n] = '\n';
+            d.dec.length = static_cast<int>(n);
+            d.dec.endfile = false;
+            kUuEncoding.start(d);
+            return &kUuEncoding;
+        }
+        if (p.newinput) {
+            p.newinput = false;
+            p.carried = true;
+            if (p.placed && !p.refused) readingthis(d, y.files[p.file]);
+            // The article's header lines, up to the empty line after them.
+            if (isheader(line)) {
+                while (!isempty(line) && rawline(*d.dec.ifp, y.spill, line)) {}
+                continue;
+            }
+        }
+        if (yenc::iskeywordline(line)) {
+            if (yenc::isendline(line)) {
+                if (!p.placed) placepart(d, std::nullopt);
+                endpart(d, yenc::parseend(line));
+                break;
+            }
+            if (yenc::isbeginline(line) && yenc::parsebegin(line)) {
+                beginpart(d, line);
+            } else if (yenc::ispartline(line) && !p.placed) {
+                placepart(d, yenc::parsepart(line));
+            }
+            // Any other "=y" line is no data.
+            continue;
+        }
+        if (!p.placed) placepart(d, std::nullopt);
+        dataline(d, line);
+    }
+    return findstart(d);
+}
+
+}  // namespace
+
+const Encoding kYencEncoding{"yenc", claims, start, take, nullptr};
+
+}  // namespace zorv

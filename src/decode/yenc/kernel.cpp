@@ -1,0 +1,25 @@
+// The plain yEnc data decoder, and the entry points through the run's
+// yEnc kernel.
+#include "decode/yenc/kernel.hpp"
+
+#include "decode/yenc/crc32.hpp"
+
+namespace zorv::yenc {
+
+std::size_t decode_plain(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped) {
+    std::size_t o = 0;
+    bool esc = escaped;
+    for (std::size_t i = 0; i < n; ++i) decodeone(in[i], out, o, esc);
+    escaped = esc;
+    return o;
+}
+
+std::size_t decode(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped) {
+    return kernels::yenckernel().decode(in, n, out, escaped);
+}
+
+std::uint32_t crc32(std::uint32_t crc, const void* data, std::size_t n) {
+    return kernels::yenckernel().crc32(crc, data, n);
+}
+
+}  // namespace zorv::yenc

@@ -1,0 +1,281 @@
+// The yEnc kernels on the vector unit, built once for every instruction
+// set that Highway can target on this architecture (the scalar target
+// excepted: the plain kernel stands for it, as for a build without vector
+// support).
+//
+// The data decoder takes a whole vector of characters at a time: compares
+// find the escapes and the line ends; the character after an escape is
+// known by loading the text once more, one character earlier, and
+// comparing that; the values are taken down by 42, those after an escape
+// by 64 more, and the escapes and line ends are squeezed out by a compress.
+// A vector with an escape whose next character is a line end or another
+// escape ("=" after "="), which encoders do not write, goes by the plain
+// rule, as does the text's first character (so that every vector has one
+// before it).
+//
+// The CRC folds by carry-less multiplication: four 128-bit accumulators
+// take 64 bytes a step, each multiplied by x^(512 + 32) and x^(512 - 32)
+// modulo the polynomial and added to the next 64 bytes; at the end they
+// fold into one, which stands for a 16-byte message with the same
+// remainder, finished by the tables with the bytes left over.  Instruction
+// sets without a carry-less multiply use the tables throughout.
+#include <string>
+#include <vector>
+
+#include "decode/kernels/kernels.hpp"
+#include "decode/yenc/crc32.hpp"
+#include "decode/yenc/kernel.hpp"
+
+#if ZORV_SIMD
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "decode/yenc/kernel_simd.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include "decode/kernels/highway.hpp"
+
+#ifndef ZORV_YENC_KEEP_TABLE
+#define ZORV_YENC_KEEP_TABLE
+#include <array>
+#include <cstdint>
+#include <cstring>
+namespace zorv::yenc::detail {
+// For each set of lanes to keep among eight (bit k: lane k), the kept
+// lanes' numbers in order: the shuffle that squeezes out the others.
+constexpr std::array<std::uint8_t, 256 * 8> keeptable() {
+    std::array<std::uint8_t, 256 * 8> t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        unsigned n = 0;
+        for (unsigned k = 0; k < 8; ++k)
+            if (m >> k & 1) t[m * 8 + n++] = static_cast<std::uint8_t>(k);
+    }
+    return t;
+}
+alignas(64) inline constexpr std::array<std::uint8_t, 256 * 8> kKeep = keeptable();
+}  // namespace zorv::yenc::detail
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace zorv::yenc {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3 && HWY_TARGET > HWY_AVX3
+// Without a byte compress of its own: sixteen bytes at a time by two table
+// shuffles of eight; the kept lanes of the low eight first, those of the
+// high eight right after them.  Writes the sixteen bytes from out.
+HWY_INLINE std::size_t Squeeze16(hn::Vec<hn::Full128<std::uint8_t>> v, unsigned keep, std::uint8_t* out) {
+    const hn::Full128<std::uint8_t> d;
+    const unsigned lo = keep & 0xff, hi = keep >> 8 & 0xff;
+    alignas(16) std::uint64_t idx[2];
+    std::memcpy(&idx[0], detail::kKeep.data() + lo * 8, 8);
+    std::memcpy(&idx[1], detail::kKeep.data() + hi * 8, 8);
+    idx[1] += 0x0808080808080808u;
+    const auto r = hn::TableLookupBytes(v, hn::Load(d, reinterpret_cast<const std::uint8_t*>(idx)));
+    alignas(16) std::uint8_t tmp[16];
+    hn::Store(r, d, tmp);
+    const auto nlo = static_cast<std::size_t>(__builtin_popcount(lo));
+    std::memcpy(out, tmp, 8);
+    std::memcpy(out + nlo, tmp + 8, 8);
+    return nlo + static_cast<std::size_t>(__builtin_popcount(hi));
+}
+
+template <class D>
+HWY_INLINE std::size_t Squeeze(D d, hn::Vec<D> v, hn::Mask<D> keep, std::uint8_t* out) {
+    alignas(8) std::uint8_t bits[8] = {};
+    hn::StoreMaskBits(d, keep, bits);
+    std::size_t o = 0;
+    if constexpr (hn::MaxLanes(d) == 32) {
+        const hn::Full128<std::uint8_t> d16;
+        o = Squeeze16(hn::LowerHalf(d16, v), bits[0] | unsigned{bits[1]} << 8, out);
+        o += Squeeze16(hn::UpperHalf(d16, v), bits[2] | unsigned{bits[3]} << 8, out + o);
+    } else {
+        o = Squeeze16(v, bits[0] | unsigned{bits[1]} << 8, out);
+    }
+    return o;
+}
+#else
+template <class D>
+HWY_INLINE std::size_t Squeeze(D d, hn::Vec<D> v, hn::Mask<D> keep, std::uint8_t* out) {
+    return hn::CompressStore(v, keep, d, out);
+}
+#endif
+
+std::size_t Decode(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped) {
+    const hn::ScalableTag<std::uint8_t> d;
+    const std::size_t lanes = hn::Lanes(d);
+    std::size_t i = 0, o = 0;
+    bool esc = escaped;
+    if (n > 0) decodeone(in[i++], out, o, esc);
+    const auto eqs = hn::Set(d, '='), crs = hn::Set(d, '\r'), lfs = hn::Set(d, '\n');
+    const auto by42 = hn::Set(d, 42), by64 = hn::Set(d, 64);
+    const auto first = hn::FirstN(d, 1);
+    for (; i + lanes <= n; i += lanes) {
+        const auto v = hn::LoadU(d, in + i);
+        const auto eq = hn::Eq(v, eqs);
+        const auto ends = hn::Or(hn::Eq(v, crs), hn::Eq(v, lfs));
+        // The characters after an escape; the first lane's by the state.
+        auto after = hn::AndNot(first, hn::Eq(hn::LoadU(d, in + i - 1), eqs));
+        if (esc) after = hn::Or(after, first);
+        const auto drop = hn::Or(eq, ends);
+        const auto bytes = hn::Sub(hn::Sub(v, by42), hn::IfThenElseZero(after, by64));
+        if (hn::AllFalse(d, drop)) {
+            hn::StoreU(bytes, d, out + o);
+            o += lanes;
+            esc = false;
+            continue;
+        }
+        if (!hn::AllFalse(d, hn::And(after, drop))) {
+            for (std::size_t k = 0; k < lanes; ++k) decodeone(in[i + k], out, o, esc);
+            continue;
+        }
+        // Writes no further than one vector from out + o, which stays
+        // within the n bytes: never more bytes than characters so far.
+        o += Squeeze(d, bytes, hn::Not(drop), out + o);
+        esc = in[i + lanes - 1] == '=';
+    }
+    // The last characters: one more vector that ends with the text, the
+    // lanes done already passed over, squeezed into a buffer of its own (a
+    // vector's worth may be more than the room left).
+    if (i < n && n > lanes) {
+        const std::size_t t = n - lanes, skip = i - t;
+        const auto v = hn::LoadU(d, in + t);
+        const auto done = hn::FirstN(d, skip);
+        const auto ends = hn::Or(hn::Eq(v, eqs), hn::Or(hn::Eq(v, crs), hn::Eq(v, lfs)));
+        auto after = hn::AndNot(hn::FirstN(d, skip + 1), hn::Eq(hn::LoadU(d, in + t - 1), eqs));
+        if (esc) after = hn::Or(after, hn::AndNot(done, hn::FirstN(d, skip + 1)));
+        if (hn::AllFalse(d, hn::And(after, ends))) {
+            const auto bytes = hn::Sub(hn::Sub(v, by42), hn::IfThenElseZero(after, by64));
+            alignas(64) std::uint8_t tmp[hn::MaxLanes(d) + 64];
+            const std::size_t k = Squeeze(d, bytes, hn::Not(hn::Or(ends, done)), tmp);
+            std::memcpy(out + o, tmp, k);
+            o += k;
+            esc = in[n - 1] == '=';
+            i = n;
+        }
+    }
+    for (; i < n; ++i) decodeone(in[i], out, o, esc);
+    escaped = esc;
+    return o;
+}
+
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_SSE4 && !defined(HWY_DISABLE_PCLMUL_AES)
+
+using D64 = hn::Full128<std::uint64_t>;
+using V64 = hn::Vec<D64>;
+
+// The constant pairs that move an accumulator on by 512 and by 128 bits:
+// the low half multiplies by x^(bits + 32), the high half by x^(bits - 32),
+// modulo the polynomial, as the 33-bit reflected values the multiply
+// expects (detail::xpowmod(bits +- 32) << 1).
+alignas(16) constexpr std::uint64_t kBy512[2] = {0x154442bd4u, 0x1c6e41596u};
+alignas(16) constexpr std::uint64_t kBy128[2] = {0x1751997d0u, 0x0ccaa009eu};
+
+HWY_INLINE V64 Fold(V64 acc, V64 k, V64 data) {
+    return hn::Xor(hn::Xor(hn::CLMulLower(acc, k), hn::CLMulUpper(acc, k)), data);
+}
+
+HWY_INLINE V64 Load16(const unsigned char* p) {
+    const hn::Full128<std::uint8_t> d8;
+    return hn::BitCast(D64(), hn::LoadU(d8, p));
+}
+
+std::uint32_t Crc(std::uint32_t crc, const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::uint32_t reg = ~crc;
+    if (n < 128) return ~detail::crc32_raw(reg, p, n);
+    const D64 d;
+    const V64 k4 = hn::Load(d, kBy512), k1 = hn::Load(d, kBy128);
+    alignas(16) std::uint64_t first[2] = {reg, 0};
+    V64 x0 = hn::Xor(Load16(p), hn::Load(d, first)), x1 = Load16(p + 16), x2 = Load16(p + 32), x3 = Load16(p + 48);
+    p += 64;
+    n -= 64;
+    while (n >= 64) {
+        x0 = Fold(x0, k4, Load16(p));
+        x1 = Fold(x1, k4, Load16(p + 16));
+        x2 = Fold(x2, k4, Load16(p + 32));
+        x3 = Fold(x3, k4, Load16(p + 48));
+        p += 64;
+        n -= 64;
+    }
+    V64 x = Fold(Fold(Fold(x0, k1, x1), k1, x2), k1, x3);
+    while (n >= 16) {
+        x = Fold(x, k1, Load16(p));
+        p += 16;
+        n -= 16;
+    }
+    alignas(16) unsigned char rest[16];
+    hn::Store(hn::BitCast(hn::Full128<std::uint8_t>(), x), hn::Full128<std::uint8_t>(), rest);
+    reg = detail::crc32_raw(0, rest, 16);
+    return ~detail::crc32_raw(reg, p, n);
+}
+
+#else
+std::uint32_t Crc(std::uint32_t crc, const void* data, std::size_t n) { return crc32_plain(crc, data, n); }
+#endif
+
+kernels::YencKernel Kernel() {
+    static const std::string name = kernels::targetname(HWY_TARGET);
+    return {name, &Decode, &Crc};
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace zorv::yenc
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace zorv::yenc {
+
+namespace {
+#if ZORV_OWN_DISPATCH
+std::span<const kernels::YencKernel> everykernel() {
+    static const kernels::PerTarget<kernels::YencKernel (*)()> table[] = ZORV_PER_TARGET(Kernel);
+    static const std::vector<kernels::YencKernel> all =
+        kernels::pertarget(kernels::YencKernel{kernels::kPlain, &decode_plain, &crc32_plain}, table);
+    return all;
+}
+#else
+HWY_EXPORT(Kernel);
+
+std::span<const kernels::YencKernel> everykernel() {
+    static const std::vector<kernels::YencKernel> all = kernels::pertarget(
+        kernels::YencKernel{kernels::kPlain, &decode_plain, &crc32_plain}, HWY_DISPATCH_TABLE(Kernel));
+    return all;
+}
+#endif
+}  // namespace
+
+}  // namespace zorv::yenc
+
+namespace zorv::kernels {
+
+std::span<const YencKernel> yenckernels() { return yenc::everykernel(); }
+
+}  // namespace zorv::kernels
+#endif
+
+#else  // without vector support: the plain kernel alone
+
+namespace zorv::kernels {
+
+std::span<const YencKernel> yenckernels() {
+    static const YencKernel plain[] = {{kPlain, &yenc::decode_plain, &yenc::crc32_plain}};
+    return plain;
+}
+
+}  // namespace zorv::kernels
+
+#endif
+
+#if !ZORV_SIMD || HWY_ONCE
+namespace zorv::kernels {
+
+const YencKernel& yenckernel() {
+    static const YencKernel& chosen = pick(yenckernels());
+    return chosen;
+}
+
+}  // namespace zorv::kernels
+#endif

@@ -1,0 +1,53 @@
+// The yEnc decoder's part of the run: every yEnc file that has an output,
+// and the part being read.  A yEnc file has one output for all its parts,
+// which may come in any order, in any input file, several to a file; its
+// output stays open until the file is verified or the run ends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "decode/state.hpp"
+#include "decode/yenc/assembly.hpp"
+#include "decode/yenc/header.hpp"
+#include "decode/yenc/lines.hpp"
+#include "host/files.hpp"
+
+namespace zorv::yenc {
+
+// One yEnc file of the run and its output.
+struct OpenFile {
+    std::string name;                    // name= as its begin lines give it
+    std::uint64_t size = 0;              // size= as they give it
+    std::string outfilename;             // the output's name (8.3, or as typed)
+    std::unique_ptr<host::OutFile> ofp;  // null when it could not be created, or once finished
+    OutputRecord rec;                    // moves to the finished records at its end
+    Assembly assembly;
+    bool done = false;                   // finished: verified, or the run ended
+};
+
+// The part being read, from its begin line to its end line.
+struct OpenPart {
+    BeginLine begin;
+    bool placed = false;        // its place is known (the =ypart line came, or none was due)
+    bool refused = false;       // its lines are passed over up to its end line
+    std::size_t file = 0;       // its file among Files::files (once placed and not refused)
+    std::size_t part = 0;       // its part in that file's assembly
+    LineDecoder lines;
+    std::vector<unsigned char> pending;  // decoded bytes not yet handed to the assembly
+    bool newinput = false;      // it goes on in an input file that has given it nothing yet
+    bool carried = false;       // it went on from the input file of its begin line
+};
+
+struct Files {
+    std::vector<OpenFile> files;
+    std::optional<OpenPart> part;
+    std::string spill;  // a line that crossed the end of the reader's buffer
+    bool begun = false;  // some yEnc begin line was taken (its part refused or not)
+};
+
+}  // namespace zorv::yenc

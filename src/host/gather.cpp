@@ -1,0 +1,164 @@
+// Output files that gather their bytes into large blocks, for every host.
+// A full block is written by a worker thread while the caller fills the
+// next one; the caller waits for it before it hands on another, and learns
+// there how that one went.
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "host/files.hpp"
+#include "host/worker.hpp"
+
+namespace zorv::host {
+
+namespace {
+
+class GatheredOutFile final : public OutFile {
+public:
+    GatheredOutFile(std::unique_ptr<OutFile> file, std::size_t block) : file_(std::move(file)), block_(block) {}
+
+    ~GatheredOutFile() override {
+        settle();
+        if (worker_.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(m_);
+                ending_ = true;
+            }
+            cv_.notify_all();
+            worker_.join();
+        }
+    }
+
+    bool write(const void* data, std::size_t n) override {
+        if (failed_) return false;
+        const char* p = static_cast<const char*>(data);
+        if (held_.size() + n < block_) {
+            hold(p, n);
+            return true;
+        }
+        // The held bytes are topped up to a block and handed on, then the
+        // caller's whole blocks go straight from its bytes; the rest waits.
+        if (!held_.empty()) {
+            const std::size_t take = block_ - held_.size();
+            hold(p, take);
+            p += take;
+            n -= take;
+            if (!handon()) return false;
+        }
+        const std::size_t whole = n - n % block_;
+        if (whole > 0 && (!settle() || !file_->write(p, whole))) return fail();
+        hold(p + whole, n - whole);
+        return true;
+    }
+
+    // Bytes at an offset, and the length: what is held goes first, in its
+    // place, then these are done there and then.
+    bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
+        return handheld() && (file_->writeat(offset, data, n) || fail());
+    }
+    bool resize(std::uint64_t size) override { return handheld() && (file_->resize(size) || fail()); }
+
+    bool close() override {
+        bool ok = settle() && (held_.empty() || file_->write(held_.data(), held_.size()));
+        held_ = {};
+        ok = file_->close() && ok;
+        if (!ok) failed_ = true;
+        return ok;
+    }
+
+    bool failed() const override { return failed_; }
+
+private:
+    bool fail() {
+        failed_ = true;
+        return false;
+    }
+
+    // Waits until no block is on its way; false when one failed.
+    bool settle() {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [this] { return !busy_; });
+        if (!sentok_) failed_ = true;
+        return !failed_;
+    }
+
+    // Writes what is held here, once the block on its way is written.
+    bool handheld() {
+        if (!settle()) return false;
+        if (held_.empty()) return true;
+        const bool ok = file_->write(held_.data(), held_.size());
+        held_.clear();
+        return ok || fail();
+    }
+
+    // Hands the full block on: to the worker, or written here when there
+    // is no worker.
+    bool handon() {
+        if (!settle()) return false;
+        if (!worker_.joinable() && !nothread_) {
+            worker_ = start_worker([this] { work(); });
+            nothread_ = !worker_.joinable();
+        }
+        if (nothread_) {
+            const bool ok = file_->write(held_.data(), held_.size());
+            held_.clear();
+            return ok || fail();
+        }
+        std::swap(held_, sending_);
+        held_.clear();
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            busy_ = true;
+        }
+        cv_.notify_all();
+        return true;
+    }
+
+    void work() {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            cv_.wait(lock, [this] { return ending_ || busy_; });
+            if (ending_) return;
+            lock.unlock();
+            // Only this thread touches the file while busy_ is set.
+            const bool ok = file_->write(sending_.data(), sending_.size());
+            lock.lock();
+            sentok_ = ok;
+            busy_ = false;
+            cv_.notify_all();
+        }
+    }
+
+    // The buffer grows with what it holds (a small output never takes a
+    // whole block of memory), up to one block.
+    void hold(const char* p, std::size_t n) {
+        if (n == 0) return;
+        if (held_.capacity() < held_.size() + n)
+            held_.reserve(std::min(block_, std::max(held_.size() + n, 2 * held_.capacity())));
+        held_.insert(held_.end(), p, p + n);
+    }
+
+    std::unique_ptr<OutFile> file_;
+    const std::size_t block_;
+    std::vector<char> held_;     // being filled by the caller
+    std::vector<char> sending_;  // being written by the worker while busy_
+    bool failed_ = false;
+    bool nothread_ = false;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool busy_ = false;   // a block is on its way
+    bool sentok_ = true;  // the last block handed on was written
+    bool ending_ = false;
+    std::thread worker_;
+};
+
+}  // namespace
+
+std::unique_ptr<OutFile> gathered(std::unique_ptr<OutFile> file, std::size_t block) {
+    if (!file) return nullptr;
+    return std::make_unique<GatheredOutFile>(std::move(file), block);
+}
+
+}  // namespace zorv::host

@@ -1,0 +1,189 @@
+// Outputs gathered in blocks: the bytes reach the file whole and in order,
+// in writes of whole blocks but the last, and a failure of the file shows
+// at the next write that hands on a block, or at close.  Large inputs read
+// ahead: the same characters as a file read there and then.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes.hpp"
+#include "host/files.hpp"
+
+namespace zorv {
+namespace {
+
+// What reaches the file: each write's size and the bytes; it fails once it
+// holds `limit` bytes (taking what fits, as a file at its size limit does).
+struct Sink {
+    std::vector<std::size_t> writes;
+    std::string bytes;
+    std::size_t limit = std::string::npos;
+    bool failed = false;
+    bool closed = false;
+};
+
+class SinkFile final : public host::OutFile {
+public:
+    explicit SinkFile(Sink& s) : s_(s) {}
+    bool write(const void* data, std::size_t n) override {
+        if (s_.failed) return false;
+        s_.writes.push_back(n);
+        const std::size_t room = s_.limit - s_.bytes.size();
+        s_.bytes.append(static_cast<const char*>(data), std::min(n, room));
+        if (n > room) s_.failed = true;
+        return !s_.failed;
+    }
+    bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
+        if (s_.failed) return false;
+        s_.writes.push_back(n);
+        if (s_.bytes.size() < offset + n) s_.bytes.resize(offset + n, '\0');
+        s_.bytes.replace(offset, n, static_cast<const char*>(data), n);
+        return true;
+    }
+    bool resize(std::uint64_t size) override {
+        s_.bytes.resize(size, '\0');
+        return !s_.failed;
+    }
+    bool close() override {
+        s_.closed = true;
+        return !s_.failed;
+    }
+    bool failed() const override { return s_.failed; }
+
+private:
+    Sink& s_;
+};
+
+std::string bytes(std::size_t n, std::size_t from) {
+    std::string s;
+    for (std::size_t k = 0; k < n; ++k) s.push_back(static_cast<char>('a' + (from + k) % 26));
+    return s;
+}
+
+struct GatherCase {
+    const char* name;
+    std::vector<std::size_t> writes;    // the caller's writes, block 10
+    std::vector<std::size_t> expected;  // what the file is handed
+};
+
+class Gathering : public ::testing::TestWithParam<GatherCase> {};
+
+void PrintTo(const GatherCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(Gathering, HandsOnWholeBlocksInOrder) {
+    Sink sink;
+    auto out = host::gathered(std::make_unique<SinkFile>(sink), 10);
+    std::string all;
+    for (std::size_t n : GetParam().writes) {
+        const std::string b = bytes(n, all.size());
+        all += b;
+        EXPECT_TRUE(out->write(b.data(), b.size()));
+    }
+    EXPECT_TRUE(out->close());
+    EXPECT_TRUE(sink.closed);
+    EXPECT_EQ(sink.bytes, all);
+    EXPECT_EQ(sink.writes, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Gathering,
+    ::testing::Values(GatherCase{"Nothing", {}, {}}, GatherCase{"EmptyWrites", {0, 0}, {}},
+                      GatherCase{"LessThanABlock", {3, 4}, {7}}, GatherCase{"ExactlyABlock", {4, 6}, {10}},
+                      GatherCase{"ToppedUpThenRest", {7, 5}, {10, 2}},
+                      GatherCase{"LargeWriteStraight", {25}, {20, 5}},
+                      GatherCase{"HeldThenLargeWrite", {3, 31}, {10, 20, 4}},
+                      GatherCase{"ManySmall", {3, 3, 3, 3, 3, 3, 3}, {10, 10, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Gathering, AFailureShowsWhereTheNextBlockIsHandedOnOrAtClose) {
+    {
+        // The held bytes fail at close: close says so.
+        Sink sink;
+        sink.limit = 4;
+        auto out = host::gathered(std::make_unique<SinkFile>(sink), 10);
+        EXPECT_TRUE(out->write(bytes(6, 0).data(), 6));
+        EXPECT_FALSE(out->failed());
+        EXPECT_FALSE(out->close());
+        EXPECT_EQ(sink.bytes, bytes(4, 0));
+    }
+    {
+        // The second block fails on its way; the close says so, and the
+        // bytes held since are not handed on.
+        Sink sink;
+        sink.limit = 14;
+        auto out = host::gathered(std::make_unique<SinkFile>(sink), 10);
+        EXPECT_TRUE(out->write(bytes(12, 0).data(), 12));
+        EXPECT_TRUE(out->write(bytes(9, 12).data(), 9));
+        EXPECT_FALSE(out->close());
+        EXPECT_TRUE(out->failed());
+        EXPECT_EQ(sink.bytes, bytes(14, 0));
+        EXPECT_EQ(sink.writes, (std::vector<std::size_t>{10, 10}));
+    }
+    {
+        // The first block fails on its way: the write that hands on the
+        // second one says so, and so does every write after it.
+        Sink sink;
+        sink.limit = 4;
+        auto out = host::gathered(std::make_unique<SinkFile>(sink), 10);
+        EXPECT_TRUE(out->write(bytes(6, 0).data(), 6));
+        EXPECT_TRUE(out->write(bytes(6, 6).data(), 6));
+        EXPECT_FALSE(out->write(bytes(10, 12).data(), 10));
+        EXPECT_TRUE(out->failed());
+        EXPECT_FALSE(out->write("x", 1));
+        EXPECT_FALSE(out->close());
+        EXPECT_EQ(sink.writes, (std::vector<std::size_t>{10}));
+    }
+}
+
+TEST(Gathering, BytesAtAnOffsetComeAfterWhatIsHeld) {
+    Sink sink;
+    auto out = host::gathered(std::make_unique<SinkFile>(sink), 10);
+    EXPECT_TRUE(out->write("abc", 3));
+    EXPECT_TRUE(out->writeat(1, "XY", 2));
+    EXPECT_TRUE(out->resize(5));
+    EXPECT_TRUE(out->close());
+    EXPECT_EQ(sink.bytes, std::string("aXY\0\0", 5));
+    EXPECT_EQ(sink.writes, (std::vector<std::size_t>{3, 2}));
+}
+
+TEST(Gathering, ABinaryOutputOfTheHostComesOutWhole) {
+    // Blocks of the real size, through a file of the host: two and a half
+    // blocks in writes of the decoder's size.
+    test::ScratchDir d;
+    auto dir = host::open_directory(d.path.string());
+    auto out = dir->create("big.bin");
+    ASSERT_TRUE(out);
+    const std::string all = bytes(host::kOutBlock * 5 / 2, 0);
+    for (std::size_t at = 0; at < all.size(); at += 30000)
+        ASSERT_TRUE(out->write(all.data() + at, std::min<std::size_t>(30000, all.size() - at)));
+    ASSERT_TRUE(out->close());
+    EXPECT_EQ(d.get("big.bin"), all);
+}
+
+TEST(ReadingAhead, ALargeFileGivesWhatATextReadGives) {
+    // Over a few blocks of the read-ahead, with carriage returns on every
+    // line and a Ctrl-Z far in: the text rules hold across the blocks.
+    test::ScratchDir d;
+    std::string raw;
+    for (int k = 0; raw.size() < (std::size_t{3} << 20); ++k) raw += bytes(60, static_cast<std::size_t>(k)) + "\r\n";
+    const std::size_t cut = raw.size() * 5 / 6;
+    raw[cut] = 26;
+    std::string expected;
+    for (std::size_t k = 0; k < cut; ++k)
+        if (raw[k] != '\r') expected.push_back(raw[k]);
+    d.put("big.txt", raw);
+    auto dir = host::open_directory(d.path.string());
+    auto in = dir->open_text("big.txt");
+    ASSERT_TRUE(in);
+    EXPECT_EQ(test::drain(*in), expected);
+    // Stopping early leaves nothing behind (the thread is stopped with the file).
+    auto again = dir->open_text("big.txt");
+    ASSERT_TRUE(again);
+    char line[100];
+    EXPECT_EQ(again->getline(line, 100), 61);
+    again.reset();
+}
+
+}  // namespace
+}  // namespace zorv
