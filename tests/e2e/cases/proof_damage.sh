@@ -123,3 +123,14 @@ awk '{ print length($0) }' ../enc | sort -n | uniq -c | awk '{ printf "%s lines 
 lines ../enc 1 12 | art x.1 'pic.bin (1/2)'
 lines ../enc 13 26 | art x.2 'pic.bin (2/2)'
 printf 'ny' | z '*'; differs pic.bin ../orig; files
+
+row "xxencoding, one character lost from one data line: the same rules in the xx alphabet, the parts kept"
+fresh; beside
+payload 1500 ../orig
+mkdir ../xx && cp ../orig ../xx/pic.bin && (cd ../xx && uuenview -x pic.bin) > ../enc
+awk 'NR == 12 { $0 = substr($0, 1, 20) substr($0, 22) } { print }' ../enc > ../dam
+echo "the line damaged: $(sed -n 12p ../dam | cut -c1) and $(($(sed -n 12p ../dam | wc -c) - 2)) characters"
+n=$(wc -l < ../dam)
+lines ../dam 1 16 | art x.1 'pic.bin (1/2)'
+lines ../dam 17 "$n" | art x.2 'pic.bin (2/2)'
+printf 'ny' | z '*'; differs pic.bin ../orig; files
