@@ -90,10 +90,6 @@ inline bool heldshort(const char* held, int length);
 
 // ---- the line tests, here so that the decode loop takes them inline
 
-// The encoded characters that a byte count takes: four for three, and a
-// part group for the rest (negative counts come out negative).
-inline int charlength(int bytes) { return bytes * 4 / 3 + (bytes * 4 % 3 != 0 ? 1 : 0); }
-
 inline LineShape lineclass(const char* line, int length) {
     const int bytes = static_cast<signed char>(line[0]) - 32;
     const int char_length = charlength(bytes);

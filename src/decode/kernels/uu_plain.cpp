@@ -6,38 +6,9 @@
 
 namespace zorv {
 
-namespace {
-
-// The 6-bit value of an encoded character; blank and backquote both give 0.
-inline unsigned value(char c) { return (static_cast<unsigned char>(c) - 32u) & 63u; }
-
-}  // namespace
-
 Decoded uudecode(const char* in, int char_length, unsigned char* out) {
-    const char* p = in;
-    unsigned char* o = out;
-    const int groups = char_length > 0 ? char_length / 4 : 0;
-    for (int g = 0; g < groups; ++g, p += 4, o += 3) {
-        const unsigned w = value(p[0]), x = value(p[1]), y = value(p[2]), z = value(p[3]);
-        o[0] = static_cast<unsigned char>(w << 2 | x >> 4);
-        o[1] = static_cast<unsigned char>((x & 15u) << 4 | y >> 2);
-        o[2] = static_cast<unsigned char>((y & 3u) << 6 | z);
-    }
-    const int rest = char_length > 0 ? char_length % 4 : 0;
-    if (rest > 0) {
-        const unsigned w = value(p[0]), x = value(p[1]);
-        p += 2;
-        *o++ = static_cast<unsigned char>(w << 2 | x >> 4);
-        if (rest >= 2) {
-            const unsigned y = value(*p++);
-            *o++ = static_cast<unsigned char>((x & 15u) << 4 | y >> 2);
-            if (rest == 3) {
-                const unsigned z = value(*p++);
-                *o++ = static_cast<unsigned char>((y & 3u) << 6 | z);
-            }
-        }
-    }
-    return {static_cast<int>(p - in), static_cast<int>(o - out)};
+    // The 6-bit value of an encoded character; blank and backquote both give 0.
+    return decodegroupsby([](unsigned char c) { return (c - 32u) & 63u; }, in, char_length, out);
 }
 
 bool uudecodefull(const char* in, unsigned char* out) {

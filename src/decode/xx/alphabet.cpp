@@ -49,31 +49,7 @@ const Alphabet& xx() {
 }
 
 Decoded decodegroups(const Alphabet& a, const char* in, int char_length, unsigned char* out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(in);
-    unsigned char* o = out;
-    const auto v = [&a](unsigned char c) -> unsigned { return a.value[c]; };
-    const int groups = char_length > 0 ? char_length / 4 : 0;
-    for (int g = 0; g < groups; ++g, p += 4, o += 3) {
-        const unsigned w = v(p[0]), x = v(p[1]), y = v(p[2]), z = v(p[3]);
-        o[0] = static_cast<unsigned char>(w << 2 | x >> 4);
-        o[1] = static_cast<unsigned char>((x & 15u) << 4 | y >> 2);
-        o[2] = static_cast<unsigned char>((y & 3u) << 6 | z);
-    }
-    const int rest = char_length > 0 ? char_length % 4 : 0;
-    if (rest > 0) {
-        const unsigned w = v(p[0]), x = v(p[1]);
-        p += 2;
-        *o++ = static_cast<unsigned char>(w << 2 | x >> 4);
-        if (rest >= 2) {
-            const unsigned y = v(*p++);
-            *o++ = static_cast<unsigned char>((x & 15u) << 4 | y >> 2);
-            if (rest == 3) {
-                const unsigned z = v(*p++);
-                *o++ = static_cast<unsigned char>((y & 3u) << 6 | z);
-            }
-        }
-    }
-    return {static_cast<int>(p - reinterpret_cast<const unsigned char*>(in)), static_cast<int>(o - out)};
+    return decodegroupsby([&a](unsigned char c) -> unsigned { return a.value[c]; }, in, char_length, out);
 }
 
 Classified classify(const Alphabet& a, const char* line, int length) {

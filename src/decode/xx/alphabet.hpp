@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+#include "decode/kernels/uu.hpp"
+
 namespace zorv::lines {
 
 struct Alphabet {
@@ -31,14 +33,9 @@ const Alphabet& uu();
 // The xx alphabet.  A code outside it decodes to 0 (and is not a member).
 const Alphabet& xx();
 
-// The encoded characters that a byte count takes: four for three, and a
-// part group for the rest.
-constexpr int charlength(int bytes) { return bytes * 4 / 3 + (bytes * 4 % 3 != 0 ? 1 : 0); }
+using zorv::charlength;
+using zorv::Decoded;
 
-struct Decoded {
-    int chars;  // characters read
-    int bytes;  // bytes written
-};
 // Decodes char_length encoded characters: whole groups of four give three
 // bytes each; a tail of one to three characters gives as many bytes and
 // reads one character more.  Nothing for a count of 0 or less.
