@@ -314,10 +314,11 @@ void finishallyenc(Decoding& d, OutputEnd how) {
     if (y.part && y.part->placed && !y.part->refused) {
         yenc::OpenFile& f = y.files[y.part->file];
         YencSink sink(d, f);
-        f.assembly.add(y.part->part, y.part->pending.data(), y.part->pending.size(), sink);
+        f.assembly.add(y.part->part, y.pending.data.get(), y.pending.size, sink);
         f.assembly.endpart(y.part->part, std::nullopt);
     }
     y.part.reset();
+    y.pending.size = 0;
     for (yenc::OpenFile& f : y.files) finishyenc(d, f, how);
 }
 

@@ -175,7 +175,9 @@ public:
 
 // An output that hands its bytes to `file` in blocks of `block` bytes, the
 // last one shorter at close(): a write of any size costs no call to the
-// system until a block is full.  A full block is written by a worker
+// system until a block is full.  Bytes written at offsets are gathered the
+// same way while each writeat() goes on where the one before it ended; one
+// that goes elsewhere hands on what is held first.  A full block is written by a worker
 // thread (host/worker.hpp) while the caller goes on; a large write goes
 // straight from the caller's bytes.  A failure shows at the first write
 // that hands on a block after it, or at close(); what was held back is then

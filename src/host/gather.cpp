@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -33,35 +34,26 @@ public:
 
     bool write(const void* data, std::size_t n) override {
         if (failed_) return false;
-        const char* p = static_cast<const char*>(data);
-        if (held_.size() + n < block_) {
-            hold(p, n);
-            return true;
-        }
-        // The held bytes are topped up to a block and handed on, then the
-        // caller's whole blocks go straight from its bytes; the rest waits.
-        if (!held_.empty()) {
-            const std::size_t take = block_ - held_.size();
-            hold(p, take);
-            p += take;
-            n -= take;
-            if (!handon()) return false;
-        }
-        const std::size_t whole = n - n % block_;
-        if (whole > 0 && (!settle() || !file_->write(p, whole))) return fail();
-        hold(p + whole, n - whole);
-        return true;
+        // Bytes held for an offset go on their way first.
+        if (heldat_ && !held_.empty() && !handon()) return false;
+        heldat_.reset();
+        return gather(static_cast<const char*>(data), n);
     }
 
-    // Bytes at an offset, and the length: what is held goes first, in its
-    // place, then these are done there and then.
+    // Bytes at an offset: gathered like the others while each write goes
+    // on where the one before it ended (the parts of a file that come in
+    // order), else what is held goes first and a new block starts there.
     bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
-        return handheld() && (file_->writeat(offset, data, n) || fail());
+        if (failed_) return false;
+        if (!held_.empty() && (!heldat_ || *heldat_ + held_.size() != offset) && !handon()) return false;
+        if (held_.empty()) heldat_ = offset;
+        return gather(static_cast<const char*>(data), n);
     }
+    // The length: what is held goes first, then it is set there and then.
     bool resize(std::uint64_t size) override { return handheld() && (file_->resize(size) || fail()); }
 
     bool close() override {
-        bool ok = settle() && (held_.empty() || file_->write(held_.data(), held_.size()));
+        bool ok = settle() && (held_.empty() || put(held_, heldat_));
         held_ = {};
         ok = file_->close() && ok;
         if (!ok) failed_ = true;
@@ -76,6 +68,38 @@ private:
         return false;
     }
 
+    // Writes bytes to the file: where the file's own writes go on, or at
+    // an offset.
+    bool put(const std::vector<char>& b, std::optional<std::uint64_t> at) {
+        return at ? file_->writeat(*at, b.data(), b.size()) : file_->write(b.data(), b.size());
+    }
+
+    // The caller's bytes after those held: the held bytes are topped up to
+    // a block and handed on, then the caller's whole blocks go straight
+    // from its bytes; the rest waits.
+    bool gather(const char* p, std::size_t n) {
+        if (held_.size() + n < block_) {
+            hold(p, n);
+            return true;
+        }
+        if (!held_.empty()) {
+            const std::size_t take = block_ - held_.size();
+            hold(p, take);
+            p += take;
+            n -= take;
+            if (!handon()) return false;
+        }
+        const std::size_t whole = n - n % block_;
+        if (whole > 0) {
+            if (!settle()) return false;
+            const bool ok = heldat_ ? file_->writeat(*heldat_, p, whole) : file_->write(p, whole);
+            if (!ok) return fail();
+            if (heldat_) *heldat_ += whole;
+        }
+        hold(p + whole, n - whole);
+        return true;
+    }
+
     // Waits until no block is on its way; false when one failed.
     bool settle() {
         std::unique_lock<std::mutex> lock(m_);
@@ -88,7 +112,8 @@ private:
     bool handheld() {
         if (!settle()) return false;
         if (held_.empty()) return true;
-        const bool ok = file_->write(held_.data(), held_.size());
+        const bool ok = put(held_, heldat_);
+        if (heldat_) *heldat_ += held_.size();
         held_.clear();
         return ok || fail();
     }
@@ -101,12 +126,10 @@ private:
             worker_ = start_worker([this] { work(); });
             nothread_ = !worker_.joinable();
         }
-        if (nothread_) {
-            const bool ok = file_->write(held_.data(), held_.size());
-            held_.clear();
-            return ok || fail();
-        }
+        if (nothread_) return handheld();
         std::swap(held_, sending_);
+        sendat_ = heldat_;
+        if (heldat_) *heldat_ += sending_.size();
         held_.clear();
         {
             std::lock_guard<std::mutex> lock(m_);
@@ -123,7 +146,7 @@ private:
             if (ending_) return;
             lock.unlock();
             // Only this thread touches the file while busy_ is set.
-            const bool ok = file_->write(sending_.data(), sending_.size());
+            const bool ok = put(sending_, sendat_);
             lock.lock();
             sentok_ = ok;
             busy_ = false;
@@ -144,6 +167,9 @@ private:
     const std::size_t block_;
     std::vector<char> held_;     // being filled by the caller
     std::vector<char> sending_;  // being written by the worker while busy_
+    // Where held_ and sending_ go: nothing, where the file's own writes go
+    // on; else the offset of their first byte.
+    std::optional<std::uint64_t> heldat_, sendat_;
     bool failed_ = false;
     bool nothread_ = false;
     std::mutex m_;

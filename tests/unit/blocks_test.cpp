@@ -17,6 +17,7 @@ namespace {
 // holds `limit` bytes (taking what fits, as a file at its size limit does).
 struct Sink {
     std::vector<std::size_t> writes;
+    std::vector<std::uint64_t> offsets;  // of each writeat()
     std::string bytes;
     std::size_t limit = std::string::npos;
     bool failed = false;
@@ -37,6 +38,11 @@ public:
     bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
         if (s_.failed) return false;
         s_.writes.push_back(n);
+        s_.offsets.push_back(offset);
+        if (offset + n > s_.limit) {
+            s_.failed = true;
+            return false;
+        }
         if (s_.bytes.size() < offset + n) s_.bytes.resize(offset + n, '\0');
         s_.bytes.replace(offset, n, static_cast<const char*>(data), n);
         return true;
@@ -145,6 +151,41 @@ TEST(Gathering, BytesAtAnOffsetComeAfterWhatIsHeld) {
     EXPECT_TRUE(out->close());
     EXPECT_EQ(sink.bytes, std::string("aXY\0\0", 5));
     EXPECT_EQ(sink.writes, (std::vector<std::size_t>{3, 2}));
+}
+
+TEST(Gathering, BytesAtOffsetsAreGatheredWhileEachGoesOnFromTheLast) {
+    // Parts in order are gathered into whole blocks; a part placed
+    // elsewhere hands on what is held first, then starts a block of its own.
+    Sink sink;
+    auto out = host::gathered(std::make_unique<SinkFile>(sink), 10);
+    const std::string all = bytes(40, 0);
+    EXPECT_TRUE(out->writeat(0, all.data(), 4));
+    EXPECT_TRUE(out->writeat(4, all.data() + 4, 8));
+    EXPECT_TRUE(out->writeat(30, all.data() + 30, 10));
+    EXPECT_TRUE(out->writeat(20, all.data() + 20, 3));
+    EXPECT_TRUE(out->writeat(23, all.data() + 23, 7));
+    EXPECT_TRUE(out->writeat(12, all.data() + 12, 8));
+    EXPECT_TRUE(out->resize(40));
+    EXPECT_TRUE(out->close());
+    EXPECT_EQ(sink.bytes, all);
+    EXPECT_EQ(sink.offsets, (std::vector<std::uint64_t>{0, 10, 30, 20, 12}));
+    EXPECT_EQ(sink.writes, (std::vector<std::size_t>{10, 2, 10, 10, 8}));
+}
+
+TEST(Gathering, AFailedWriteAtAnOffsetShowsLaterAndStopsTheRest) {
+    // The block at 0 fails on its way: the next block handed on says so,
+    // and nothing after it reaches the file.
+    Sink sink;
+    sink.limit = 5;
+    auto out = host::gathered(std::make_unique<SinkFile>(sink), 10);
+    const std::string all = bytes(30, 0);
+    EXPECT_TRUE(out->writeat(0, all.data(), 6));
+    EXPECT_TRUE(out->writeat(6, all.data() + 6, 6));
+    EXPECT_FALSE(out->writeat(12, all.data() + 12, 18));
+    EXPECT_TRUE(out->failed());
+    EXPECT_FALSE(out->resize(30));
+    EXPECT_FALSE(out->close());
+    EXPECT_EQ(sink.offsets, (std::vector<std::uint64_t>{0}));
 }
 
 TEST(Gathering, ABinaryOutputOfTheHostComesOutWhole) {

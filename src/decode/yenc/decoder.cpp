@@ -93,9 +93,9 @@ void flush(Decoding& d) {
     OpenPart& p = *y.part;
     if (OpenFile* f = decoding(d)) {
         YencSink sink(d, *f);
-        f->assembly.add(p.part, p.pending.data(), p.pending.size(), sink);
+        f->assembly.add(p.part, y.pending.data.get(), y.pending.size, sink);
     }
-    p.pending.clear();
+    y.pending.size = 0;
 }
 
 // The open part ends: at its end line, or without one.  A file that every
@@ -162,7 +162,8 @@ void beginpart(Decoding& d, std::string_view line) {
     OpenPart p;
     p.begin = *yenc::parsebegin(line);
     p.lines = yenc::LineDecoder(p.begin.line);
-    p.pending.reserve(kPending + kLongestLine);
+    y.pending.size = 0;
+    y.pending.room(kPending + kLongestLine);
     y.part = std::move(p);
 }
 
@@ -192,12 +193,11 @@ bool takeblock(Decoding& d) {
     if (lines == 0) return false;
     const auto n = static_cast<std::size_t>(at - from);
     if (OpenFile* f = decoding(d)) {
-        if (p.pending.size() + n > p.pending.capacity()) flush(d);
-        const std::size_t had = p.pending.size();
-        p.pending.resize(had + n);
-        p.pending.resize(had + p.lines.block(from, n, first, p.pending.data() + had));
+        if (y.pending.size + n > kPending + kLongestLine) flush(d);
+        y.pending.room(n);
+        y.pending.size += p.lines.block(from, n, first, y.pending.end());
         countlines(*f, lines);
-        if (p.pending.size() >= kPending) flush(d);
+        if (y.pending.size >= kPending) flush(d);
     }
     d.dec.ifp->consume(n);
     return true;
@@ -209,18 +209,17 @@ void dataline(Decoding& d, std::string_view line) {
     OpenPart& p = *y.part;
     OpenFile* f = decoding(d);
     if (!f) return;
-    if (p.pending.size() + line.size() > p.pending.capacity()) flush(d);
+    if (y.pending.size + line.size() > kPending + kLongestLine) flush(d);
     // What the part has still to come, for a last line that may be stuffed.
     std::optional<std::uint64_t> left;
     const yenc::PartRecord& r = f->assembly.parts()[p.part];
     if (r.length) {
-        const std::uint64_t got = r.decoded + p.pending.size();
+        const std::uint64_t got = r.decoded + y.pending.size;
         left = *r.length > got ? *r.length - got : 0;
     }
-    const std::size_t had = p.pending.size();
-    p.pending.resize(had + line.size());
+    y.pending.room(line.size());
     const auto* chars = reinterpret_cast<const unsigned char*>(line.data());
-    p.pending.resize(had + p.lines.line(chars, line.size(), p.pending.data() + had, left));
+    y.pending.size += p.lines.line(chars, line.size(), y.pending.end(), left);
     countlines(*f, 1);
 }
 

@@ -4,6 +4,7 @@
 // output stays open until the file is verified or the run ends.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,24 @@
 #include "host/files.hpp"
 
 namespace zorv::yenc {
+
+// Decoded bytes on their way: a buffer that grows to what it is asked to
+// hold and is not cleared before it is written into.
+struct ByteBuffer {
+    std::unique_ptr<unsigned char[]> data;
+    std::size_t size = 0, capacity = 0;
+
+    // Room for n more bytes after those held.
+    void room(std::size_t n) {
+        if (size + n <= capacity) return;
+        const std::size_t grown = std::max(size + n, 2 * capacity);
+        std::unique_ptr<unsigned char[]> more(new unsigned char[grown]);
+        if (size > 0) std::copy(data.get(), data.get() + size, more.get());
+        data = std::move(more);
+        capacity = grown;
+    }
+    unsigned char* end() { return data.get() + size; }
+};
 
 // One yEnc file of the run and its output.
 struct OpenFile {
@@ -38,7 +57,6 @@ struct OpenPart {
     std::size_t file = 0;       // its file among Files::files (once placed and not refused)
     std::size_t part = 0;       // its part in that file's assembly
     LineDecoder lines;
-    std::vector<unsigned char> pending;  // decoded bytes not yet handed to the assembly
     bool newinput = false;      // it goes on in an input file that has given it nothing yet
     bool carried = false;       // it went on from the input file of its begin line
 };
@@ -48,6 +66,7 @@ struct Files {
     std::optional<OpenPart> part;
     std::string spill;  // a line that crossed the end of the reader's buffer
     bool begun = false;  // some yEnc begin line was taken (its part refused or not)
+    ByteBuffer pending;  // the open part's decoded bytes not yet handed to its assembly
 };
 
 }  // namespace zorv::yenc

@@ -245,6 +245,12 @@ public:
     bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
         if (fd_ < 0 || failed_) return false;
         const char* p = static_cast<const char*>(data);
+#ifdef __linux__
+        // A block or more: room ahead and its way to the disk started, as
+        // write() does.
+        const std::uint64_t from = offset, to = offset + n;
+        if (n >= kOutBlock) reserve(to);
+#endif
         while (n > 0) {
             ssize_t w = ::pwrite(fd_, p, n, static_cast<off_t>(offset));
             if (w < 0) {
@@ -256,6 +262,10 @@ public:
             offset += static_cast<std::uint64_t>(w);
             n -= static_cast<std::size_t>(w);
         }
+#ifdef __linux__
+        if (to - from >= kOutBlock)
+            ::sync_file_range(fd_, static_cast<off_t>(from), static_cast<off_t>(to - from), SYNC_FILE_RANGE_WRITE);
+#endif
         return true;
     }
 
