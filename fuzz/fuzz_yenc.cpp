@@ -53,6 +53,17 @@ void kernel(const zorv::kernels::YencKernel& k, const std::vector<unsigned char>
             fail("the " + std::string(k.target) + " decoder differs from the plain one");
         if (k.crc32(a, text.data(), n) != crc32_plain(a, text.data(), n))
             fail("the " + std::string(k.target) + " CRC differs from the plain one");
+        for (const bool orb : {false, true}) {
+            std::vector<unsigned char> lp(n + 1, kGuard), lv(n);
+            bool e = before, f = before;
+            const LinesDecoded want = decodelines_plain(text.data(), n, lp.data(), e, orb);
+            const LinesDecoded got = k.decodelines(text.data(), n, lv.data(), f, orb);
+            if (got.chars != want.chars || got.lines != want.lines || got.bytes != want.bytes || e != f ||
+                (want.lines > 0 && got.first != want.first) ||
+                !std::equal(lp.begin(), lp.begin() + static_cast<std::ptrdiff_t>(want.bytes), lv.begin()))
+                fail("the " + std::string(k.target) + " line decoder differs from the plain one");
+            if (want.bytes > want.chars || lp[n] != kGuard) fail("the line decoder wrote past its room");
+        }
         if (nc != na || c != a || !std::equal(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(na), two.begin()))
             fail("decoding in two pieces differs");
         if (plain[n] != kGuard || two[n] != kGuard) fail("decoder wrote past its room");

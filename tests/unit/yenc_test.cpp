@@ -202,6 +202,43 @@ TEST(YencDecode, EveryKernelAsThePlainOne) { oneverykernel([](const kernels::Yen
     }
 }); }
 
+TEST(YencDecode, EveryKernelTakesWholeDataLinesAsThePlainOne) { oneverykernel([](const kernels::YencKernel& kernel) {
+    // Lines of a few widths, now and then one beginning with a character
+    // that ends the run (".", "=", "b"), escapes and line ends anywhere in
+    // a vector, empty lines, and texts that end inside a line or right
+    // after its line feed.
+    std::mt19937 rng(7);
+    const std::string starts = ".=bxy\n", odd = "==\r\n.";
+    for (int round = 0; round < 4000; ++round) {
+        std::string text;
+        const std::size_t width = 1 + rng() % 140, size = rng() % 700;
+        const unsigned stops = rng() % 30, oddness = rng() % 10;
+        while (text.size() < size) {
+            std::string line(rng() % (width + 1), 'a');
+            for (char& c : line) c = static_cast<char>(rng() % 100 < oddness ? odd[rng() % odd.size()] : rng());
+            if (!line.empty() && rng() % 100 < stops) line[0] = starts[rng() % starts.size()];
+            text += line + (rng() % 4 ? "\n" : "\r\n");
+        }
+        if (rng() % 3 == 0 && !text.empty()) text.resize(rng() % text.size());
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        for (const bool orb : {false, true})
+            for (const bool before : {false, true}) {
+                std::vector<unsigned char> want(text.size() + 1), got(text.size() + 1);
+                bool a = before, b = before;
+                const yenc::LinesDecoded w = yenc::decodelines_plain(p, text.size(), want.data(), a, orb);
+                const yenc::LinesDecoded g = kernel.decodelines(p, text.size(), got.data(), b, orb);
+                ASSERT_EQ(g.chars, w.chars) << orb << before << " " << test::legible(text, 700);
+                ASSERT_EQ(g.lines, w.lines);
+                ASSERT_EQ(g.bytes, w.bytes);
+                ASSERT_EQ(a, b);
+                if (w.lines > 0) {
+                    ASSERT_EQ(g.first, w.first);
+                }
+                ASSERT_TRUE(std::equal(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(w.bytes), got.begin()));
+            }
+    }
+}); }
+
 TEST(YencDecode, EncodedLinesComeBackWhole) {
     std::mt19937 rng(3);
     const Bytes data = randombytes(rng, 20000);

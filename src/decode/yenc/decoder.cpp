@@ -169,37 +169,56 @@ void beginpart(Decoding& d, std::string_view line) {
 
 // Takes the whole data lines that stand next in the reader's buffer (none
 // a keyword line, beginning with ".", or in a file the part was carried
-// into, beginning "begin "), decoding them in one go unless
-// the part's bytes are not wanted.  Returns whether it took any.
+// into, beginning "begin "), decoding them as it finds them; the bytes of
+// a part that is not wanted are dropped.  Returns whether it took any.
 bool takeblock(Decoding& d) {
     Files& y = d.out.yenc;
     OpenPart& p = *y.part;
     const auto a = d.dec.ifp->ahead();
     const unsigned char* const from = a.data();
     const unsigned char* const end = from + a.size();
+    const unsigned char* const reach = from + std::min(a.size(), kPending);
     const unsigned char* at = from;
-    std::size_t first = 0;
-    int lines = 0;
+    OpenFile* const f = decoding(d);
+    const yenc::LineDecoder before = p.lines;
+    // Room for them: no more bytes than characters.
+    if (f && y.pending.size > 0 && y.pending.size + a.size() > kPending + kLongestLine) flush(d);
+    y.pending.room(a.size());
+    unsigned char* const out0 = y.pending.end();
+    unsigned char* out = out0;
+    std::size_t lines = 0;
     while (at < end && static_cast<std::size_t>(at - from) < kPending) {
+        // The lines that their first character shows to be data go in one
+        // sweep; the line that ends it is looked at closely.
+        const yenc::LinesDecoded run = p.lines.lines(at, static_cast<std::size_t>(reach - at), p.carried, lines == 0, out);
+        if (run.lines > 0) {
+            lines += run.lines;
+            at += run.chars;
+            out += run.bytes;
+            if (at >= end || static_cast<std::size_t>(at - from) >= kPending) break;
+        }
         if (*at == '.' || (*at == '=' && (at + 1 == end || at[1] == 'y'))) break;
         // In a file it was carried into, a part may meet a uu begin line.
         if (p.carried && *at == 'b' && (end - at < 6 || std::memcmp(at, "begin ", 6) == 0)) break;
         const auto* nl = static_cast<const unsigned char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
         if (!nl) break;
-        if (lines == 0) first = static_cast<std::size_t>(nl - at);
+        const auto length = static_cast<std::size_t>(nl - at) + 1;
+        out += p.lines.block(at, length, lines == 0 ? length - 1 : 0, out);
         at = nl + 1;
         ++lines;
     }
-    if (lines == 0) return false;
-    const auto n = static_cast<std::size_t>(at - from);
-    if (OpenFile* f = decoding(d)) {
-        if (y.pending.size + n > kPending + kLongestLine) flush(d);
-        y.pending.room(n);
-        y.pending.size += p.lines.block(from, n, first, y.pending.end());
-        countlines(*f, lines);
-        if (y.pending.size >= kPending) flush(d);
+    if (lines == 0) {
+        p.lines = before;
+        return false;
     }
-    d.dec.ifp->consume(n);
+    if (f) {
+        y.pending.size += static_cast<std::size_t>(out - out0);
+        countlines(*f, static_cast<int>(lines));
+        if (y.pending.size >= kPending) flush(d);
+    } else {
+        p.lines = before;
+    }
+    d.dec.ifp->consume(static_cast<std::size_t>(at - from));
     return true;
 }
 

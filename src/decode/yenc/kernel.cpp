@@ -2,6 +2,8 @@
 // yEnc kernel.
 #include "decode/yenc/kernel.hpp"
 
+#include <cstring>
+
 #include "decode/yenc/crc32.hpp"
 
 namespace zorv::yenc {
@@ -12,6 +14,26 @@ std::size_t decode_plain(const unsigned char* in, std::size_t n, unsigned char* 
     for (std::size_t i = 0; i < n; ++i) decodeone(in[i], out, o, esc);
     escaped = esc;
     return o;
+}
+
+LinesDecoded decodelines_plain(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped, bool orb) {
+    LinesDecoded r;
+    std::size_t at = 0;
+    while (at < n && !stopsrun(in[at], orb)) {
+        const auto* nl = static_cast<const unsigned char*>(std::memchr(in + at, '\n', n - at));
+        if (!nl) break;
+        const auto end = static_cast<std::size_t>(nl - in);
+        if (r.lines == 0) r.first = end - at;
+        ++r.lines;
+        at = end + 1;
+    }
+    r.chars = at;
+    r.bytes = decode_plain(in, at, out, escaped);
+    return r;
+}
+
+LinesDecoded decodelines(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped, bool orb) {
+    return kernels::yenckernel().decodelines(in, n, out, escaped, orb);
 }
 
 std::size_t decode(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped) {

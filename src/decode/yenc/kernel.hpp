@@ -27,6 +27,27 @@ std::size_t decode_plain(const unsigned char* in, std::size_t n, unsigned char* 
 // decode_plain().
 std::size_t decode(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped);
 
+// What decodelines() took from the start of a text.
+struct LinesDecoded {
+    std::size_t chars = 0;  // the characters of the lines, line feeds included
+    std::size_t bytes = 0;  // the bytes decoded from them
+    std::size_t lines = 0;
+    std::size_t first = 0;  // the first line's length without its line feed (when lines > 0)
+};
+
+// Decodes as decode() does the longest run of whole lines at the start of
+// the n characters at `in` (each ending in a line feed among them) none of
+// which begins with "." or "=", nor with "b" when `orb`: the lines that
+// are data by their first character.  The text starts a line.  The
+// reference that the vector version is held to.
+LinesDecoded decodelines_plain(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped, bool orb);
+
+// The same through the run's yEnc kernel.
+LinesDecoded decodelines(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped, bool orb);
+
+// The characters that stop decodelines() where a line begins with them.
+inline bool stopsrun(unsigned char c, bool orb) { return c == '.' || c == '=' || (orb && c == 'b'); }
+
 // One character by the rule above: the core of both decoders.
 inline void decodeone(unsigned char c, unsigned char* out, std::size_t& o, bool& escaped) {
     if (c == '\r' || c == '\n') return;
@@ -44,13 +65,14 @@ inline void decodeone(unsigned char c, unsigned char* out, std::size_t& o, bool&
 
 namespace zorv::kernels {
 
-// One instruction set's yEnc kernel: the data decoder above and the CRC
+// One instruction set's yEnc kernel: the data decoders above and the CRC
 // of crc32.hpp, with the plain ones' results byte for byte (and nothing
 // written past them).
 struct YencKernel {
     std::string_view target;  // "plain", or the vector instruction set's name
     std::size_t (*decode)(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped);
     std::uint32_t (*crc32)(std::uint32_t crc, const void* data, std::size_t n);
+    yenc::LinesDecoded (*decodelines)(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped, bool orb);
 };
 
 // Every yEnc kernel that can run here: the plain one first, then one for

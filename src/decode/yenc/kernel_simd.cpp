@@ -162,6 +162,79 @@ std::size_t Decode(const unsigned char* in, std::size_t n, unsigned char* out, b
     return o;
 }
 
+// Whole data lines: the decoder above, which also looks at the character
+// after each line feed (the text loaded once more, one character on) and
+// counts the line feeds.  Where a line begins with a character that stops
+// the run, the vector's characters up to that line go by the plain rule.
+LinesDecoded DecodeLines(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped, bool orb) {
+    LinesDecoded r;
+    if (n == 0 || stopsrun(in[0], orb)) return r;
+    // The lines end at the last line feed.
+    std::size_t m = n;
+    while (m > 0 && in[m - 1] != '\n') --m;
+    if (m == 0) return r;
+    const hn::ScalableTag<std::uint8_t> d;
+    const std::size_t lanes = hn::Lanes(d);
+    std::size_t i = 0, o = 0;
+    bool esc = escaped;
+    // One character by the plain rule: false where the line after it stops the run.
+    auto plain = [&](std::size_t k) {
+        const unsigned char c = in[k];
+        decodeone(c, out, o, esc);
+        if (c != '\n') return true;
+        if (r.lines++ == 0) r.first = k;
+        return k + 1 >= m || !stopsrun(in[k + 1], orb);
+    };
+    bool going = plain(i++);
+    const auto eqs = hn::Set(d, '='), crs = hn::Set(d, '\r'), lfs = hn::Set(d, '\n');
+    const auto dots = hn::Set(d, '.'), bs = hn::Set(d, 'b');
+    const auto by42 = hn::Set(d, 42), by64 = hn::Set(d, 64);
+    const auto first = hn::FirstN(d, 1);
+    // Every vector has a character after it within the lines.
+    for (; going && i + lanes < m; i += lanes) {
+        const auto v = hn::LoadU(d, in + i);
+        const auto lf = hn::Eq(v, lfs);
+        if (!hn::AllFalse(d, lf)) {
+            const auto next = hn::LoadU(d, in + i + 1);
+            auto stop = hn::Or(hn::Eq(next, dots), hn::Eq(next, eqs));
+            if (orb) stop = hn::Or(stop, hn::Eq(next, bs));
+            stop = hn::And(stop, lf);
+            if (!hn::AllFalse(d, stop)) {
+                const auto k = static_cast<std::size_t>(hn::FindFirstTrue(d, stop));
+                for (std::size_t j = 0; j <= k; ++j) plain(i + j);
+                i += k + 1;
+                going = false;
+                break;
+            }
+            if (r.lines == 0) r.first = i + static_cast<std::size_t>(hn::FindFirstTrue(d, lf));
+            r.lines += hn::CountTrue(d, lf);
+        }
+        const auto eq = hn::Eq(v, eqs);
+        const auto ends = hn::Or(hn::Eq(v, crs), lf);
+        auto after = hn::AndNot(first, hn::Eq(hn::LoadU(d, in + i - 1), eqs));
+        if (esc) after = hn::Or(after, first);
+        const auto drop = hn::Or(eq, ends);
+        const auto bytes = hn::Sub(hn::Sub(v, by42), hn::IfThenElseZero(after, by64));
+        if (hn::AllFalse(d, drop)) {
+            hn::StoreU(bytes, d, out + o);
+            o += lanes;
+            esc = false;
+            continue;
+        }
+        if (!hn::AllFalse(d, hn::And(after, drop))) {
+            for (std::size_t k = 0; k < lanes; ++k) decodeone(in[i + k], out, o, esc);
+            continue;
+        }
+        o += Squeeze(d, bytes, hn::Not(drop), out + o);
+        esc = in[i + lanes - 1] == '=';
+    }
+    while (going && i < m) going = plain(i++);
+    r.chars = i;
+    r.bytes = o;
+    escaped = esc;
+    return r;
+}
+
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_SSE4 && !defined(HWY_DISABLE_PCLMUL_AES)
 
 using D64 = hn::Full128<std::uint64_t>;
@@ -269,7 +342,7 @@ std::uint32_t Crc(std::uint32_t crc, const void* data, std::size_t n) { return c
 
 kernels::YencKernel Kernel() {
     static const std::string name = kernels::targetname(HWY_TARGET);
-    return {name, &Decode, &Crc};
+    return {name, &Decode, &Crc, &DecodeLines};
 }
 
 }  // namespace HWY_NAMESPACE
@@ -284,7 +357,7 @@ namespace {
 std::span<const kernels::YencKernel> everykernel() {
     static const kernels::PerTarget<kernels::YencKernel (*)()> table[] = ZORV_PER_TARGET(Kernel);
     static const std::vector<kernels::YencKernel> all =
-        kernels::pertarget(kernels::YencKernel{kernels::kPlain, &decode_plain, &crc32_plain}, table);
+        kernels::pertarget(kernels::YencKernel{kernels::kPlain, &decode_plain, &crc32_plain, &decodelines_plain}, table);
     return all;
 }
 #else
@@ -292,7 +365,7 @@ HWY_EXPORT(Kernel);
 
 std::span<const kernels::YencKernel> everykernel() {
     static const std::vector<kernels::YencKernel> all = kernels::pertarget(
-        kernels::YencKernel{kernels::kPlain, &decode_plain, &crc32_plain}, HWY_DISPATCH_TABLE(Kernel));
+        kernels::YencKernel{kernels::kPlain, &decode_plain, &crc32_plain, &decodelines_plain}, HWY_DISPATCH_TABLE(Kernel));
     return all;
 }
 #endif
@@ -312,7 +385,7 @@ std::span<const YencKernel> yenckernels() { return yenc::everykernel(); }
 namespace zorv::kernels {
 
 std::span<const YencKernel> yenckernels() {
-    static const YencKernel plain[] = {{kPlain, &yenc::decode_plain, &yenc::crc32_plain}};
+    static const YencKernel plain[] = {{kPlain, &yenc::decode_plain, &yenc::crc32_plain, &yenc::decodelines_plain}};
     return plain;
 }
 

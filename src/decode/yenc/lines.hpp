@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "decode/yenc/kernel.hpp"
+
 namespace zorv::yenc {
 
 class LineDecoder {
@@ -33,6 +35,12 @@ public:
     // none of them beginning with ".", into out (room for n bytes); the
     // first line is `first` characters long.  Returns the bytes.
     std::size_t block(const unsigned char* p, std::size_t n, std::size_t first, unsigned char* out);
+
+    // Decodes the whole data lines at the start of n characters, up to one
+    // that begins with "." or "=" (or "b" when `orb`), as decodelines()
+    // does, into out (room for n bytes); `measure`: the first of them may
+    // tell the encoder's width, as block()'s first line does.
+    LinesDecoded lines(const unsigned char* p, std::size_t n, bool orb, bool measure, unsigned char* out);
 
     // The part's text so far ends in an escape still waiting.
     bool escaped() const { return escaped_; }
