@@ -1,6 +1,7 @@
 // The speed of the yEnc kernels alone, in GB/s of their input: the data
 // decoder (plain and on the vector unit, over whole lines and line by
-// line) and the CRC (tables and carry-less multiplication), on 64 MiB of
+// line, and the data lines in the reader's pieces) and the CRC (tables and
+// carry-less multiplication, over the whole and in pieces), on 64 MiB of
 // random bytes encoded as encoders do (lines of 128, CR LF).  The best of
 // five rounds each.  Built on demand: cmake --build --preset default
 // --target zorv_kernelbench; run build/default/zorv_kernelbench [MiB].
@@ -84,9 +85,43 @@ int main(int argc, char** argv) {
                     for (const auto& [from, to] : lines) got += dec.line(text.data() + from, to - from, out.data() + got);
                 }));
     if (got != size || std::memcmp(out.data(), data.data(), size) != 0) return std::puts("line decoder wrong"), 1;
+    // As the decoder meets them: whole data lines in pieces of the reader's
+    // 64 KiB, in the cache when they are decoded.
+    for (const auto& k : zorv::kernels::yenckernels()) {
+        const std::string what = "lines, " + std::string(k.target) + ", 64 KiB pieces";
+        std::printf("%-34s %8.2f GB/s\n", what.c_str(), best(text.size(), [&] {
+                        got = 0;
+                        bool e = false;
+                        for (std::size_t at = 0; at < text.size();) {
+                            const std::size_t n = std::min<std::size_t>(64 * 1024, text.size() - at);
+                            const LinesDecoded r = k.decodelines(text.data() + at, n, out.data() + got, e, false);
+                            got += r.bytes;
+                            at += r.chars;
+                            // The line that stopped the run (one beginning with an
+                            // escape), or the end of the text: decoded on its own.
+                            const auto* nl = static_cast<const unsigned char*>(
+                                std::memchr(text.data() + at, '\n', text.size() - at));
+                            const std::size_t to = nl ? static_cast<std::size_t>(nl - text.data()) + 1 : text.size();
+                            if (r.chars == 0 || to - at < n - r.chars) {
+                                got += k.decode(text.data() + at, to - at, out.data() + got, e);
+                                at = to;
+                            }
+                        }
+                    }));
+        if (got != size || std::memcmp(out.data(), data.data(), size) != 0) return std::puts("lines decoder wrong"), 1;
+    }
     std::uint32_t a = 0, b = 0;
     std::printf("%-34s %8.2f GB/s\n", "CRC-32, tables", best(size, [&] { a = crc32_plain(0, data.data(), size); }));
     std::printf("%-34s %8.2f GB/s\n", "CRC-32, run's kernel", best(size, [&] { b = crc32(0, data.data(), size); }));
     if (a != b) return std::puts("CRCs differ"), 1;
+    // As the decoder does it: a part's bytes in pieces of 256 KiB, each in
+    // the cache when its CRC is taken.
+    std::printf("%-34s %8.2f GB/s\n", "CRC-32, run's kernel, 256 KiB", best(size, [&] {
+                    b = 0;
+                    for (std::size_t at = 0; at < size; at += 256 * 1024) {
+                        const std::size_t n = std::min<std::size_t>(256 * 1024, size - at);
+                        for (int again = 0; again < 2; ++again) b = crc32(0, data.data() + at, n);
+                    }
+                }) * 2);
     return 0;
 }

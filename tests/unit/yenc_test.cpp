@@ -203,8 +203,8 @@ TEST(YencDecode, EveryKernelAsThePlainOne) { oneverykernel([](const kernels::Yen
 }); }
 
 TEST(YencDecode, EveryKernelTakesWholeDataLinesAsThePlainOne) { oneverykernel([](const kernels::YencKernel& kernel) {
-    // Lines of a few widths, now and then one beginning with a character
-    // that ends the run (".", "=", "b"), escapes and line ends anywhere in
+    // Lines of a few widths, now and then one beginning with characters
+    // that end the run (".", "=y", "b") or nearly do ("=x"), escapes and line ends anywhere in
     // a vector, empty lines, and texts that end inside a line or right
     // after its line feed.
     std::mt19937 rng(7);
@@ -217,6 +217,7 @@ TEST(YencDecode, EveryKernelTakesWholeDataLinesAsThePlainOne) { oneverykernel([]
             std::string line(rng() % (width + 1), 'a');
             for (char& c : line) c = static_cast<char>(rng() % 100 < oddness ? odd[rng() % odd.size()] : rng());
             if (!line.empty() && rng() % 100 < stops) line[0] = starts[rng() % starts.size()];
+            if (line.size() > 1 && line[0] == '=' && rng() % 2) line[1] = 'y';
             text += line + (rng() % 4 ? "\n" : "\r\n");
         }
         if (rng() % 3 == 0 && !text.empty()) text.resize(rng() % text.size());

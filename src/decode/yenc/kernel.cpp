@@ -19,7 +19,7 @@ std::size_t decode_plain(const unsigned char* in, std::size_t n, unsigned char* 
 LinesDecoded decodelines_plain(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped, bool orb) {
     LinesDecoded r;
     std::size_t at = 0;
-    while (at < n && !stopsrun(in[at], orb)) {
+    while (at < n && !stopsrun(in + at, n - at, orb)) {
         const auto* nl = static_cast<const unsigned char*>(std::memchr(in + at, '\n', n - at));
         if (!nl) break;
         const auto end = static_cast<std::size_t>(nl - in);

@@ -37,16 +37,20 @@ struct LinesDecoded {
 
 // Decodes as decode() does the longest run of whole lines at the start of
 // the n characters at `in` (each ending in a line feed among them) none of
-// which begins with "." or "=", nor with "b" when `orb`: the lines that
-// are data by their first character.  The text starts a line.  The
+// which begins with "." or "=y", nor with "b" when `orb`: the lines that
+// are data by their first characters.  The text starts a line.  The
 // reference that the vector version is held to.
 LinesDecoded decodelines_plain(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped, bool orb);
 
 // The same through the run's yEnc kernel.
 LinesDecoded decodelines(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped, bool orb);
 
-// The characters that stop decodelines() where a line begins with them.
-inline bool stopsrun(unsigned char c, bool orb) { return c == '.' || c == '=' || (orb && c == 'b'); }
+// Whether a line of (at least) the n characters at `line`, n > 0, stops
+// decodelines().
+inline bool stopsrun(const unsigned char* line, std::size_t n, bool orb) {
+    const unsigned char c = line[0];
+    return c == '.' || (c == '=' && (n < 2 || line[1] == 'y')) || (orb && c == 'b');
+}
 
 // One character by the rule above: the core of both decoders.
 inline void decodeone(unsigned char c, unsigned char* out, std::size_t& o, bool& escaped) {

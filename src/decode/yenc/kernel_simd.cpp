@@ -163,49 +163,44 @@ std::size_t Decode(const unsigned char* in, std::size_t n, unsigned char* out, b
 }
 
 // Whole data lines: the decoder above, which also looks at the character
-// after each line feed (the text loaded once more, one character on) and
-// counts the line feeds.  Where a line begins with a character that stops
-// the run, the vector's characters up to that line go by the plain rule.
+// after each line feed and the one after that (the text loaded once and
+// twice more, one and two characters on) and counts the line feeds.  A
+// vector in which a line begins that stops the run goes by the plain rule,
+// up to that line.
 LinesDecoded DecodeLines(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped, bool orb) {
     LinesDecoded r;
-    if (n == 0 || stopsrun(in[0], orb)) return r;
+    if (n == 0 || stopsrun(in, n, orb)) return r;
     // The lines end at the last line feed.
     std::size_t m = n;
     while (m > 0 && in[m - 1] != '\n') --m;
     if (m == 0) return r;
     const hn::ScalableTag<std::uint8_t> d;
     const std::size_t lanes = hn::Lanes(d);
-    std::size_t i = 0, o = 0;
+    std::size_t i = 1, o = 0;
     bool esc = escaped;
-    // One character by the plain rule: false where the line after it stops the run.
-    auto plain = [&](std::size_t k) {
-        const unsigned char c = in[k];
-        decodeone(c, out, o, esc);
-        if (c != '\n') return true;
-        if (r.lines++ == 0) r.first = k;
-        return k + 1 >= m || !stopsrun(in[k + 1], orb);
-    };
-    bool going = plain(i++);
+    // The first character by the plain rule, so that every vector has one
+    // before it.
+    bool stopped = false;
+    decodeone(in[0], out, o, esc);
+    if (in[0] == '\n') {
+        r.lines = 1;
+        stopped = 1 < m && stopsrun(in + 1, m - 1, orb);
+    }
     const auto eqs = hn::Set(d, '='), crs = hn::Set(d, '\r'), lfs = hn::Set(d, '\n');
-    const auto dots = hn::Set(d, '.'), bs = hn::Set(d, 'b');
+    const auto dots = hn::Set(d, '.'), bs = hn::Set(d, 'b'), ys = hn::Set(d, 'y');
     const auto by42 = hn::Set(d, 42), by64 = hn::Set(d, 64);
     const auto first = hn::FirstN(d, 1);
-    // Every vector has a character after it within the lines.
-    for (; going && i + lanes < m; i += lanes) {
+    // Every vector has two characters after it within the lines.  A vector
+    // with a line that stops the run is left to the plain rule below.
+    for (; !stopped && i + lanes + 1 < m; i += lanes) {
         const auto v = hn::LoadU(d, in + i);
         const auto lf = hn::Eq(v, lfs);
         if (!hn::AllFalse(d, lf)) {
             const auto next = hn::LoadU(d, in + i + 1);
-            auto stop = hn::Or(hn::Eq(next, dots), hn::Eq(next, eqs));
+            const auto keyword = hn::And(hn::Eq(next, eqs), hn::Eq(hn::LoadU(d, in + i + 2), ys));
+            auto stop = hn::Or(hn::Eq(next, dots), keyword);
             if (orb) stop = hn::Or(stop, hn::Eq(next, bs));
-            stop = hn::And(stop, lf);
-            if (!hn::AllFalse(d, stop)) {
-                const auto k = static_cast<std::size_t>(hn::FindFirstTrue(d, stop));
-                for (std::size_t j = 0; j <= k; ++j) plain(i + j);
-                i += k + 1;
-                going = false;
-                break;
-            }
+            if (!hn::AllFalse(d, hn::And(stop, lf))) break;
             if (r.lines == 0) r.first = i + static_cast<std::size_t>(hn::FindFirstTrue(d, lf));
             r.lines += hn::CountTrue(d, lf);
         }
@@ -228,7 +223,17 @@ LinesDecoded DecodeLines(const unsigned char* in, std::size_t n, unsigned char* 
         o += Squeeze(d, bytes, hn::Not(drop), out + o);
         esc = in[i + lanes - 1] == '=';
     }
-    while (going && i < m) going = plain(i++);
+    // The rest one by one, up to a line that stops the run.
+    for (; !stopped && i < m; ++i) {
+        const unsigned char c = in[i];
+        decodeone(c, out, o, esc);
+        if (c != '\n') continue;
+        if (r.lines++ == 0) r.first = i;
+        if (i + 1 < m && stopsrun(in + i + 1, m - i - 1, orb)) {
+            ++i;
+            break;
+        }
+    }
     r.chars = i;
     r.bytes = o;
     escaped = esc;

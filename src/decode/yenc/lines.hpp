@@ -37,7 +37,7 @@ public:
     std::size_t block(const unsigned char* p, std::size_t n, std::size_t first, unsigned char* out);
 
     // Decodes the whole data lines at the start of n characters, up to one
-    // that begins with "." or "=" (or "b" when `orb`), as decodelines()
+    // that begins with "." or "=y" (or "b" when `orb`), as decodelines()
     // does, into out (room for n bytes); `measure`: the first of them may
     // tell the encoder's width, as block()'s first line does.
     LinesDecoded lines(const unsigned char* p, std::size_t n, bool orb, bool measure, unsigned char* out);
