@@ -115,13 +115,11 @@ int main(int argc, char** argv) {
     std::printf("%-34s %8.2f GB/s\n", "CRC-32, run's kernel", best(size, [&] { b = crc32(0, data.data(), size); }));
     if (a != b) return std::puts("CRCs differ"), 1;
     // As the decoder does it: a part's bytes in pieces of 256 KiB, each in
-    // the cache when its CRC is taken.
-    std::printf("%-34s %8.2f GB/s\n", "CRC-32, run's kernel, 256 KiB", best(size, [&] {
-                    b = 0;
-                    for (std::size_t at = 0; at < size; at += 256 * 1024) {
-                        const std::size_t n = std::min<std::size_t>(256 * 1024, size - at);
-                        for (int again = 0; again < 2; ++again) b = crc32(0, data.data() + at, n);
-                    }
-                }) * 2);
+    // the cache when its CRC is taken (one piece, as often as the whole
+    // holds it).
+    const std::size_t piece = std::min<std::size_t>(256 * 1024, size);
+    std::printf("%-34s %8.2f GB/s\n", "CRC-32, run's kernel, 256 KiB", best(size / piece * piece, [&] {
+                    for (std::size_t k = 0; k < size / piece; ++k) b = crc32(b, data.data(), piece);
+                }));
     return 0;
 }
