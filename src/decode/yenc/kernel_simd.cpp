@@ -104,6 +104,38 @@ HWY_INLINE std::size_t Squeeze(D d, hn::Vec<D> v, hn::Mask<D> keep, std::uint8_t
 }
 #endif
 
+// The vector v of the text at `at` (not its first character), its line
+// ends given: its bytes after the o ones at out.  The characters after an
+// escape are known by loading the text once more, one character earlier;
+// the first lane's by the state.  A vector with an escape whose next
+// character is a line end or another escape goes by the plain rule.
+template <class D>
+HWY_INLINE void DecodeVector(D d, hn::Vec<D> v, hn::Mask<D> ends, const unsigned char* at, unsigned char* out,
+                             std::size_t& o, bool& esc) {
+    const std::size_t lanes = hn::Lanes(d);
+    const auto eqs = hn::Set(d, '=');
+    const auto first = hn::FirstN(d, 1);
+    const auto eq = hn::Eq(v, eqs);
+    auto after = hn::AndNot(first, hn::Eq(hn::LoadU(d, at - 1), eqs));
+    if (esc) after = hn::Or(after, first);
+    const auto drop = hn::Or(eq, ends);
+    const auto bytes = hn::Sub(hn::Sub(v, hn::Set(d, 42)), hn::IfThenElseZero(after, hn::Set(d, 64)));
+    if (hn::AllFalse(d, drop)) {
+        hn::StoreU(bytes, d, out + o);
+        o += lanes;
+        esc = false;
+        return;
+    }
+    if (!hn::AllFalse(d, hn::And(after, drop))) {
+        for (std::size_t k = 0; k < lanes; ++k) decodeone(at[k], out, o, esc);
+        return;
+    }
+    // Writes no further than one vector from out + o, which stays within
+    // the text's length: never more bytes than characters so far.
+    o += Squeeze(d, bytes, hn::Not(drop), out + o);
+    esc = at[lanes - 1] == '=';
+}
+
 std::size_t Decode(const unsigned char* in, std::size_t n, unsigned char* out, bool& escaped) {
     const hn::ScalableTag<std::uint8_t> d;
     const std::size_t lanes = hn::Lanes(d);
@@ -112,30 +144,9 @@ std::size_t Decode(const unsigned char* in, std::size_t n, unsigned char* out, b
     if (n > 0) decodeone(in[i++], out, o, esc);
     const auto eqs = hn::Set(d, '='), crs = hn::Set(d, '\r'), lfs = hn::Set(d, '\n');
     const auto by42 = hn::Set(d, 42), by64 = hn::Set(d, 64);
-    const auto first = hn::FirstN(d, 1);
     for (; i + lanes <= n; i += lanes) {
         const auto v = hn::LoadU(d, in + i);
-        const auto eq = hn::Eq(v, eqs);
-        const auto ends = hn::Or(hn::Eq(v, crs), hn::Eq(v, lfs));
-        // The characters after an escape; the first lane's by the state.
-        auto after = hn::AndNot(first, hn::Eq(hn::LoadU(d, in + i - 1), eqs));
-        if (esc) after = hn::Or(after, first);
-        const auto drop = hn::Or(eq, ends);
-        const auto bytes = hn::Sub(hn::Sub(v, by42), hn::IfThenElseZero(after, by64));
-        if (hn::AllFalse(d, drop)) {
-            hn::StoreU(bytes, d, out + o);
-            o += lanes;
-            esc = false;
-            continue;
-        }
-        if (!hn::AllFalse(d, hn::And(after, drop))) {
-            for (std::size_t k = 0; k < lanes; ++k) decodeone(in[i + k], out, o, esc);
-            continue;
-        }
-        // Writes no further than one vector from out + o, which stays
-        // within the n bytes: never more bytes than characters so far.
-        o += Squeeze(d, bytes, hn::Not(drop), out + o);
-        esc = in[i + lanes - 1] == '=';
+        DecodeVector(d, v, hn::Or(hn::Eq(v, crs), hn::Eq(v, lfs)), in + i, out, o, esc);
     }
     // The last characters: one more vector that ends with the text, the
     // lanes done already passed over, squeezed into a buffer of its own (a
@@ -188,8 +199,6 @@ LinesDecoded DecodeLines(const unsigned char* in, std::size_t n, unsigned char* 
     }
     const auto eqs = hn::Set(d, '='), crs = hn::Set(d, '\r'), lfs = hn::Set(d, '\n');
     const auto dots = hn::Set(d, '.'), bs = hn::Set(d, 'b'), ys = hn::Set(d, 'y');
-    const auto by42 = hn::Set(d, 42), by64 = hn::Set(d, 64);
-    const auto first = hn::FirstN(d, 1);
     // Every vector has two characters after it within the lines.  A vector
     // with a line that stops the run is left to the plain rule below.
     for (; !stopped && i + lanes + 1 < m; i += lanes) {
@@ -204,24 +213,7 @@ LinesDecoded DecodeLines(const unsigned char* in, std::size_t n, unsigned char* 
             if (r.lines == 0) r.first = i + static_cast<std::size_t>(hn::FindFirstTrue(d, lf));
             r.lines += hn::CountTrue(d, lf);
         }
-        const auto eq = hn::Eq(v, eqs);
-        const auto ends = hn::Or(hn::Eq(v, crs), lf);
-        auto after = hn::AndNot(first, hn::Eq(hn::LoadU(d, in + i - 1), eqs));
-        if (esc) after = hn::Or(after, first);
-        const auto drop = hn::Or(eq, ends);
-        const auto bytes = hn::Sub(hn::Sub(v, by42), hn::IfThenElseZero(after, by64));
-        if (hn::AllFalse(d, drop)) {
-            hn::StoreU(bytes, d, out + o);
-            o += lanes;
-            esc = false;
-            continue;
-        }
-        if (!hn::AllFalse(d, hn::And(after, drop))) {
-            for (std::size_t k = 0; k < lanes; ++k) decodeone(in[i + k], out, o, esc);
-            continue;
-        }
-        o += Squeeze(d, bytes, hn::Not(drop), out + o);
-        esc = in[i + lanes - 1] == '=';
+        DecodeVector(d, v, hn::Or(hn::Eq(v, crs), lf), in + i, out, o, esc);
     }
     // The rest one by one, up to a line that stops the run.
     for (; !stopped && i < m; ++i) {
