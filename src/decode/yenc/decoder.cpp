@@ -179,8 +179,8 @@ bool takeblock(Decoding& d) {
     const unsigned char* const end = from + a.size();
     const unsigned char* const reach = from + std::min(a.size(), kPending);
     const unsigned char* at = from;
+    // Whether the part is wanted does not change before its end line.
     OpenFile* const f = decoding(d);
-    const yenc::LineDecoder before = p.lines;
     // Room for them: no more bytes than characters.
     if (f && y.pending.size > 0 && y.pending.size + a.size() > kPending + kLongestLine) flush(d);
     y.pending.room(a.size());
@@ -207,16 +207,11 @@ bool takeblock(Decoding& d) {
         at = nl + 1;
         ++lines;
     }
-    if (lines == 0) {
-        p.lines = before;
-        return false;
-    }
+    if (lines == 0) return false;
     if (f) {
         y.pending.size += static_cast<std::size_t>(out - out0);
         countlines(*f, static_cast<int>(lines));
         if (y.pending.size >= kPending) flush(d);
-    } else {
-        p.lines = before;
     }
     d.dec.ifp->consume(static_cast<std::size_t>(at - from));
     return true;

@@ -249,21 +249,46 @@ HWY_INLINE V Fold(V acc, V k, V data) {
     return hn::Xor(hn::Xor(hn::CLMulLower(acc, k), hn::CLMulUpper(acc, k)), data);
 }
 
+// Four accumulators of one vector each over the text at p, the register
+// reg added to its first bytes (n is four vectors or more): they take four
+// vectors a step, each of their 128-bit blocks moved on by `step`, then
+// fold into one by `next`, which moves a block on by one vector and takes
+// the whole vectors left.  p and n move on past what they took.
+template <class D>
+HWY_INLINE hn::Vec<D> FoldFour(D d, const unsigned char*& p, std::size_t& n, std::uint32_t reg, hn::Vec<D> step,
+                               hn::Vec<D> next) {
+    const hn::Repartition<std::uint8_t, D> d8;
+    const std::size_t b = hn::Lanes(d8);
+    const auto load = [&](const unsigned char* q) { return hn::BitCast(d, hn::LoadU(d8, q)); };
+    alignas(64) std::uint64_t first[8] = {reg, 0, 0, 0, 0, 0, 0, 0};
+    auto x0 = hn::Xor(load(p), hn::Load(d, first)), x1 = load(p + b), x2 = load(p + 2 * b), x3 = load(p + 3 * b);
+    p += 4 * b;
+    n -= 4 * b;
+    while (n >= 4 * b) {
+        x0 = Fold(x0, step, load(p));
+        x1 = Fold(x1, step, load(p + b));
+        x2 = Fold(x2, step, load(p + 2 * b));
+        x3 = Fold(x3, step, load(p + 3 * b));
+        p += 4 * b;
+        n -= 4 * b;
+    }
+    auto x = Fold(Fold(Fold(x0, next, x1), next, x2), next, x3);
+    while (n >= b) {
+        x = Fold(x, next, load(p));
+        p += b;
+        n -= b;
+    }
+    return x;
+}
+
 #if HWY_TARGET == HWY_AVX3_DL
-// With carry-less multiplies over whole 512-bit vectors, four of them
-// take 256 bytes a step, each of their 128-bit blocks moved on by
-// x^(2048 + 32) and x^(2048 - 32); they fold into one by the 512-bit
-// pair, and its four blocks into one by the 128-bit pair.
-using D512 = hn::Full512<std::uint64_t>;
+// With carry-less multiplies over whole 512-bit vectors, the four take 256
+// bytes a step, moved on by x^(2048 + 32) and x^(2048 - 32); the four
+// blocks of the one they fold into join by the 128-bit pair.
 alignas(64) constexpr std::uint64_t kBy2048x4[8] = {0x11542778au, 0x1322d1430u, 0x11542778au, 0x1322d1430u,
                                                     0x11542778au, 0x1322d1430u, 0x11542778au, 0x1322d1430u};
 alignas(64) constexpr std::uint64_t kBy512x4[8] = {0x154442bd4u, 0x1c6e41596u, 0x154442bd4u, 0x1c6e41596u,
                                                    0x154442bd4u, 0x1c6e41596u, 0x154442bd4u, 0x1c6e41596u};
-
-HWY_INLINE hn::Vec<D512> Load64(const unsigned char* p) {
-    const hn::Full512<std::uint8_t> d8;
-    return hn::BitCast(D512(), hn::LoadU(d8, p));
-}
 #endif
 
 HWY_INLINE V64 Load16(const unsigned char* p) {
@@ -276,31 +301,12 @@ std::uint32_t Crc(std::uint32_t crc, const void* data, std::size_t n) {
     std::uint32_t reg = ~crc;
     if (n < 128) return ~detail::crc32_raw(reg, p, n);
     const D64 d;
-    const V64 k4 = hn::Load(d, kBy512), k1 = hn::Load(d, kBy128);
+    const V64 k1 = hn::Load(d, kBy128);
     V64 x;
 #if HWY_TARGET == HWY_AVX3_DL
     if (n >= 512) {
-        const D512 w;
-        const auto k16 = hn::Load(w, kBy2048x4), k4w = hn::Load(w, kBy512x4);
-        alignas(64) std::uint64_t first[8] = {reg, 0, 0, 0, 0, 0, 0, 0};
-        auto y0 = hn::Xor(Load64(p), hn::Load(w, first)), y1 = Load64(p + 64), y2 = Load64(p + 128),
-             y3 = Load64(p + 192);
-        p += 256;
-        n -= 256;
-        while (n >= 256) {
-            y0 = Fold(y0, k16, Load64(p));
-            y1 = Fold(y1, k16, Load64(p + 64));
-            y2 = Fold(y2, k16, Load64(p + 128));
-            y3 = Fold(y3, k16, Load64(p + 192));
-            p += 256;
-            n -= 256;
-        }
-        auto y = Fold(Fold(Fold(y0, k4w, y1), k4w, y2), k4w, y3);
-        while (n >= 64) {
-            y = Fold(y, k4w, Load64(p));
-            p += 64;
-            n -= 64;
-        }
+        const hn::Full512<std::uint64_t> w;
+        const auto y = FoldFour(w, p, n, reg, hn::Load(w, kBy2048x4), hn::Load(w, kBy512x4));
         alignas(64) std::uint64_t blocks[8];
         hn::Store(y, w, blocks);
         x = Fold(Fold(Fold(hn::Load(d, blocks), k1, hn::Load(d, blocks + 2)), k1, hn::Load(d, blocks + 4)), k1,
@@ -308,19 +314,7 @@ std::uint32_t Crc(std::uint32_t crc, const void* data, std::size_t n) {
     } else
 #endif
     {
-        alignas(16) std::uint64_t first[2] = {reg, 0};
-        V64 x0 = hn::Xor(Load16(p), hn::Load(d, first)), x1 = Load16(p + 16), x2 = Load16(p + 32), x3 = Load16(p + 48);
-        p += 64;
-        n -= 64;
-        while (n >= 64) {
-            x0 = Fold(x0, k4, Load16(p));
-            x1 = Fold(x1, k4, Load16(p + 16));
-            x2 = Fold(x2, k4, Load16(p + 32));
-            x3 = Fold(x3, k4, Load16(p + 48));
-            p += 64;
-            n -= 64;
-        }
-        x = Fold(Fold(Fold(x0, k1, x1), k1, x2), k1, x3);
+        x = FoldFour(d, p, n, reg, hn::Load(d, kBy512), k1);
     }
     while (n >= 16) {
         x = Fold(x, k1, Load16(p));

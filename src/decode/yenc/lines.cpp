@@ -53,23 +53,22 @@ std::size_t LineDecoder::line(const unsigned char* p, std::size_t n, unsigned ch
     return decode(p, n, out, escaped_);
 }
 
-std::size_t LineDecoder::block(const unsigned char* p, std::size_t n, std::size_t first, unsigned char* out) {
+void LineDecoder::measure(const unsigned char* p, std::size_t first) {
     if (first > 0 && p[first - 1] == '\r') --first;
     if (!measured_ && first > 0 && !endsinpair(p, first)) {
         width_ = first;
         measured_ = true;
     }
+}
+
+std::size_t LineDecoder::block(const unsigned char* p, std::size_t n, std::size_t first, unsigned char* out) {
+    measure(p, first);
     return decode(p, n, out, escaped_);
 }
 
 LinesDecoded LineDecoder::lines(const unsigned char* p, std::size_t n, bool orb, bool measure, unsigned char* out) {
     const LinesDecoded r = decodelines(p, n, out, escaped_, orb);
-    std::size_t first = r.first;
-    if (first > 0 && p[first - 1] == '\r') --first;
-    if (measure && r.lines > 0 && !measured_ && first > 0 && !endsinpair(p, first)) {
-        width_ = first;
-        measured_ = true;
-    }
+    if (measure && r.lines > 0) this->measure(p, r.first);
     return r;
 }
 

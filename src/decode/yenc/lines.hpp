@@ -48,6 +48,10 @@ public:
     bool stuffed() const { return stuffed_; }
 
 private:
+    // The first line of a block, `first` characters without its line feed,
+    // tells the encoder's width unless a line told it before (one that
+    // ends in an escaped pair does not).
+    void measure(const unsigned char* p, std::size_t first);
     bool isstuffed(const unsigned char* p, std::size_t n, std::optional<std::uint64_t> left) const;
 
     std::size_t width_ = 0;  // the line length the encoder keeps to (0: not known)
