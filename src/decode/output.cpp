@@ -67,10 +67,21 @@ bool asknaming(Decoding& d, bool can) {
     return true;
 }
 
-// Whether an output of this run was made under that name.
-bool decodedearlier(const Decoding& d, const std::string& name) {
+// The yEnc output still waiting for parts that was made under that name
+// (null when there is none).
+yenc::OpenFile* waitingunder(Decoding& d, const std::string& name) {
     const std::string l = host::foldcase(name);
-    return std::any_of(d.out.finished.begin(), d.out.finished.end(),
+    for (yenc::OpenFile& f : d.out.yenc.files)
+        if (!f.done && f.rec.created && !f.rec.failed && host::foldcase(f.outfilename) == l) return &f;
+    return nullptr;
+}
+
+// Whether an output of this run was made under that name: a finished one,
+// or a yEnc output still waiting for parts.
+bool decodedearlier(Decoding& d, const std::string& name) {
+    const std::string l = host::foldcase(name);
+    return waitingunder(d, name) ||
+           std::any_of(d.out.finished.begin(), d.out.finished.end(),
                        [&](const OutputRecord& o) { return o.created && host::foldcase(o.name) == l; });
 }
 
@@ -136,6 +147,13 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
         if (keyprompt(v, "or", 0) != 'r') {
             note(v, "Overwrite it\n");
             tell(v, "OverWrite...\n");
+            // A yEnc output waiting there loses its file: what it wrote is
+            // gone, so it has failed, and its parts are kept.
+            if (yenc::OpenFile* f = waitingunder(d, outfilename)) {
+                f->rec.failed = true;
+                if (f->ofp) f->ofp->close();
+                f->ofp.reset();
+            }
             break;
         }
         tell(v, "Enter File Name: ");
@@ -279,11 +297,11 @@ void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
         // The file keeps its size, a missing last part as zeros, when those
         // zeros are no more than the bytes written: a size that nothing
         // written bears out makes no file of that size.
-        std::uint64_t written = 0, end = 0;
+        const std::uint64_t written = f.assembly.written();
+        std::uint64_t end = 0;
         for (const yenc::PartRecord& p : f.assembly.parts()) {
-            if (p.check == yenc::PartCheck::duplicate || p.offset >= f.size) continue;
+            if (p.check == yenc::PartCheck::beyond || p.offset >= f.size) continue;
             const std::uint64_t n = std::min(p.decoded, (p.length ? std::min(*p.length, f.size - p.offset) : f.size - p.offset));
-            written += n;
             if (n > 0) end = std::max(end, p.offset + n);
         }
         const std::uint64_t length = f.size - end <= written ? f.size : end;
@@ -296,6 +314,12 @@ void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
         }
     }
     const yenc::Verdict verdict = f.assembly.verdict();
+    // The articles of parts whose bytes are not what stands on disk prove
+    // nothing, whatever the rest proves.
+    for (const auto& [part, input] : f.partinputs)
+        if (!f.assembly.used(part))
+            for (OutputRecord::Input& in : f.rec.inputs)
+                if (in.filename == input) in.unused = true;
     f.rec.yenc = OutputRecord::Proof{verdict.verified && !f.rec.failed, yenc::describe(verdict)};
     if (how != OutputEnd::stopped && !f.rec.failed) {
         say(v, fmt("The UUDeCoded File is %s\n", {f.outfilename}));

@@ -202,7 +202,8 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
         const OutputRecord& o = outputs[k];
         const bool proves = decodedcompletely(o) && last[host::foldcase(o.name)] == k;
         for (const OutputRecord::Input& in : o.inputs) {
-            both(proven, in.filename, proves);
+            // An input whose data the output left unused is kept alone.
+            both(proven, in.filename, proves && !in.unused);
             // A failed output keeps every part of its runs, whatever it took.
             if (in.datalines > 0 || o.failed) both(fedproven, in.filename, proves);
         }

@@ -75,6 +75,12 @@ void readingthis(Decoding& d, OpenFile& f) {
     if (f.rec.inputs.empty() || f.rec.inputs.back().filename != d.dec.input) f.rec.inputs.push_back({d.dec.input, 0});
 }
 
+// The open part is read from the current input file.
+void partfrom(Decoding& d, OpenFile& f, std::size_t part) {
+    if (f.partinputs.empty() || f.partinputs.back() != std::pair<std::size_t, std::string>{part, d.dec.input})
+        f.partinputs.emplace_back(part, d.dec.input);
+}
+
 void countlines(OpenFile& f, int n) {
     if (!f.rec.inputs.empty()) f.rec.inputs.back().datalines += n;
 }
@@ -133,14 +139,13 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
             return;
         }
     }
+    // Its file: one still open of that name and size.  One of them that is
+    // finished already is not looked at again: this part begins another
+    // output, as a begin line of a finished uu file does.
     std::size_t k = 0;
-    while (k < y.files.size() && (y.files[k].name != p.begin.name || y.files[k].size != p.begin.size)) ++k;
-    if (k == y.files.size()) {
-        k = openyenc(d, p.begin.name, p.begin.size, kYencEncoding);
-    } else if (y.files[k].done) {
-        // Its file is verified and finished already: this is a copy.
-        p.refused = true;
-    }
+    while (k < y.files.size() && (y.files[k].done || y.files[k].name != p.begin.name || y.files[k].size != p.begin.size))
+        ++k;
+    if (k == y.files.size()) k = openyenc(d, p.begin.name, p.begin.size, kYencEncoding);
     p.placed = true;
     if (p.refused) return;
     OpenFile& f = y.files[k];
@@ -152,6 +157,9 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
     }
     p.file = k;
     p.part = f.assembly.startpart(p.begin.part.value_or(0), at);
+    partfrom(d, f, p.part);
+    if (f.assembly.parts()[p.part].check == yenc::PartCheck::beyond)
+        say(d.voice, fmt("yEnc Part Refused, %s => %s\n", {"too far past the bytes written", std::string_view(p.begin.name)}));
 }
 
 // A part begins at this begin line (already known to be a header).
@@ -276,7 +284,10 @@ const Encoding* take(Decoding& d) {
         if (p.newinput) {
             p.newinput = false;
             p.carried = true;
-            if (p.placed && !p.refused) readingthis(d, y.files[p.file]);
+            if (p.placed && !p.refused) {
+                readingthis(d, y.files[p.file]);
+                partfrom(d, y.files[p.file], p.part);
+            }
             // The article's header lines, up to the empty line after them.
             if (isheader(line)) {
                 while (!isempty(line) && rawline(*d.dec.ifp, y.spill, line)) {}

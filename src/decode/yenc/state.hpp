@@ -46,6 +46,9 @@ struct OpenFile {
     std::unique_ptr<host::OutFile> ofp;  // null when it could not be created, or once finished
     OutputRecord rec;                    // moves to the finished records at its end
     Assembly assembly;
+    // The input files each part was read from (part, file), so that an
+    // article whose part went unused is kept.
+    std::vector<std::pair<std::size_t, std::string>> partinputs;
     bool done = false;                   // finished: verified, or the run ended
 };
 
