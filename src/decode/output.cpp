@@ -314,12 +314,7 @@ void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
         }
     }
     const yenc::Verdict verdict = f.assembly.verdict();
-    // The articles of parts whose bytes are not what stands on disk prove
-    // nothing, whatever the rest proves.
-    for (const auto& [part, input] : f.partinputs)
-        if (!f.assembly.used(part))
-            for (OutputRecord::Input& in : f.rec.inputs)
-                if (in.filename == input) in.unused = true;
+    markunused(f);
     f.rec.yenc = OutputRecord::Proof{verdict.verified && !f.rec.failed, yenc::describe(verdict)};
     if (how != OutputEnd::stopped && !f.rec.failed) {
         say(v, fmt("The UUDeCoded File is %s\n", {f.outfilename}));
@@ -329,7 +324,22 @@ void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
             say(v, fmt("yEnc Check Failed => %s: %s\n", {f.outfilename, f.rec.yenc->wrong}));
     }
     f.rec.how = how;
-    d.out.finished.push_back(std::move(f.rec));
+    f.filed = d.out.finished.size();
+    d.out.finished.push_back(f.rec);
+}
+
+void markunused(yenc::OpenFile& f) {
+    // The articles of parts whose bytes are not what stands on disk prove
+    // nothing, whatever the rest proves.
+    for (const auto& [part, input] : f.partinputs)
+        if (!f.assembly.used(part))
+            for (OutputRecord::Input& in : f.rec.inputs)
+                if (in.filename == input) in.unused = true;
+}
+
+void refileyenc(Decoding& d, yenc::OpenFile& f) {
+    markunused(f);
+    d.out.finished[f.filed].inputs = f.rec.inputs;
 }
 
 void finishallyenc(Decoding& d, OutputEnd how) {

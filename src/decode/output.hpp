@@ -74,6 +74,13 @@ std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const En
 // the verdict), and its record filed.
 void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how);
 
+// The input files of a yEnc output whose parts went unused are marked so.
+void markunused(yenc::OpenFile& f);
+
+// A finished yEnc output read a copy of a part since: its filed record
+// takes the input files as they stand now.
+void refileyenc(Decoding& d, yenc::OpenFile& f);
+
 // Finishes every yEnc output still open (the run's end).
 void finishallyenc(Decoding& d, OutputEnd how);
 

@@ -114,8 +114,21 @@ void endpart(Decoding& d, const std::optional<EndLine>& end) {
         flush(d);
         OpenFile& f = y.files[y.part->file];
         f.assembly.endpart(y.part->part, end);
-        if (f.assembly.covered() && f.assembly.hascrc32() && f.assembly.verdict().verified)
+        if (f.done) {
+            // A copy of a part of a finished file, compared with what was
+            // written: one that matches proves its article by that output;
+            // one that does not keeps its article, and is told.
+            refileyenc(d, f);
+            if (!f.assembly.used(y.part->part)) {
+                const yenc::PartRecord& r = f.assembly.parts()[y.part->part];
+                const char* why = r.check != yenc::PartCheck::verified ? "its check failed"
+                                  : r.differs                          ? "another file of this name"
+                                                                       : "overlap not compared";
+                say(d.voice, fmt("yEnc Copy of Part %i not Used, %s => %s\n", {std::to_string(r.number), why, f.outfilename}));
+            }
+        } else if (f.assembly.covered() && f.assembly.hascrc32() && f.assembly.verdict().verified) {
             finishyenc(d, f, OutputEnd::endline);
+        }
     }
     y.part.reset();
 }
@@ -139,17 +152,26 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
             return;
         }
     }
-    // Its file: one still open of that name and size.  One of them that is
-    // finished already is not looked at again: this part begins another
-    // output, as a begin line of a finished uu file does.
+    // Its file, by name and size; a new one is opened only for a part that
+    // begins within the hole an output may have.  A finished file (every
+    // byte verified) takes a part as a copy, to be compared with it.
     std::size_t k = 0;
-    while (k < y.files.size() && (y.files[k].done || y.files[k].name != p.begin.name || y.files[k].size != p.begin.size))
-        ++k;
-    if (k == y.files.size()) k = openyenc(d, p.begin.name, p.begin.size, kYencEncoding);
+    while (k < y.files.size() && (y.files[k].name != p.begin.name || y.files[k].size != p.begin.size)) ++k;
     p.placed = true;
+    if (k == y.files.size()) {
+        if (!p.refused && at.offset > yenc::Assembly().reach()) {
+            p.refused = true;
+            say(d.voice, fmt("yEnc Part Refused, %s => %s\n", {"too far past the bytes written", std::string_view(p.begin.name)}));
+            // Its data goes nowhere: its article stays.
+            straydata(d, 1);
+            return;
+        }
+        k = openyenc(d, p.begin.name, p.begin.size, kYencEncoding);
+    }
     if (p.refused) return;
     OpenFile& f = y.files[k];
     readingthis(d, f);
+    if (f.done) refileyenc(d, f);
     // An output that could not be created: its data is passed over.
     if (f.rec.failed) {
         p.refused = true;

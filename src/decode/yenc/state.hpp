@@ -50,6 +50,10 @@ struct OpenFile {
     // article whose part went unused is kept.
     std::vector<std::pair<std::size_t, std::string>> partinputs;
     bool done = false;                   // finished: verified, or the run ended
+    // Its record's place among the finished ones, once it is finished: a
+    // copy of a part that comes later is compared with what was written,
+    // and its input file added there.
+    std::size_t filed = 0;
 };
 
 // The part being read, from its begin line to its end line.
