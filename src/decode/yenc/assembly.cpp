@@ -58,11 +58,55 @@ std::string describe(const Verdict& v) {
     if (!v.overlap.empty()) what.push_back(inparts("overlapping parts differ", v.overlap));
     if (!v.unchecked.empty()) what.push_back(inparts("overlap not compared", v.unchecked));
     if (!v.beyond.empty()) what.push_back(inparts("far past the bytes written", v.beyond));
+    if (v.unsettled) what.push_back("bytes not under a verified part");
     if (v.crc32unchecked) what.push_back("file CRC not checked");
     if (v.writefailed) what.push_back("write failed");
     std::string s;
     for (const auto& w : what) s += (s.empty() ? "" : ", ") + w;
     return s;
+}
+
+EvidenceList evidenceof(const Verdict& v, bool hascrc32) {
+    EvidenceList list;
+    // Each item says what is wrong in the verdict's own words.
+    auto add = [&](Evidence::Kind kind, const Verdict& part, std::vector<std::uint64_t> parts) {
+        Evidence e;
+        e.kind = kind;
+        e.parts = std::move(parts);
+        for (const Range& r : part.missing) e.ranges.push_back({r.begin, r.end});
+        if (const std::string words = describe(part); words.empty())
+            e.finding = Evidence::Finding::holds;
+        else
+            evidence::markwrong(e, words);
+        list.push_back(std::move(e));
+    };
+    auto joined = [](std::vector<std::uint64_t> a, const std::vector<std::uint64_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        std::sort(a.begin(), a.end());
+        return a;
+    };
+    Verdict stream, parts, size, whole;
+    stream.length = v.length;
+    stream.noend = v.noend;
+    parts.crcfailed = v.crcfailed;
+    parts.nocrc = v.nocrc;
+    parts.otherfile = v.otherfile;
+    parts.overlap = v.overlap;
+    parts.unchecked = v.unchecked;
+    parts.unsettled = v.unsettled;
+    size.missing = v.missing;
+    size.writefailed = v.writefailed;
+    size.beyond = v.beyond;
+    whole.crc32failed = v.crc32failed;
+    whole.crc32unchecked = v.crc32unchecked;
+    add(Evidence::Kind::stream, stream, joined(v.length, v.noend));
+    add(Evidence::Kind::partcrc, parts,
+        joined(joined(joined(v.crcfailed, v.nocrc), joined(v.otherfile, v.overlap)), v.unchecked));
+    add(Evidence::Kind::size, size, v.beyond);
+    if (hascrc32 || v.crc32failed || v.crc32unchecked) add(Evidence::Kind::wholecrc, whole, {});
+    // The list never proves more than the verdict does.
+    if (!v.verified && evidence::proves(list)) evidence::markwrong(evidence::item(list, Evidence::Kind::partcrc), describe(v).empty() ? "not proven" : describe(v));
+    return list;
 }
 
 std::size_t Assembly::startpart(std::uint64_t number, const Placement& where) {
@@ -329,8 +373,9 @@ Verdict Assembly::verdict() const {
     const bool otherwise = !v.missing.empty() || !v.crcfailed.empty() || !v.length.empty() || !v.noend.empty() ||
                            !v.otherfile.empty() || !v.overlap.empty() || !v.unchecked.empty() || !v.beyond.empty();
     if (v.crc32unchecked && otherwise) v.crc32unchecked = false;
-    v.verified = !otherwise && v.nocrc.empty() && !v.crc32failed && !v.crc32unchecked && !v.writefailed &&
-                 (crc32_ || covered());
+    // Without the file's CRC, every byte stands under a verified part.
+    v.unsettled = !otherwise && v.nocrc.empty() && !crc32_ && !covered();
+    v.verified = !otherwise && v.nocrc.empty() && !v.crc32failed && !v.crc32unchecked && !v.writefailed && !v.unsettled;
     return v;
 }
 

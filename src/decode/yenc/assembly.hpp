@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/evidence.hpp"
 #include "decode/yenc/header.hpp"
 
 namespace zorv::yenc {
@@ -86,6 +87,7 @@ struct Verdict {
     std::vector<std::uint64_t> unchecked;  // parts overlapping a verified one they do not cover:
                                            // their bytes there are not compared
     std::vector<std::uint64_t> beyond;     // parts far past the bytes written, not written
+    bool unsettled = false;                // no file CRC, and some bytes stand under no verified part
     bool crc32failed = false;              // the whole file's CRC differs from its crc32
     bool crc32unchecked = false;           // crc32 given but the checked parts do not join up
     bool writefailed = false;
@@ -94,6 +96,12 @@ struct Verdict {
 // The words of a verdict that is not verified: "missing bytes 1-100,
 // part 3 CRC failed, ...".
 std::string describe(const Verdict& v);
+
+// The verdict as the output's evidence: the stream (every part ended with
+// its =yend, each of its length), the parts' CRCs, the size (every byte
+// written) and, when the file gives one, the whole file's CRC.  Every item
+// holds exactly when the verdict is verified; one that does not is wrong.
+EvidenceList evidenceof(const Verdict& v, bool hascrc32);
 
 class Assembly {
 public:

@@ -72,12 +72,12 @@ bool isuubegin(std::string_view line) {
 
 // The input file that a part's lines come from is on its output's record.
 void readingthis(Decoding& d, OpenFile& f) {
-    if (f.rec.inputs.empty() || f.rec.inputs.back().filename != d.dec.input) f.rec.inputs.push_back({d.dec.input, 0});
+    if (f.rec.inputs.empty() || f.rec.inputs.back().article != d.dec.input) f.rec.inputs.push_back({d.dec.input, 0});
 }
 
 // The open part is read from the current input file.
 void partfrom(Decoding& d, OpenFile& f, std::size_t part) {
-    if (f.partinputs.empty() || f.partinputs.back() != std::pair<std::size_t, std::string>{part, d.dec.input})
+    if (f.partinputs.empty() || f.partinputs.back().first != part || !(f.partinputs.back().second == d.dec.input))
         f.partinputs.emplace_back(part, d.dec.input);
 }
 

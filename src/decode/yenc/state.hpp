@@ -48,7 +48,7 @@ struct OpenFile {
     Assembly assembly;
     // The input files each part was read from (part, file), so that an
     // article whose part went unused is kept.
-    std::vector<std::pair<std::size_t, std::string>> partinputs;
+    std::vector<std::pair<std::size_t, Article>> partinputs;
     bool done = false;                   // finished: verified, or the run ended
     // Its record's place among the finished ones, once it is finished: a
     // copy of a part that comes later is compared with what was written,
