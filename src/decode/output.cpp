@@ -293,7 +293,25 @@ std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const En
         say(d.voice, fmt("Start to Write => %s                  \r", {f.outfilename}),
             fmt("Start to Write => %s\n", {f.outfilename}));
     d.out.yenc.files.push_back(std::move(f));
+    yencinuse(d, d.out.yenc.files.size() - 1);
     return d.out.yenc.files.size() - 1;
+}
+
+void yencinuse(Decoding& d, std::size_t k) {
+    yenc::Files& y = d.out.yenc;
+    yenc::OpenFile& f = y.files[k];
+    if (!f.ofp || f.active) return;
+    f.active = true;
+    y.active.push_back(k);
+    while (y.active.size() > yenc::kOpenOutputs) {
+        yenc::OpenFile& g = y.files[y.active.front()];
+        y.active.pop_front();
+        g.active = false;
+        if (g.ofp && !g.rec.failed && !g.ofp->park()) {
+            couldnot(d.voice, "Write", g.outfilename, FileOf::output);
+            g.rec.failed = true;
+        }
+    }
 }
 
 bool YencSink::write(std::uint64_t offset, const unsigned char* p, std::size_t n) {

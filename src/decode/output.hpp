@@ -70,6 +70,10 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered 
 // among the yEnc files; returns its place there.
 std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const Encoding& by);
 
+// The yEnc file's output is written now: it is kept open, and the one kept
+// open longest is parked when more than kOpenOutputs are.
+void yencinuse(Decoding& d, std::size_t k);
+
 // Finishes a yEnc file's output: its length set (a hole at its end stays
 // zeros), closed, reported with its check ("The UUDeCoded File is %s" and
 // the verdict), and its record filed.

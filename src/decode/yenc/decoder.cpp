@@ -178,6 +178,7 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
         return;
     }
     p.file = k;
+    yencinuse(d, k);
     p.part = f.assembly.startpart(p.begin.part.value_or(0), at);
     partfrom(d, f, p.part);
     if (f.assembly.parts()[p.part].check == yenc::PartCheck::beyond)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,7 @@ struct OpenFile {
     // copy of a part that comes later is compared with what was written,
     // and its input file added there.
     std::size_t filed = 0;
+    bool active = false;                 // among the outputs kept open (Files::active)
 };
 
 // The part being read, from its begin line to its end line.
@@ -68,8 +70,13 @@ struct OpenPart {
     bool carried = false;       // it went on from the input file of its begin line
 };
 
+// Outputs kept open while they wait for parts, at most: the others are
+// parked (their descriptors let go) until their next part comes.
+inline constexpr std::size_t kOpenOutputs = 64;
+
 struct Files {
     std::vector<OpenFile> files;
+    std::deque<std::size_t> active;  // the files whose outputs are kept open, the longest so first
     std::optional<OpenPart> part;
     std::string spill;  // a line that crossed the end of the reader's buffer
     bool begun = false;  // some yEnc begin line was taken (its part refused or not)

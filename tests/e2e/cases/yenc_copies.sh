@@ -141,3 +141,36 @@ echo "article: $(stat -c %s t.1) bytes"
 printf 'y' | z /d '*.*'
 verdict ../o/a.bin a.bin
 files
+
+fresh
+if posix_row "1,100 incomplete yEnc files (answered Y) under a limit of 1,024 open files, a clean file after them" "open-file limits"; then
+python3 - <<'PY'
+import binascii, random
+r = random.Random(3)
+def body(name, size, data, part=None, b=1):
+    piece = data
+    head = "=ybegin part=%d line=128 size=%d name=%s\n=ypart begin=%d end=%d\n" % (part, size, name, b, b + len(piece) - 1) if part else "=ybegin line=128 size=%d name=%s\n" % (size, name)
+    enc = bytearray()
+    for x in piece:
+        c = (x + 42) & 255
+        enc += bytes([61, (c + 64) & 255]) if c in (0, 10, 13, 61, 46, 32, 9) else bytes([c])
+    crc = binascii.crc32(piece) & 0xFFFFFFFF
+    tail = "=yend size=%d part=%d pcrc32=%08x\n" % (len(piece), part, crc) if part else "=yend size=%d crc32=%08x\n" % (len(piece), crc)
+    return head.encode() + bytes(enc) + b"\n" + tail.encode()
+for k in range(1, 1101):
+    name = "f%04d.bin" % k
+    text = b"Subject: \"%s\" yEnc (1/2)\nFrom: poster@example.org\n\n" % name.encode() + body(name, 200, r.randbytes(100), 1)
+    if k == 1100:
+        clean = r.randbytes(3000)
+        open("../clean.bin", "wb").write(clean)
+        text += b"\nAnd a clean one:\n" + body("clean.bin", 3000, clean)
+    open("a.%04d" % k, "wb").write(text)
+PY
+(ulimit -n 1024; printf 'y' | z '*.*') > ../run.txt
+grep -ao '\[exit [0-9]*\]' ../run.txt
+echo "Could not Create: $(grep -ac 'Could not Create' ../run.txt)"
+echo "yEnc Check Failed: $(grep -ac 'yEnc Check Failed => f[0-9]*.bin: missing bytes 101-200' ../run.txt)"
+grep -a 'clean.bin' ../run.txt | tr '\r' '\n' | grep -a 'clean'
+echo "outputs of 200 bytes: $(find . -name 'f*.bin' -size 200c | wc -l)"
+verdict ../clean.bin clean.bin
+fi
