@@ -157,10 +157,9 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
     // byte verified) takes a part as a copy, to be compared with it.
     std::size_t k = 0;
     while (k < y.files.size() && (y.files[k].name != p.begin.name || y.files[k].size != p.begin.size)) ++k;
-    p.placed = true;
     if (k == y.files.size()) {
         if (!p.refused && at.offset > yenc::Assembly().reach()) {
-            p.refused = true;
+            p.placed = p.refused = true;
             say(d.voice, fmt("yEnc Part Refused, %s => %s\n", {"too far past the bytes written", std::string_view(p.begin.name)}));
             // Its data goes nowhere: its article stays.
             straydata(d, 1);
@@ -168,6 +167,7 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
         }
         k = openyenc(d, p.begin.name, p.begin.size, kYencEncoding);
     }
+    p.placed = true;
     if (p.refused) return;
     OpenFile& f = y.files[k];
     readingthis(d, f);

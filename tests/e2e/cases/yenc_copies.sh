@@ -174,3 +174,10 @@ grep -a 'clean.bin' ../run.txt | tr '\r' '\n' | grep -a 'clean'
 echo "outputs of 200 bytes: $(find . -name 'f*.bin' -size 200c | wc -l)"
 verdict ../clean.bin clean.bin
 fi
+
+fresh
+row "a yEnc output whose name stands, the input ending at the question: the run stops, nothing deleted"
+for k in 1 2 3; do art p.$k "\"a.bin\" yEnc ($k/3)" < ../e/a.00$k; done
+echo old > a.bin
+printf '' | z /d '*.*'
+files
