@@ -120,14 +120,25 @@ std::size_t Assembly::startpart(std::uint64_t number, const Placement& where) {
         // The verified parts its range meets: each one it covers whole is
         // compared with its bytes there; one it covers in part cannot be.
         const std::uint64_t limit = limitof(r, size_);
-        if (meets(verified_, r.offset, limit))
-            for (const PartRecord& p : parts_) {
-                if (p.check != PartCheck::verified || p.differs || p.uncompared) continue;
+        if (meets(verified_, r.offset, limit)) {
+            // Those that begin within it, and those before it that are
+            // long enough to reach into it.
+            auto it = settledparts_.lower_bound(r.offset);
+            auto back = it;
+            auto look = [&](std::size_t k) {
+                const PartRecord& p = parts_[k];
                 const std::uint64_t to = p.offset + *p.length;
-                if (to <= r.offset || p.offset >= limit || p.offset == to) continue;
+                if (to <= r.offset || p.offset >= limit || p.offset == to) return;
                 if (p.offset >= r.offset && to <= limit) r.windows.push_back({p.offset, to, p.crc, 0});
                 else r.uncompared = true;
+            };
+            for (; it != settledparts_.end() && it->first < limit; ++it) look(it->second);
+            while (back != settledparts_.begin()) {
+                --back;
+                if (back->first + longest_ <= r.offset) break;
+                look(back->second);
             }
+        }
     }
     parts_.push_back(std::move(r));
     return parts_.size() - 1;
@@ -267,7 +278,11 @@ void Assembly::endpart(std::size_t part, const std::optional<EndLine>& end) {
     r.windows.shrink_to_fit();
     // The file's CRC, from a part that agrees with what was written.
     if (end->crc32 && !r.differs && !r.uncompared) setcrc32(*end->crc32);
-    if (r.check == PartCheck::verified && !r.differs && !r.uncompared) addrange(verified_, r.offset, r.offset + *r.length);
+    if (r.check == PartCheck::verified && !r.differs && !r.uncompared) {
+        addrange(verified_, r.offset, r.offset + *r.length);
+        settledparts_.emplace(r.offset, part);
+        longest_ = std::max(longest_, *r.length);
+    }
 }
 
 bool Assembly::used(std::size_t part) const {

@@ -166,6 +166,10 @@ private:
     std::vector<PartRecord> parts_;
     // Ranges [from, to) written by verified parts; who wrote each byte last.
     std::map<std::uint64_t, std::uint64_t> verified_;
+    // The verified parts by offset (whose bytes later copies are compared
+    // with), and the longest of them.
+    std::multimap<std::uint64_t, std::size_t> settledparts_;
+    std::uint64_t longest_ = 0;
     std::map<std::uint64_t, Owned> owners_;
     std::uint64_t writtenbytes_ = 0;
     bool writefailed_ = false;
