@@ -155,7 +155,9 @@ TEST(Creating, AParkedOutputGoesOnAndIsNeverAnotherFile) {
     EXPECT_TRUE(seq->write("two"));
     EXPECT_TRUE(seq->close());
     EXPECT_EQ(d.get("seq.txt"), "one two");
-    // Another file put under its name meanwhile is never written.
+#ifndef _WIN32
+    // Another file put under its name meanwhile is never written.  (Windows
+    // keeps a parked file open: its handles know no such limit.)
     auto gone = dirp->create("gone.bin");
     ASSERT_TRUE(gone);
     EXPECT_TRUE(gone->write("mine"));
@@ -165,6 +167,7 @@ TEST(Creating, AParkedOutputGoesOnAndIsNeverAnotherFile) {
     (void)gone->writeat(0, "XXXX", 4);  // held back: the failure shows at the close
     EXPECT_FALSE(gone->close());
     EXPECT_EQ(d.get("gone.bin"), "someone else's");
+#endif
 }
 
 TEST(Creating, ReplacesASymbolicLinkAndNeverWritesItsTarget) {
