@@ -8,6 +8,7 @@
 #include "decode/encodings.hpp"
 #include "decode/lines.hpp"
 #include "decode/xx/kernel.hpp"
+#include "decode/yenc/decoder.hpp"
 
 namespace zorv {
 
@@ -212,6 +213,17 @@ void takeline(Decoding& d) {
     }
 }
 
+// Another decoder claims the current line while a uu or xx output is
+// open.  (A partial message completed meanwhile waits for that output's
+// end, as it waits for the end of any output.)
+const Encoding* otherstart(const Decoding& d) {
+    for (const Encoding* e : encodings()) {
+        if (e == &kUuEncoding || (e == &kMimeEncoding && !d.dec.mime.joined.empty())) continue;
+        if (e->claims(d)) return e;
+    }
+    return nullptr;
+}
+
 // The uu decoder as the start search sees it.
 bool uuclaims(const Decoding& d) { return isbegin(d.dec); }
 
@@ -259,7 +271,7 @@ void processfile(Decoding& d, const std::string& name) {
     }
     d.dec.opened = true;
     d.dec.strayshort = false;
-    d.out.read.push_back({name, d.dec.ifp->stamp(), 0});
+    d.out.read.push_back({name, d.dec.ifp->stamp(), 0, 0});
     d.dec.mime.reader.emplace();
     d.dec.mime.step = {};
     d.dec.mime.claimed = false;
@@ -281,7 +293,20 @@ int decodestep(Decoding& d, bool bulk) {
         readline(dec);
         // The reader's empty last call brings no line: it only lets an end
         // line that ended the file be registered.
-        if (!dec.endfile || dec.length > 0) takeline(d);
+        if (!dec.endfile || dec.length > 0) {
+            // The start of another encoding's data: the open output ends
+            // there (complete when its end line came right before), and
+            // that decoder takes the line, as a begin line does here.
+            if (const Encoding* e = otherstart(d)) {
+                if (heldisend(dec))
+                    endoutput(d);
+                else
+                    finishoutput(d, OutputEnd::givenup);
+                e->start(d);
+                return 0;
+            }
+            takeline(d);
+        }
         if (dec.endfile && heldisend(dec)) dec.uuend = true;
     }
     if (dec.pos > kOutlineFlush) writeout(d);
@@ -304,7 +329,13 @@ const Encoding* process(Decoding& d) {
     dec.pos = 0;
     if (d.out.current) dec.damage.newfile(static_cast<int>(d.out.current->inputs.size()) - 1);
     while (!dec.endfile)
-        if (decodestep(d, true) == 0) return d.out.isopen() ? d.out.owner : nullptr;
+        if (decodestep(d, true) == 0) {
+            // The decoder whose start the search found after the output
+            // ended: the owner of the output it opened, or the yEnc
+            // decoder with the part it began (its outputs stand beside).
+            if (d.out.isopen()) return d.out.owner;
+            return d.out.yenc.part ? &kYencEncoding : nullptr;
+        }
     // The input file ends with the output file open: the next input file
     // goes on with it.
     dec.damage.fileend();
