@@ -170,6 +170,10 @@ void damaged(Decoding& d, const std::string& what) {
     if (d.out.current && d.out.current->damage.empty()) d.out.current->damage = what;
 }
 
+void unproven(Decoding& d, const std::string& why) {
+    if (d.out.current && d.out.current->unproven.empty()) d.out.current->unproven = why;
+}
+
 void writebytes(Decoding& d, const unsigned char* data, std::size_t n) {
     if (n > 0 && d.out.ofp && !d.out.ofp->failed() && !d.out.ofp->write(data, n)) writefailed(d);
 }

@@ -101,6 +101,10 @@ inline void datalines(Decoding& d, int n) {
 // cause given stands).
 void damaged(Decoding& d, const std::string& what);
 
+// Marks the open output as not proven whole, `why` saying why (the first
+// cause given stands).
+void unproven(Decoding& d, const std::string& why);
+
 // Damaged data lines met in the open uu or xx output: `lines` of them,
 // `repaired` of those put right (and decoded into it).  Its damage tells
 // them in words when it is finished.

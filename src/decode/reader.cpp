@@ -35,7 +35,12 @@ void readline(Decoder& dec) {
         m.step = m.reader->line(std::string_view(line, static_cast<std::size_t>(dec.length)));
         if (!m.fragment && m.reader->partial()) {
             m.fragment = true;
-            if (auto set = m.partials.add(*m.reader->partial(), dec.input)) m.joined = std::move(*set);
+            const mime::Partial& p = *m.reader->partial();
+            if (auto set = m.partials.add(p, dec.input)) {
+                m.joined = std::move(*set);
+                m.disagree = m.partials.disagrees(p.id);
+            }
+            if (auto set = m.partials.spoiled()) m.spoiled.push_back(std::move(*set));
         }
     }
 }

@@ -165,6 +165,7 @@ bool openoklist(Voice& v, host::Dir& dir, RunFiles& files) {
 bool decodedcompletely(const OutputRecord& o) {
     // A yEnc output proves itself: every byte from a part whose length and
     // CRC are right, its size, and its whole CRC when given.
+    if (!o.unproven.empty()) return false;
     if (o.yenc) return !o.failed && o.yenc->verified && o.how && *o.how != OutputEnd::stopped;
     if (o.failed || o.how != OutputEnd::endline || o.missedinput || !o.damage.empty()) return false;
     int lines = 0;

@@ -280,6 +280,7 @@ void processfile(Decoding& d, const std::string& name) {
     // An output carried on from the files before reads this one too.
     if (d.out.isopen()) readinginput(d);
     for (const Encoding* e = findstart(d); e != nullptr;) e = e->take(d);
+    if (!d.dec.mime.spoiled.empty()) spoiledpartials(d);
 }
 
 void closeinput(Decoder& dec) { dec.ifp.reset(); }
