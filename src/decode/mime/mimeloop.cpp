@@ -89,9 +89,16 @@ void closeattachment(Decoding& d, mime::Close how) {
     const auto add = [&what](const char* t) { what += (what.empty() ? "" : ", ") + std::string(t); };
     if (how == mime::Close::unclosed) add("its boundary never came");
     if (how == mime::Close::outer) add("its multipart was never closed");
-    if (m.md5 && !m.md5->matches()) add("its Content-MD5 does not match");
-    m.md5.reset();
     if (!what.empty()) damaged(d, what);
+    // The digest its Content-MD5 gives, over the bytes decoded.
+    if (m.md5 && d.out.current) {
+        Evidence& e = evidence::item(d.out.current->evidence, Evidence::Kind::digest);
+        if (m.md5->matches())
+            evidence::settle(e, true);
+        else
+            evidence::markwrong(e, "its Content-MD5 does not match");
+    }
+    m.md5.reset();
     // The end of a message that is this one body is no mark of the end of
     // its data: only a last line that shows it proves nothing was cut.
     if (how == mime::Close::end && !m.body->lastshown()) unproven(d, "its last line does not show the end of its data");
@@ -170,13 +177,19 @@ void readjoined(Decoding& d, const std::vector<std::string>& files, bool disagre
     Decoder sub;
     bool open = false;
     bool lost = false;  // a fragment could not be read: what follows lacks its text
-    const auto inputs = [&files]() {
+    // The fragments are named by their articles' labels.
+    const auto article = [&d](const std::string& label) {
+        for (const Article& a : d.dec.mime.fragments)
+            if (a.label() == label) return a;
+        return Article(label);
+    };
+    const auto inputs = [&]() {
         std::vector<OutputRecord::Input> in;
-        for (const std::string& f : files) in.push_back({f, 1});
+        for (const std::string& f : files) in.push_back({article(f), 1});
         return in;
     };
     for (const std::string& f : files) {
-        sub.ifp = d.dir.open_text(f);
+        sub.ifp = d.dir.open_text(article(f).file);
         if (!sub.ifp) {
             say(d.voice, fmt("Could not Open %s\r", {f}), fmt("Could not Open %s\n", {f}));
             if (open) damaged(d, "a fragment could not be read");
@@ -262,12 +275,14 @@ const Encoding kMimeEncoding{"mime", mimeclaims, mimestart, mimetake, nullptr};
 void spoiledpartials(Decoding& d) {
     MimeLines& m = d.dec.mime;
     for (const std::vector<std::string>& files : m.spoiled) {
-        say(d.voice, fmt("Partial Message Fragments Disagree on Their Total => %s\n", {d.dec.input}));
+        say(d.voice, fmt("Partial Message Fragments Disagree on Their Total => %s\n", {d.dec.input.label()}));
         // The outputs read from that set are not proven whole.
         for (OutputRecord& o : d.out.finished) {
             bool same = o.inputs.size() == files.size();
-            for (std::size_t k = 0; same && k < files.size(); ++k) same = o.inputs[k].filename == files[k];
-            if (same && o.unproven.empty()) o.unproven = "its fragments disagree on their total";
+            for (std::size_t k = 0; same && k < files.size(); ++k) same = o.inputs[k].article.label() == files[k];
+            if (same)
+                evidence::markunproven(evidence::item(o.evidence, Evidence::Kind::stream),
+                                       "its fragments disagree on their total");
         }
     }
     m.spoiled.clear();

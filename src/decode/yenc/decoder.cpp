@@ -72,7 +72,7 @@ bool isuubegin(std::string_view line) {
 
 // The input file that a part's lines come from is on its output's record.
 void readingthis(Decoding& d, OpenFile& f) {
-    if (f.rec.inputs.empty() || f.rec.inputs.back().filename != d.dec.input) f.rec.inputs.push_back({d.dec.input, 0});
+    if (f.rec.inputs.empty() || f.rec.inputs.back().article != d.dec.input) f.rec.inputs.push_back({d.dec.input, 0});
 }
 
 void countlines(OpenFile& f, int n) {
@@ -117,7 +117,7 @@ void endpart(Decoding& d, const std::optional<EndLine>& end) {
 // The current input file holds a yEnc begin line whose data no output
 // reads.
 void unreadbegin(Decoding& d) {
-    if (!d.out.read.empty() && d.out.read.back().filename == d.dec.input) ++d.out.read.back().unreadbegins;
+    if (!d.out.read.empty() && d.out.read.back().article == d.dec.input) ++d.out.read.back().unreadbegins;
 }
 
 // The open part is placed by its begin line and its =ypart line (when one
