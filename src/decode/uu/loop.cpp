@@ -171,6 +171,7 @@ void takeline(Decoding& d) {
     switch (shape.cls) {
     case LineClass::full:
     case LineClass::fullextra:
+        if (!dec.damage.zerosknown()) dec.damage.zeros(dec.inline_.get(), dec.length);
         if (dec.damage.data(dec.length)) takedamage(d);
         decodeline(d);
         // A short line held before full lines was not the last one: nothing
