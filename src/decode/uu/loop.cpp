@@ -87,6 +87,12 @@ bool shortheld(const Decoder& dec) {
                         : heldshort(dec.templine.get(), dec.t_length);
 }
 
+// The short last data line, about to be taken in, shows how the lines
+// write 0 too (before the close decides on the lines held back).
+void heldzeros(Decoder& dec) {
+    if (!dec.damage.zerosknown()) dec.damage.zeros(dec.templine.get(), dec.t_length);
+}
+
 // Decodes the current line.
 void decodeline(Decoding& d) {
     Decoder& dec = d.dec;
@@ -182,6 +188,7 @@ void takeline(Decoding& d) {
         // Only a short data line waiting right before it is decoded, and
         // only once.
         const bool takeshort = shortheld(dec) && dec.heldwaits;
+        if (takeshort) heldzeros(dec);
         if (dec.damage.closing()) takedamage(d);
         if (takeshort) decodeheld(d);
         break;
@@ -195,6 +202,7 @@ void takeline(Decoding& d) {
         // terminator of an empty xx file.)
         const bool xxterminator = dec.lines == xx::Encoding::undecided && dec.length == 1 && dec.inline_[0] == '+';
         if (end) {
+            if (waiting) heldzeros(dec);
             if (dec.damage.closing()) takedamage(d);
         } else if (!isbegin(dec) && !xxterminator) {
             dec.damage.line(dec.inline_.get(), dec.length);
