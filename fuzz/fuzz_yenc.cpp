@@ -164,11 +164,14 @@ void assembly(const std::vector<unsigned char>& text, std::uint8_t layout) {
                 a.add(part, bytes.data() + at, piece, sink);
                 at += piece;
             }
-        if (kind & 16) continue;  // no =yend
+        if (kind & 16) {  // no =yend
+            a.endpart(part, std::nullopt, sink);
+            continue;
+        }
         EndLine e;
         if (!(kind & 64)) e.pcrc32 = good;
         if (kind & 128) e.crc32 = filecrc;
-        a.endpart(part, e);
+        a.endpart(part, e, sink);
     }
     const Verdict v = a.verdict();
     // The missing ranges are exactly the bytes never written.

@@ -374,7 +374,7 @@ void markunused(yenc::OpenFile& f) {
     // The articles of parts whose bytes are not what stands on disk prove
     // nothing, whatever the rest proves.
     for (const auto& [part, input] : f.partinputs)
-        if (!f.assembly.used(part))
+        if (!f.assembly.used(part) && std::find(f.movedaway.begin(), f.movedaway.end(), part) == f.movedaway.end())
             for (OutputRecord::Input& in : f.rec.inputs)
                 if (in.article == input) in.unused = true;
 }
@@ -391,7 +391,7 @@ void finishallyenc(Decoding& d, OutputEnd how) {
         yenc::OpenFile& f = y.files[y.part->file];
         YencSink sink(d, f);
         f.assembly.add(y.part->part, y.pending.data.get(), y.pending.size, sink);
-        f.assembly.endpart(y.part->part, std::nullopt);
+        f.assembly.endpart(y.part->part, std::nullopt, sink);
     }
     y.part.reset();
     y.pending.size = 0;

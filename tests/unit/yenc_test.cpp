@@ -497,7 +497,7 @@ Verdict assemble(const File& f, const std::vector<Post>& posts, MemorySink& sink
             end->pcrc32 = p.pcrc32;
             if (withcrc32 && &p == &posts.back()) end->crc32 = crc32(0, f.data.data(), f.data.size());
         }
-        a.endpart(k, end);
+        a.endpart(k, end, sink);
     }
     return a.verdict();
 }
@@ -644,7 +644,8 @@ TEST(YencAssembly, ASinglePartPostAndAnEmptyFile) {
     EndLine e;
     e.size = 0;
     e.crc32 = 0;
-    a.endpart(k, e);
+    MemorySink none(0);
+    a.endpart(k, e, none);
     EXPECT_TRUE(a.verdict().verified) << describe(a.verdict());
 }
 
@@ -714,7 +715,7 @@ TEST(YencAssembly, CopiesAreComparedWithWhatWasWritten) {
             end.size = p.data.size();
             end.pcrc32 = p.pcrc32;
             if (row.withcrc32 && &p == &row.posts.back()) end.crc32 = crc32(0, f.data.data(), f.data.size());
-            a.endpart(k, end);
+            a.endpart(k, end, sink);
         }
         const Verdict v = a.verdict();
         EXPECT_EQ(describe(v), row.verdict);

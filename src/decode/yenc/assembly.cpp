@@ -131,6 +131,7 @@ std::size_t Assembly::startpart(std::uint64_t number, const Placement& where) {
                 if (to <= r.offset || p.offset >= limit || p.offset == to) return;
                 if (p.offset >= r.offset && to <= limit) r.windows.push_back({p.offset, to, p.crc, 0});
                 else r.uncompared = true;
+                if (p.offset == r.offset && r.length && p.length == r.length) r.samerange = true;
             };
             for (; it != settledparts_.end() && it->first < limit; ++it) look(it->second);
             while (back != settledparts_.begin()) {
@@ -138,6 +139,7 @@ std::size_t Assembly::startpart(std::uint64_t number, const Placement& where) {
                 if (back->first + longest_ <= r.offset) break;
                 look(back->second);
             }
+            r.holding = !r.windows.empty() && !r.uncompared;
         }
     }
     parts_.push_back(std::move(r));
@@ -164,7 +166,24 @@ void Assembly::add(std::size_t part, const unsigned char* p, std::size_t n, Sink
         take = limit - at;
         r.longer = true;
     }
+    if (r.holding) {
+        if (r.held.size() + take <= kHeldMost) {
+            r.held.insert(r.held.end(), p, p + take);
+            return;
+        }
+        // Too much to hold: what was held, and the rest, go as they come.
+        r.holding = false;
+        place(part, r.offset, r.held.data(), r.held.size(), sink);
+        r.held = {};
+    }
     place(part, at, p, static_cast<std::size_t>(take), sink);
+}
+
+std::vector<unsigned char> Assembly::moveout(std::size_t part) {
+    PartRecord& r = parts_[part];
+    r.check = PartCheck::moved;
+    r.holding = false;
+    return std::move(r.held);
 }
 
 void Assembly::place(std::size_t part, std::uint64_t offset, const unsigned char* p, std::size_t n, Sink& sink) {
@@ -257,11 +276,19 @@ bool Assembly::meets(const std::map<std::uint64_t, std::uint64_t>& set, std::uin
     return it->second > from;
 }
 
-void Assembly::endpart(std::size_t part, const std::optional<EndLine>& end) {
+void Assembly::endpart(std::size_t part, const std::optional<EndLine>& end, Sink& sink) {
     PartRecord& r = parts_[part];
     if (r.check != PartCheck::open) return;
+    // The bytes held back are written, but those of another file's part.
+    auto settleheld = [&] {
+        if (!r.holding || another(part)) return;
+        r.holding = false;
+        place(part, r.offset, r.held.data(), r.held.size(), sink);
+        r.held = {};
+    };
     if (!end) {
         r.check = PartCheck::noend;
+        settleheld();
         return;
     }
     r.pcrc32 = end->pcrc32;
@@ -278,6 +305,7 @@ void Assembly::endpart(std::size_t part, const std::optional<EndLine>& end) {
     r.windows.shrink_to_fit();
     // The file's CRC, from a part that agrees with what was written.
     if (end->crc32 && !r.differs && !r.uncompared) setcrc32(*end->crc32);
+    settleheld();
     if (r.check == PartCheck::verified && !r.differs && !r.uncompared) {
         addrange(verified_, r.offset, r.offset + *r.length);
         settledparts_.emplace(r.offset, part);
@@ -320,7 +348,7 @@ Verdict Assembly::verdict() const {
     std::map<Key, std::size_t> settled;
     for (std::size_t k = 0; k < parts_.size(); ++k) {
         const PartRecord& r = parts_[k];
-        if (r.check == PartCheck::beyond) continue;
+        if (r.check == PartCheck::beyond || r.check == PartCheck::moved) continue;
         const Key key{r.offset, r.length.value_or(0), r.length.has_value(), r.number};
         auto [slot, fresh] = settled.emplace(key, k);
         if (!fresh && !used(slot->second)) slot->second = k;
@@ -350,7 +378,8 @@ Verdict Assembly::verdict() const {
         case PartCheck::noend:
             if (!proven) v.noend.push_back(r.number);
             break;
-        case PartCheck::beyond: break;
+        case PartCheck::beyond:
+        case PartCheck::moved: break;
         }
     }
     for (auto* list : {&v.crcfailed, &v.length, &v.noend, &nocrc, &v.otherfile, &v.overlap, &v.unchecked, &v.beyond}) {

@@ -43,7 +43,12 @@ enum class PartCheck {
     length,      // fewer or more bytes than its range holds, or than its =yend says
     noend,       // it ended without its =yend line
     beyond,      // it begins further past the bytes written than a hole may reach: not written
+    moved,       // another file's part (moveout()): it counts for that file's output, not this one
 };
+
+// The bytes of a copy that are held back until its end shows where they
+// belong, at most (a larger copy is written as it comes).
+inline constexpr std::size_t kHeldMost = std::size_t{32} << 20;
 
 // A hole that an output may have past its bytes written: this, or as many
 // bytes as were written, whichever is more.
@@ -71,6 +76,11 @@ struct PartRecord {
     bool uncompared = false;  // it overlaps a verified part's range without covering it whole
     bool clobbered = false;   // a later part wrote over some of the bytes it wrote
     std::vector<Window> windows;  // the verified parts within its range, when it began
+    // A copy (it meets what verified parts wrote) holds its bytes back until
+    // its end: then they are written, or go to another file's output.
+    bool holding = false;
+    bool samerange = false;  // a verified part of the very same range came before it
+    std::vector<unsigned char> held;
 };
 
 // The file's verdict.
@@ -117,8 +127,18 @@ public:
     bool wanted(std::size_t part) const { return parts_[part].check == PartCheck::open; }
     // The part's next n decoded bytes, placed after those before them.
     void add(std::size_t part, const unsigned char* p, std::size_t n, Sink& sink);
-    // The part's =yend (nothing: it ended without one).
-    void endpart(std::size_t part, const std::optional<EndLine>& end);
+    // The part's =yend (nothing: it ended without one); the bytes a copy
+    // held back are written then, unless it is another file's part.
+    void endpart(std::size_t part, const std::optional<EndLine>& end, Sink& sink);
+    // The part passed its own check, but its bytes differ from those of a
+    // verified part of the same range, and it held them all back: another
+    // file's part, which moveout() hands over.  (A copy over other ranges
+    // that differs is damage, not another file.)
+    bool another(std::size_t part) const {
+        const PartRecord& r = parts_[part];
+        return r.check == PartCheck::verified && r.differs && r.holding && r.samerange;
+    }
+    std::vector<unsigned char> moveout(std::size_t part);
     // The file's CRC, from any part's =yend (the last part's as a rule).
     void setcrc32(std::uint32_t crc) {
         if (crc32_ && *crc32_ != crc) crc32conflict_ = true;

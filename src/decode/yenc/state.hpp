@@ -56,6 +56,7 @@ struct OpenFile {
     // and its input file added there.
     std::size_t filed = 0;
     bool active = false;                 // among the outputs kept open (Files::active)
+    std::vector<std::size_t> movedaway;  // parts that another file's output took
 };
 
 // The part being read, from its begin line to its end line.

@@ -57,12 +57,32 @@ verdict ../o/a.bin a.bin
 files
 
 fresh
-row "two files under one name= and size=, the first without crc32=: the first stays on disk, every article kept"
+row "two files under one name= and size=, the first without crc32=: the second gets an output of its own (R), both pass"
 for k in 1 2 3; do art p.$k "\"a.bin\" yEnc ($k/3)" 'Mon, 3 Apr 95 10:00:01 GMT' < ../e/a.00$k; done
 nocrc32 p.3
 for k in 1 2 3; do art q.$k "\"a.bin\" yEnc ($k/3)" 'Mon, 3 Apr 95 11:00:01 GMT' < ../e/b/a.00$k; done
-printf 'y' | z /d '*.*'
+printf 'yrb.bin\n' | z /d '*.*'
 verdict ../o/a.bin a.bin
+verdict ../o/b.bin b.bin
+files
+
+fresh
+row "the same as one posting (each part of the second file in the article of the first's), answered R: both pass, all deleted"
+nocrc32 ../e/a.003
+for k in 1 2 3; do { cat ../e/a.00$k; cat ../e/b/a.00$k; } | art p.$k "\"a.bin\" yEnc ($k/3)"; done
+printf 'yrb.bin\n' | z /d '*.*'
+verdict ../o/a.bin a.bin
+verdict ../o/b.bin b.bin
+files
+uuy ../o/a.bin 200 ../e
+
+fresh
+row "the same answered O: the first output fails, every part kept"
+for k in 1 2 3; do art p.$k "\"a.bin\" yEnc ($k/3)" 'Mon, 3 Apr 95 10:00:01 GMT' < ../e/a.00$k; done
+nocrc32 p.3
+for k in 1 2 3; do art q.$k "\"a.bin\" yEnc ($k/3)" 'Mon, 3 Apr 95 11:00:01 GMT' < ../e/b/a.00$k; done
+printf 'yo' | z /d '*.*'
+verdict ../o/b.bin a.bin
 files
 
 fresh
