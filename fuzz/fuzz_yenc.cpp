@@ -314,15 +314,24 @@ void postings(const std::vector<unsigned char>& text, std::uint8_t layout) {
         names.emplace_back(name);
         before.put(sc, name, article(arts[k], size));
     }
-    zorv::fuzz::run_checked(sc, before, {"zorv", "/d", "p.*"}, layout & 0x80 ? "yy" : "ny");
-    // A deleted article's bytes are in the output, byte for byte, at its range.
-    const auto out = sc.get("f.bin");
+    // The suspects decoded or not; a second file of the name renamed, or
+    // written over the first.
+    std::string keys = layout & 0x80 ? "y" : "n";
+    for (int k = 0; k < 3; ++k) keys += layout & 0x40 ? "o" : "rg" + std::to_string(k) + ".bin\n";
+    zorv::fuzz::run_checked(sc, before, {"zorv", "/d", "p.*"}, keys + "y");
+    // A deleted article's bytes are in an output, byte for byte, at its range.
+    std::vector<std::string> outs;
+    for (const std::string& n : sc.names())
+        if (std::find(names.begin(), names.end(), n) == names.end())
+            if (auto o = sc.get(n)) outs.push_back(*o);
     for (std::size_t k = 0; k < arts.size(); ++k) {
         if (sc.get(names[k])) continue;
         for (const Piece& p : arts[k]) {
-            const bool there = out && out->size() >= p.offset + p.bytes.size() &&
-                               std::equal(p.bytes.begin(), p.bytes.end(),
-                                          reinterpret_cast<const unsigned char*>(out->data()) + p.offset);
+            bool there = false;
+            for (const std::string& out : outs)
+                there = there || (out.size() >= p.offset + p.bytes.size() &&
+                                  std::equal(p.bytes.begin(), p.bytes.end(),
+                                             reinterpret_cast<const unsigned char*>(out.data()) + p.offset));
             if (!there)
                 fail("article " + names[k] + " deleted, its bytes " + std::to_string(p.offset + 1) + "-" +
                      std::to_string(p.offset + p.bytes.size()) + " not in the output");

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -729,6 +730,38 @@ TEST(YencAssembly, CopiesAreComparedWithWhatWasWritten) {
             EXPECT_EQ(sink.bytes, f.data);
         }
     }
+}
+
+// A copy that meets what verified parts wrote holds its bytes to its end:
+// written then when it agrees (or failed its check), handed over whole when
+// it passes its own check but differs from a verified part of its range.
+TEST(YencAssembly, ACopyHoldsItsBytesUntilItsEnd) {
+    std::mt19937 rng(23);
+    const File f = posting(rng, 6000, 2000);
+    const File other = posting(rng, 6000, 2000);
+    auto feed = [](Assembly& a, const Post& p, MemorySink& sink) {
+        const std::size_t k = a.startpart(p.number, {p.begin - 1, p.end - p.begin + 1, Fault::none});
+        a.add(k, p.data.data(), p.data.size(), sink);
+        EndLine end;
+        end.pcrc32 = p.pcrc32;
+        a.endpart(k, end, sink);
+        return k;
+    };
+    MemorySink sink(6000);
+    Assembly a(6000);
+    feed(a, f.parts[0], sink);
+    const int writes = std::accumulate(sink.writes.begin(), sink.writes.end(), 0);
+    EXPECT_FALSE(a.another(feed(a, f.parts[0], sink)));  // the same bytes: nothing written again
+    EXPECT_EQ(std::accumulate(sink.writes.begin(), sink.writes.end(), 0), writes);
+    const std::size_t k = feed(a, other.parts[0], sink);
+    EXPECT_TRUE(a.another(k));
+    EXPECT_EQ(a.moveout(k), other.parts[0].data);
+    EXPECT_EQ(a.parts()[k].check, PartCheck::moved);
+    EXPECT_FALSE(a.used(k));
+    feed(a, f.parts[1], sink);
+    feed(a, f.parts[2], sink);
+    EXPECT_EQ(describe(a.verdict()), "");
+    EXPECT_EQ(sink.bytes, f.data);
 }
 
 // No output is made longer than its bytes written and a bounded hole: a
