@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decode/base64/base64.hpp"
+#include "decode/binhex/state.hpp"
 #include "decode/damage.hpp"
 #include "decode/mime/body.hpp"
 #include "decode/mime/partials.hpp"
@@ -77,6 +78,7 @@ struct Decoder {
     // after its begin line that is shaped like data (undecided reads as uu).
     xx::Encoding lines = xx::Encoding::undecided;
     ArmorLines armor;
+    BinhexLines binhex;
     MimeLines mime;
     int char_length = 0;                // characters that decode() takes from the line
     int count = 0;                      // position in inline_ of the next encoded character
