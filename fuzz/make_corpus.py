@@ -121,6 +121,13 @@ def xx_encode(data, name):
     return b"".join(lines) + b"+\nend\n"
 
 
+def binhex_text(data, name):
+    with tempfile.TemporaryDirectory() as d:
+        with open(os.path.join(d, name), "wb") as f:
+            f.write(data)
+        return subprocess.run(["binhex", "-d", name], cwd=d, check=True, capture_output=True).stdout
+
+
 def article_seeds():
     def seed(name, flags, keys, body):
         write("article", name, bytes([flags, len(keys)]) + keys + body)
@@ -149,6 +156,7 @@ def article_seeds():
     seed("xx", 0, b"", headers("x.bin (1/1)", "a9") + xx_encode(payload(100, 8), "x.bin"))
     seed("begin-base64", 0, b"", headers("b.bin (1/1)", "a10") + b"begin-base64 644 b.bin\n" +
          binascii.b2a_base64(payload(80, 9)) + b"====\n")
+    seed("binhex", 0, b"", headers("h.bin (1/1)", "a11") + binhex_text(payload(200, 12) + b"\x90" * 9, "h.bin"))
     seed("mime", 0, b"k", b"Subject: m (1/1)\nContent-Type: multipart/mixed; boundary=b\n\n--b\n\n" +
          gnu_uuencode(payload(40, 10), "u.bin") + b"--b\nContent-Type: application/octet-stream; name=\"a.bin\"\n"
          b"Content-Transfer-Encoding: base64\n\n" + binascii.b2a_base64(payload(70, 11)) +
@@ -297,6 +305,21 @@ def yenc_seeds():
              bytes([2, 7]) + b"==\r\n=\n.." * 20 + body[:200], bytes([3, 200]) + payload(600, 41)]
     for k, s in enumerate(seeds):
         write("yenc", "y%02d" % k, s)
+
+
+def binhex_seeds():
+    # A mode byte (top bit: a payload to encode), then macutils' BinHex
+    # text, or a payload with runs in it.
+    with tempfile.TemporaryDirectory() as d:
+        src = os.path.join(d, "b.bin")
+        with open(src, "wb") as f:
+            f.write(payload(600, 50) + b"\x90" * 40 + b"\0" * 300)
+        text = subprocess.run(["binhex", "-d", "b.bin"], cwd=d, check=True, capture_output=True).stdout
+    body = text[text.index(b":") + 1:]
+    seeds = [bytes([3]) + body, bytes([0x7f]) + body.replace(b"\n", b"\r\n"),
+             bytes([0x85]) + payload(300, 51) + b"\x90" * 30 + b"a" * 300]
+    for k, s in enumerate(seeds):
+        write("binhex", "h%02d" % k, s)
 
 
 def targets():
