@@ -130,11 +130,19 @@ void endoutput(Decoding& d) {
     emptyheld(d.dec);
 }
 
+// Data lines of the open output came after a line that only began with
+// "end": that line was text, and the output goes on.
+void falseendwastext(Decoder& dec) {
+    if (!dec.falseend) return;
+    dec.falseend = false;
+    if (heldisend(dec)) emptyheld(dec);
+}
+
 // One line of the decode loop (not the reader's empty last call).
 void takeline(Decoding& d) {
     Decoder& dec = d.dec;
     if (isbegin(dec) && !dec.uuend) {
-        if (heldisend(dec)) {
+        if (heldisend(dec) || dec.falseend) {
             // The end line just before it closes the open file as complete.
             endoutput(d);
             startoutput(d);
@@ -170,6 +178,7 @@ void takeline(Decoding& d) {
     switch (shape.cls) {
     case LineClass::full:
     case LineClass::fullextra:
+        falseendwastext(dec);
         if (dec.damage.data(dec.length)) takedamage(d);
         decodeline(d);
         // A short line held before full lines was not the last one: nothing
@@ -204,9 +213,15 @@ void takeline(Decoding& d) {
             if (dec.length == 0) break;
             if (end) decodeheld(d);
         }
-        if (heldisend(dec)) dec.uuend = true;
+        // The line after an end line registers it; a line that only
+        // begins with "end" waits for what comes after it.
+        if (heldendonly(dec)) dec.uuend = true;
         hold(dec);
         dec.heldunstuffed = unstuffed;
+        if (heldisend(dec) && !end && !dec.uuend && !dec.falseend && d.out.current) {
+            dec.falseend = true;
+            dec.falseendinput = static_cast<int>(d.out.current->inputs.size()) - 1;
+        }
         break;
     }
     }
@@ -275,14 +290,25 @@ void closeinput(Decoder& dec) { dec.ifp.reset(); }
 int decodestep(Decoding& d, bool bulk) {
     Decoder& dec = d.dec;
     dec.count = 1;
-    int lines = bulk ? takefull(d) : 0;
+    // After a line that only began with "end", lines are taken one by one
+    // until it is known whether the data goes on.
+    int lines = bulk && !dec.falseend ? takefull(d) : 0;
     if (lines == 0) {
         lines = 1;
         readline(dec);
+        // Another encoding's start after it: it was the end line.
+        if (dec.falseend && !isbegin(dec) && (!dec.endfile || dec.length > 0)) {
+            for (const Encoding* e : encodings()) {
+                if (e == &kUuEncoding || !e->claims(d)) continue;
+                endoutput(d);
+                e->start(d);
+                return 0;
+            }
+        }
         // The reader's empty last call brings no line: it only lets an end
         // line that ended the file be registered.
         if (!dec.endfile || dec.length > 0) takeline(d);
-        if (dec.endfile && heldisend(dec)) dec.uuend = true;
+        if (dec.endfile && heldendonly(dec)) dec.uuend = true;
     }
     if (dec.pos > kOutlineFlush) writeout(d);
     if (d.out.isopen() && dec.uuend) {
@@ -305,6 +331,12 @@ const Encoding* process(Decoding& d) {
     if (d.out.current) dec.damage.newfile(static_cast<int>(d.out.current->inputs.size()) - 1);
     while (!dec.endfile)
         if (decodestep(d, true) == 0) return d.out.isopen() ? d.out.owner : nullptr;
+    // A line that only began with "end" in an earlier file, and this file
+    // gave the output no data: that line was its end line.
+    if (dec.falseend && d.out.current && dec.falseendinput != static_cast<int>(d.out.current->inputs.size()) - 1) {
+        endoutput(d);
+        return nullptr;
+    }
     // The input file ends with the output file open: the next input file
     // goes on with it.
     dec.damage.fileend();
