@@ -269,7 +269,7 @@ TEST_P(Stray, CountedPerInputFile) {
     // The run's end finishes an output still open.
     if (t.run.out.isopen()) finishoutput(d, OutputEnd::open);
     std::vector<int> got(c.files.size(), 0);
-    for (const InputRecord& r : t.run.out.read) got[static_cast<std::size_t>(r.filename[1] - '1')] += r.straylines;
+    for (const InputRecord& r : t.run.out.read) got[static_cast<std::size_t>(r.article.file[1] - '1')] += r.straylines;
     EXPECT_EQ(got, c.stray);
     EXPECT_EQ(t.scratch.get("out.bin").size(), c.bytes);
 }
