@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "article/article.hpp"
 #include "decode/binhex/binhex.hpp"
 
 namespace zorv {
@@ -16,9 +17,9 @@ struct BinhexLines {
     bool indata = false;         // the current input file's lines are in its data now
     std::size_t width = 0;       // the length of its first line
     bool closed = false;         // its closing colon has been read
-    std::string file;            // the input file whose lines it took last
+    std::optional<Article> file; // the input whose lines it took last
     bool pending = false;        // the current line was read ahead and is still to be taken
-    std::string markerfile;      // the input file in which a "(This file must be converted" line stood
+    std::optional<Article> markerfile;  // the input in which a "(This file must be converted" line stood
 };
 
 }  // namespace zorv
