@@ -9,6 +9,7 @@ Seed layouts follow the comments at the top of each fuzz_<target>.cpp."""
 import binascii
 import os
 import random
+import re
 import shutil
 import subprocess
 import tempfile
@@ -156,6 +157,13 @@ def article_seeds():
     seed("xx", 0, b"", headers("x.bin (1/1)", "a9") + xx_encode(payload(100, 8), "x.bin"))
     seed("begin-base64", 0, b"", headers("b.bin (1/1)", "a10") + b"begin-base64 644 b.bin\n" +
          binascii.b2a_base64(payload(80, 9)) + b"====\n")
+    # yEnc as posters break it: =ypart on the =ybegin line, a 64-bit part
+    # CRC, lines longer than line=, a last part without =yend.
+    quirks = yenc_parts(payload(150, 13), "q.bin", 50)
+    quirks = [re.sub(rb"\n=ypart", b" =ypart", q, count=1) for q in quirks]
+    quirks[0] = re.sub(rb"pcrc32=", b"pcrc32=ffffffff", quirks[0]).replace(b"line=32", b"line=16")
+    quirks[2] = quirks[2][:quirks[2].index(b"=yend")]
+    seed("yenc-quirks", 0, b"", headers("q.bin", "a12") + b"".join(quirks))
     seed("binhex", 0, b"", headers("h.bin (1/1)", "a11") + binhex_text(payload(200, 12) + b"\x90" * 9, "h.bin"))
     seed("mime", 0, b"k", b"Subject: m (1/1)\nContent-Type: multipart/mixed; boundary=b\n\n--b\n\n" +
          gnu_uuencode(payload(40, 10), "u.bin") + b"--b\nContent-Type: application/octet-stream; name=\"a.bin\"\n"
