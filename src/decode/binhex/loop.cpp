@@ -17,6 +17,7 @@
 // alphabet right after it are its text, up to a line that is not.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "decode/binhex/binhex.hpp"
 #include "decode/decode.hpp"
@@ -107,9 +108,14 @@ void drain(Decoding& d) {
         if (past && s.header()->rsrclength > 0) {
             const std::string what = binhex::describe(s, true, false);
             if (!what.empty()) damaged(d, what);
+            // The resource fork cannot be decoded again without the
+            // articles before it (the header is in the first): it reads
+            // them too, so that they are kept while it is not proven.
+            std::vector<OutputRecord::Input> before = d.out.current ? d.out.current->inputs : std::vector<OutputRecord::Input>{};
             finishoutput(d, OutputEnd::endline);
             const std::string name = s.header()->name.empty() ? std::string("binhex.bin") : s.header()->name;
             openoutput(d, name + ".rsrc", kBinhexEncoding);
+            if (d.out.current && !before.empty()) d.out.current->inputs = std::move(before);
             announce(d);
             b.rsrcout = true;
         }

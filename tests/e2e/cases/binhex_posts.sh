@@ -43,14 +43,14 @@ binhex < ../ref/both.mb > ../both
 (mkdir -p ../check && cd ../check && hexbin -3 ../both && hexbin -d ../enc &&
   cmp -s Read_Me.data ../ref/fork.data && cmp -s Read_Me.rsrc ../ref/fork.rsrc && cmp -s data.bin.data ../ref/data.bin) ||
   { echo "hexbin does not give the payloads back" >&2; exit 1; }
-lines=$(wc -l < ../enc)
-# parts: the encoded text in three articles, with headers, text and a
-# signature between them.
+# parts [TEXT NAME]: the encoded text (../enc, data.bin) in three articles,
+# with headers, text and a signature between them.
 parts() {
-  local third=$((lines / 3))
-  { head -n "$third" ../enc; printf '\n-- \nThanks\n'; } | art p.1 'data.bin (1/3)'
-  { printf 'Part two follows.\n\n'; sed -n "$((third + 1)),$((2 * third))p" ../enc; printf '\n-- \nHi\n'; } | art p.2 'data.bin (2/3)'
-  { printf 'The rest:\n\n'; tail -n +"$((2 * third + 1))" ../enc; } | art p.3 'data.bin (3/3)'
+  local enc=${1:-../enc} name=${2:-data.bin}
+  local third=$(($(wc -l < "$enc") / 3))
+  { head -n "$third" "$enc"; printf '\n-- \nThanks\n'; } | art p.1 "$name (1/3)"
+  { printf 'Part two follows.\n\n'; sed -n "$((third + 1)),$((2 * third))p" "$enc"; printf '\n-- \nHi\n'; } | art p.2 "$name (2/3)"
+  { printf 'The rest:\n\n'; tail -n +"$((2 * third + 1))" "$enc"; } | art p.3 "$name (3/3)"
 }
 
 row "one article, as binhex writes it (a data fork alone): decoded, the article deleted at y"
@@ -78,6 +78,21 @@ row "the resource fork's last line changed: the data fork proven, the resource f
 fresh; art x 'Read Me (1/1)' < ../both
 perl -pi -e 's/^(.{10})(.)/$1 . ($2 eq "A" ? "B" : "A")/e if eof' x
 printf 'yky' | z '*'; files
+
+row "both forks in three parts: both decoded, the parts deleted at y"
+fresh; parts ../both 'Read Me'
+printf 'yky' | z '*'; files; same Read_Me fork.data; same Read_Me.rsr fork.rsrc
+
+row "the same with the resource fork's last line changed: every part kept (the resource fork needs the first part's header)"
+fresh; parts ../both 'Read Me'
+perl -pi -e 's/^(.{10})(.)/$1 . ($2 eq "A" ? "B" : "A")/e if /:$/' p.3
+printf 'yky' | z '*'; files
+
+row "a MIME mail with an application/mac-binhex40 part: the stream in it decoded"
+fresh
+{ printf 'MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary="xx"\n\n--xx\nContent-Type: text/plain\n\nHere it is.\n\n'
+  printf -- '--xx\nContent-Type: application/mac-binhex40; name="data.bin"\n\n'; cat ../enc; printf -- '--xx--\n'; } | art x 'data.bin'
+z /o x x </dev/null; files; same data.bin data.bin
 
 row "the last part missing: no closing colon, the parts kept"
 fresh; parts; rm p.3
