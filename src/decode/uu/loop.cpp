@@ -8,6 +8,7 @@
 #include "decode/encodings.hpp"
 #include "decode/lines.hpp"
 #include "decode/xx/kernel.hpp"
+#include "decode/yenc/decoder.hpp"
 
 namespace zorv {
 
@@ -288,6 +289,17 @@ void processfile(Decoding& d, const Article& article) {
 
 void closeinput(Decoder& dec) { dec.ifp.reset(); }
 
+namespace {
+
+// The decoder of another encoding that the current line starts data of.
+const Encoding* otherclaim(const Decoding& d) {
+    for (const Encoding* e : encodings())
+        if (e != &kUuEncoding && e->claims(d)) return e;
+    return nullptr;
+}
+
+}  // namespace
+
 int decodestep(Decoding& d, bool bulk) {
     Decoder& dec = d.dec;
     dec.count = 1;
@@ -299,8 +311,7 @@ int decodestep(Decoding& d, bool bulk) {
         readline(dec);
         // Another encoding's start after it: it was the end line.
         if (dec.falseend && !isbegin(dec) && (!dec.endfile || dec.length > 0)) {
-            for (const Encoding* e : encodings()) {
-                if (e == &kUuEncoding || !e->claims(d)) continue;
+            if (const Encoding* e = otherclaim(d)) {
                 endoutput(d);
                 e->start(d);
                 return 0;
@@ -318,9 +329,16 @@ int decodestep(Decoding& d, bool bulk) {
         const bool dataafter = linefit(dec.damage.alphabet(), dec.inline_.get(), dec.length) == LineFit::fits;
         endoutput(d);
         if (dataafter) straydata(d, 1);
-        // The search for the next start goes on in this file; another
-        // encoding's start ends this loop (its decoder owns the output it
-        // opened).
+        // The line that registered the end line may start another
+        // encoding's data; else the search for the next start goes on in
+        // this file.  Another encoding's start ends this loop (its decoder
+        // owns the output it opened).
+        if (!dec.endfile || dec.length > 0) {
+            if (const Encoding* e = otherclaim(d)) {
+                e->start(d);
+                return 0;
+            }
+        }
         if (findstart(d) != &kUuEncoding) return 0;
     }
     return lines;
@@ -331,7 +349,12 @@ const Encoding* process(Decoding& d) {
     dec.pos = 0;
     if (d.out.current) dec.damage.newfile(static_cast<int>(d.out.current->inputs.size()) - 1);
     while (!dec.endfile)
-        if (decodestep(d, true) == 0) return d.out.isopen() ? d.out.owner : nullptr;
+        if (decodestep(d, true) == 0) {
+            // The decoder whose start ended the loop takes the rest (a yEnc
+            // part is kept apart from the outputs of the line encodings).
+            if (d.out.isopen()) return d.out.owner;
+            return d.out.yenc.part ? &kYencEncoding : nullptr;
+        }
     // A line that only began with "end" in an earlier file, and this file
     // gave the output no data: that line was its end line.
     if (dec.falseend && d.out.current && dec.falseendinput != static_cast<int>(d.out.current->inputs.size()) - 1) {

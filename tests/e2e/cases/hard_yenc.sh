@@ -4,6 +4,7 @@
 # inside its last line), lines longer than line=, raw TABs and blanks at
 # the lines' ends.  Three parts of 1000 bytes in three articles.
 source "$FIX/yenc.sh"
+command -v uuencode >/dev/null || { echo "needs uuencode (sharutils)" >&2; exit 77; }
 mkdir ../o ../e ../t
 payload 3000 ../o/f.bin
 $YPY ../o/f.bin f.bin 1000 ../e/f --total
@@ -66,3 +67,13 @@ row "the same with CR LF line ends"
 fresh; post t/t ''
 for k in 1 2 3; do crlf p.$k; done
 printf 'ny' | z '*'; verdict ../o/t.bin t.bin; files
+
+row "a uu file, then a single-part yEnc post in the same article, right after the end line and after an empty line: both decoded"
+fresh; $YPY ../o/f.bin f.bin 0 ../e/one
+head -c 500 ../o/t.bin > ../o/u.bin
+(cd ../o && uuencode u.bin u.bin) > ../e/u
+{ cat ../e/u ../e/one.1; } | art x 'two files'
+z /o x x </dev/null; verdict ../o/u.bin u.bin; verdict ../o/f.bin f.bin
+rm -f u.bin f.bin
+{ cat ../e/u; echo; cat ../e/one.1; } | art x 'two files'
+z /o x x </dev/null; verdict ../o/u.bin u.bin; verdict ../o/f.bin f.bin
