@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "decode/binhex/binhex.hpp"
+#include "decode/decode.hpp"
+#include "fakes.hpp"
+#include "report/report.hpp"
 
 namespace zorv::binhex {
 namespace {
@@ -189,6 +192,64 @@ TEST(Binhex, DamageSaidOfTheOutputItBelongsTo) {
     run.insert(run.begin(), {0x90, 4});
     f = feed(text(run), 100);
     EXPECT_EQ(f.s.badruns(), 1u);
+}
+
+// The decode step over articles: the records of both forks' outputs.
+std::string article(const std::string& text) {
+    std::string a = "Subject: x\n\n(This file must be converted with BinHex 4.0)\n";
+    for (std::size_t at = 0; at < text.size(); at += 64) a += text.substr(at, 64) + "\n";
+    return a;
+}
+
+TEST(BinhexLoop, RecordsOfBothForksAcrossTwoArticles) {
+    Bytes data(900), rsrc(500);
+    for (std::size_t k = 0; k < data.size(); ++k) data[k] = static_cast<unsigned char>(k * 13 % 256);
+    for (std::size_t k = 0; k < rsrc.size(); ++k) rsrc[k] = static_cast<unsigned char>(k % 0x70);
+    struct Row {
+        const char* what;
+        std::size_t flip;  // a character of the text changed (0: none)
+        bool dataproven, rsrcproven;
+    };
+    const std::string good = ":" + text(stream("Read Me", escaped(data), data, rsrc)) + ":";
+    const Row rows[] = {
+        {"clean", 0, true, true},
+        {"a character of the data fork changed", 200, false, true},
+        {"a character of the resource fork changed", good.size() - 100, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string t = good;
+        if (r.flip) t[r.flip] = t[r.flip] == 'A' ? 'B' : 'A';
+        const std::string a = article(t);
+        // Cut after the data fork, so that the resource fork is in both.
+        const std::size_t cut = a.find('\n', a.size() * 4 / 5) + 1;
+        test::TestRun run("k");
+        run.scratch.put("p1", a.substr(0, cut));
+        run.scratch.put("p2", "Subject: x\n\nthe rest:\n" + a.substr(cut));
+        run.run.opt.onefile = false;
+        Decoding d = run.run.decoding();
+        processfile(d, "p1");
+        processfile(d, "p2");
+        const auto& out = run.run.out.finished;
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_EQ(out[0].name, "Read_Me");
+        EXPECT_EQ(out[1].name, "Read_Me.rsr");
+        EXPECT_EQ(decodedcompletely(out[0]), r.dataproven);
+        EXPECT_EQ(decodedcompletely(out[1]), r.rsrcproven);
+        const Evidence* crc = evidence::find(out[0].evidence, Evidence::Kind::wholecrc);
+        ASSERT_TRUE(crc);
+        EXPECT_EQ(crc->holds(), r.dataproven);
+        // The resource fork's output reads the data fork's articles too.
+        ASSERT_EQ(out[0].inputs.size(), 1u);
+        ASSERT_EQ(out[1].inputs.size(), 2u);
+        EXPECT_EQ(out[1].inputs[0].article.file, "p1");
+        if (r.dataproven) {
+            EXPECT_EQ(run.scratch.get("Read_Me"), std::string(data.begin(), data.end()));
+        }
+        if (r.rsrcproven) {
+            EXPECT_EQ(run.scratch.get("Read_Me.rsr"), std::string(rsrc.begin(), rsrc.end()));
+        }
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "decode/binhex/binhex.hpp"
 #include "decode/decode.hpp"
 #include "decode/encodings.hpp"
+#include "decode/evidence.hpp"
 
 namespace zorv {
 
@@ -94,6 +95,26 @@ void announce(Decoding& d) {
             fmt("Start to Write => %s\n", {d.out.outfilename}));
 }
 
+// What the open output's CRCs prove goes into its record: the CRC of its
+// fork, and for the data fork the header's (and the empty resource fork's
+// when it has none beside it), all read and holding, or one failing.
+void crcevidence(Decoding& d, const binhex::Stream& s, bool rsrc) {
+    if (!d.out.current) return;
+    Evidence& e = evidence::item(d.out.current->evidence, Evidence::Kind::wholecrc);
+    std::vector<std::optional<binhex::Check>> checks{rsrc ? s.rsrccheck() : s.datacheck()};
+    if (!rsrc) checks.push_back(s.headercheck());
+    if (!rsrc && s.header() && s.header()->rsrclength == 0) checks.push_back(s.rsrccheck());
+    bool read = true;
+    for (const auto& c : checks) {
+        if (c && !c->holds()) {
+            evidence::markwrong(e, binhex::describe(s, true, rsrc));
+            return;
+        }
+        read = read && c.has_value();
+    }
+    evidence::settle(e, read);
+}
+
 // The bytes decoded so far go to their outputs; once the data fork is
 // whole and a resource fork follows, the data fork's output ends and the
 // resource fork's begins.
@@ -108,6 +129,7 @@ void drain(Decoding& d) {
         if (past && s.header()->rsrclength > 0) {
             const std::string what = binhex::describe(s, true, false);
             if (!what.empty()) damaged(d, what);
+            crcevidence(d, s, false);
             // The resource fork cannot be decoded again without the
             // articles before it (the header is in the first): it reads
             // them too, so that they are kept while it is not proven.
@@ -132,6 +154,7 @@ void finish(Decoding& d, OutputEnd how) {
     drain(d);
     const std::string what = binhex::describe(*b.stream, how == OutputEnd::endline, b.rsrcout);
     if (!what.empty()) damaged(d, what);
+    crcevidence(d, *b.stream, b.rsrcout);
     finishoutput(d, how);
     b.stream.reset();
     b.rsrcout = false;
