@@ -194,6 +194,12 @@ def listrun_seeds():
     seed("yenc-out-of-order", 0, 5, b"yy", [yparts[2], yparts[0], yparts[1]])
     seed("yenc-missing-part", 8, 1, b"yy", [yparts[0], yparts[2]])
 
+    # BinHex in three parts, and with its last part missing.
+    hbody = split_lines(binhex_text(payload(600, 16) + b"\x90" * 5 + b"\0" * 100, "h.bin"), [5, 9])
+    hparts = [headers("h.bin (%d/3)" % (k + 1), "b%d" % k) + p for k, p in enumerate(hbody)]
+    seed("binhex-three-parts", 8, 0, b"yy", hparts)
+    seed("binhex-missing-part", 8, 0, b"yy", hparts[:2])
+
     seed("python-and-text", 1, 5, b"nn", [headers("file.dat", "p1") + python_uu(payload(46, 12), "file.dat"),
                                          headers("Re: a question", "p2") + b"Just a text.\n"])
 
