@@ -282,6 +282,9 @@ void processfile(Decoding& d, const Article& article) {
     d.dec.mime.claimed = false;
     d.dec.mime.fragment = false;
     say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
+    // A line that only began with "end" in the file before, and this file
+    // is no part of that posting: it was the end line.
+    if (d.out.isopen() && d.dec.falseend && !d.dec.sameposting) endoutput(d);
     // An output carried on from the files before reads this one too.
     if (d.out.isopen()) readinginput(d);
     for (const Encoding* e = findstart(d); e != nullptr;) e = e->take(d);

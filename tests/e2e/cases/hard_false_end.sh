@@ -47,3 +47,9 @@ fresh
 { printf 'begin 644 b45.bin\n'; data b45; printf 'endless thanks\n'; } | art a1 'b45.bin (1/2)'
 printf 'Nothing here but text.\n' | art a2 'b45.bin (2/2)'
 printf 'ny' | z '*'; files; same b45.bin b45
+
+row "a line beginning with end where a posting's end line was lost, then a part of another posting without its begin line: the output ends at that line, the other part's data goes into no output"
+fresh
+{ printf 'begin 644 b45.bin\n'; data b45; printf 'endless thanks\n'; } | art a1 'b45.bin (1/1)'
+{ line pic 3; line pic 4; line pic 5; line pic 6; printf '`\nend\n'; } | art q2 'pic.gif (2/2)'
+printf 'yy' | z '*'; files; same b45.bin b45
