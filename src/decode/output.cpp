@@ -25,11 +25,16 @@ bool ownfile(const Decoding& d, const std::string& name) {
 // Whether an output can be made under that name as it stands.
 bool usable(Decoding& d, const std::string& name) { return !name.empty() && !ownfile(d, name) && d.dir.cancreate(name); }
 
-// A free name that can be created, made from one that cannot: "_" put at
-// the end of the part before the first dot ("con.txt" gives "con_.txt", an
-// empty name "_"), the result made safe (in its 8.3 form with dosnames),
-// tried a few times.
+// A free name that can be created, made from one that cannot: the name
+// made safe (its path characters "_", a device name given a "_"), and then
+// "_" put at the end of the part before the first dot ("zorv.log" gives
+// "zorv_.log", an empty name "_"), the result made safe again (with
+// dosnames, in its 8.3 form), tried a few times.
 std::optional<std::string> safename(Decoding& d, std::string name) {
+    if (!d.dosnames) {
+        std::string safe = host::madesafe(name, host::hostnames());
+        if (usable(d, safe) && !d.dir.exists(safe)) return safe;
+    }
     for (int k = 0; k < 8; ++k) {
         const std::size_t dot = name.find('.');
         name.insert(dot == std::string::npos ? name.size() : dot, "_");

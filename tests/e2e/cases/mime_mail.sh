@@ -27,10 +27,13 @@ row "nested multiparts: a picture in multipart/related inside multipart/alternat
 fresh; mail nested m.1; z /o m.1 m.1 </dev/null; files; same pic.png pic.png; same doc.pdf doc.pdf
 
 row "an RFC 2231 name in two UTF-8 pieces: the 8.3 form and its question (k)"
-fresh; mail rfc2231 m.1; printf 'k' | z /l /o m.1 m.1; files; show zorv.log; same __beltig.txt rfc2231.ref
+fresh; mail rfc2231 m.1; printf 'k' | z /8 /l /o m.1 m.1; files; show zorv.log; same __beltig.txt rfc2231.ref
+
+row "the same name without /8: kept as it stands, no question"
+fresh; mail rfc2231 m.1; z /o m.1 m.1 </dev/null; files; same "$(printf '\303\234bersicht der Ergebnisse f\303\274r das Jahr 2024 \342\200\223 endg\303\274ltig.txt')" rfc2231.ref
 
 row "a name in RFC 2047 words (UTF-8 and Latin-1) in a quoted filename"
-fresh; mail rfc2047 m.1; z /o m.1 m.1 </dev/null; files; same r__sum__.doc rfc2047.ref
+fresh; mail rfc2047 m.1; z /o m.1 m.1 </dev/null; files; same "$(printf 'r\303\251sum\303\251.doc')" rfc2047.ref
 
 row "a quoted-printable text attachment: soft line breaks, escapes, tabs at the line ends"
 fresh; mail qp m.1; z /o m.1 m.1 </dev/null; files; same notes.txt notes.txt
@@ -62,6 +65,14 @@ perl -0pi -e 's/\n--=_two_0--\n$/\n/' m.1
 z /o m.1 m.1 </dev/null; files; same first.bin first.bin; same second.dat second.dat
 
 row "hostile names: a path, a name that is all dots, an unknown character set"
+fresh
+for param in 'filename="../../outside.bin"' 'filename="..."' "filename*=x-unknown''%C1%C2.bin"; do
+  printf 'Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\nContent-Disposition: attachment; %s\n\nSGVsbG8K\n--b--\n' "$param" > h.1
+  printf 'k' | z /8 /o h.1 h.1
+done
+files; ls .. | grep -c outside
+
+row "the same hostile names without /8: the path dropped, the dots made safe"
 fresh
 for param in 'filename="../../outside.bin"' 'filename="..."' "filename*=x-unknown''%C1%C2.bin"; do
   printf 'Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\nContent-Disposition: attachment; %s\n\nSGVsbG8K\n--b--\n' "$param" > h.1
