@@ -157,11 +157,11 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
     int tries = 0;
     for (;;) {
         const host::NameFault fault = d.dosnames ? host::NameFault::none : host::namefault(outfilename, rules);
-        const bool can = fault != host::NameFault::cannot && usable(d, outfilename);
-        if (can && fault == host::NameFault::unsafe) {
+        if (fault == host::NameFault::unsafe) {
             outfilename = host::madesafe(outfilename, rules);
             ask = true;
         }
+        const bool can = fault != host::NameFault::cannot && usable(d, outfilename);
         if (ask || !can) {
             if (!asknaming(d, can)) break;  // no safe name: it cannot be created
             ask = false;

@@ -72,13 +72,14 @@ for param in 'filename="../../outside.bin"' 'filename="..."' "filename*=x-unknow
 done
 files; ls .. | grep -c outside
 
-row "the same hostile names without /8: the path dropped, the dots made safe"
+if posix_row "the same hostile names without /8: the path dropped, the dots made safe" "a name may not end in a dot on Windows"; then
 fresh
 for param in 'filename="../../outside.bin"' 'filename="..."' "filename*=x-unknown''%C1%C2.bin"; do
   printf 'Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\nContent-Disposition: attachment; %s\n\nSGVsbG8K\n--b--\n' "$param" > h.1
   printf 'k' | z /o h.1 h.1
 done
 files; ls .. | grep -c outside
+fi
 
 row "a header line of 100 KiB and 2,000 folded lines of one field: the attachment still found"
 fresh
