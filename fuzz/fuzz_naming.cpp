@@ -5,6 +5,8 @@
 #include <string>
 
 #include "decode/decode.hpp"
+#include "decode/encodings.hpp"
+#include "decode/uu/uu.hpp"
 #include "harness.hpp"
 
 namespace {

@@ -9,16 +9,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ask/ask.hpp"
 #include "decode/state.hpp"
-#include "decode/yenc/state.hpp"
 #include "host/files.hpp"
 
 namespace zorv {
 
 struct Encoding;
+class EncodingStates;
 
 struct Outputs {
     std::unique_ptr<host::OutFile> ofp;  // the open output file (null when it could not be created)
@@ -27,8 +28,6 @@ struct Outputs {
     // The open output's record, and those of every finished output.
     std::optional<OutputRecord> current;
     std::vector<OutputRecord> finished;
-    // The yEnc files, whose outputs stay open beside it.
-    yenc::Files yenc;
     // Every input file opened, as it was then.
     std::vector<InputRecord> read;
 
@@ -42,8 +41,8 @@ struct Outputs {
     // Some output of the run was shown wrong by its evidence: damaged
     // data, or a check that failed.
     bool anywrong() const;
-    // Some begin line was taken in this run.
-    bool anybegun() const { return current || !finished.empty() || yenc.begun; }
+    // Some output was begun in this run.
+    bool anybegun() const { return current || !finished.empty(); }
 };
 
 // What decoding works on, handed in by the run: where it reports, the
@@ -53,9 +52,23 @@ struct Decoding {
     host::Dir& dir;
     Decoder& dec;
     Outputs& out;
+    EncodingStates& states;  // each encoding's own part of the run (decode/encoding.hpp)
     bool onefile = false;  // the one-file run: a given-up output names no input read on
     bool logon = false;    // the log is kept: "zorv.log" is one of the run's own files
 };
+
+// The 8.3 form of an output name: the part before the last dot keeps at
+// most eight characters (its first and last four when longer), the
+// extension at most three, a dot with nothing after it goes, and any
+// character but letters, digits, ".", "-" and "#" becomes "_".
+struct ShortName {
+    std::string name;
+    bool shortened = false;  // its length changed (the user is asked then)
+};
+ShortName shortname(std::string_view name);
+// Turns an output name into its 8.3 form.
+void truncation(std::string& outfilename);
+
 
 // Starts an output named `name` (as the encoded data gives it): the 8.3
 // form and its question, the question about an existing file, the file
@@ -65,30 +78,6 @@ struct Decoding {
 // `offered`: the name is one the program made up (the data gave none), and
 // is asked about as a shortened one is.
 void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered = false);
-
-// The output of a yEnc file: opened as any output (openoutput), then kept
-// among the yEnc files; returns its place there.
-std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const Encoding& by);
-
-// Finishes a yEnc file's output: its length set (a hole at its end stays
-// zeros), closed, reported with its check ("The UUDeCoded File is %s" and
-// the verdict), and its record filed.
-void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how);
-
-// Finishes every yEnc output still open (the run's end).
-void finishallyenc(Decoding& d, OutputEnd how);
-
-// The bytes of a yEnc file go to its output by offset; a failed write is
-// reported (once) and marks its record failed.
-class YencSink final : public yenc::Sink {
-public:
-    YencSink(Decoding& d, yenc::OpenFile& f) : d_(d), f_(f) {}
-    bool write(std::uint64_t offset, const unsigned char* p, std::size_t n) override;
-
-private:
-    Decoding& d_;
-    yenc::OpenFile& f_;
-};
 
 // The current input file goes on with the open output.
 void readinginput(Decoding& d);

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "decode/decode.hpp"
-#include "decode/encodings.hpp"
 #include "decode/lines.hpp"
+#include "decode/uu/uu.hpp"
 #include "decode/xx/kernel.hpp"
 
 namespace zorv {
@@ -243,34 +242,46 @@ void uupassed(Decoding& d) {
     }
 }
 
-}  // namespace
-
-const Encoding kUuEncoding{"uu", uuclaims, startoutput, process, uupassed};
-
-void processfile(Decoding& d, const std::string& name) {
-    d.dec.ifp.reset();
-    d.dec.input = name;
-    d.dec.ifp = d.dir.open_text(name);
-    if (!d.dec.ifp) {
-        say(d.voice, fmt("Could not Open %s\r", {name}), fmt("Could not Open %s\n", {name}));
-        // An output carried across it lacks that file's data.
-        if (d.out.current) d.out.current->missedinput = true;
-        return;
+// The damaged data lines and parts cut short of a uu or xx output, in a
+// few words ("" when there are none).
+std::string linedamage(const OutputRecord& o) {
+    std::string what;
+    const auto count = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    if (o.damagedlines > 0)
+        what = count(o.damagedlines, "damaged data line", "damaged data lines") + ", " +
+               std::to_string(o.repaired) + " repaired";
+    if (o.cutshort > 0) {
+        if (!what.empty()) what += ", ";
+        what += count(o.cutshort, "part cut short", "parts cut short");
     }
-    d.dec.opened = true;
-    d.dec.strayshort = false;
-    d.out.read.push_back({name, d.dec.ifp->stamp(), 0});
-    d.dec.mime.reader.emplace();
-    d.dec.mime.step = {};
-    d.dec.mime.claimed = false;
-    d.dec.mime.fragment = false;
-    say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
-    // An output carried on from the files before reads this one too.
-    if (d.out.isopen()) readinginput(d);
-    for (const Encoding* e = findstart(d); e != nullptr;) e = e->take(d);
+    return what;
 }
 
-void closeinput(Decoder& dec) { dec.ifp.reset(); }
+// A uu or xx output is finished: a part of its data lines cut short, and
+// the damaged lines, said as its damage.
+void uufinishing(Decoding& d) {
+    OutputRecord& o = *d.out.current;
+    std::vector<int> lines;
+    lines.reserve(o.inputs.size());
+    for (const OutputRecord::Input& in : o.inputs) lines.push_back(in.datalines);
+    o.cutshort = partscutshort(lines);
+    const std::string what = linedamage(o);
+    if (!what.empty()) damaged(d, what);
+}
+
+}  // namespace
+
+const Encoding kUuEncoding{"uu", uuclaims, startoutput, process, uupassed, uufinishing};
+
+// Decodes char_length characters of inline_ from count on into outline at
+// pos, moving both on.
+void decode(Decoder& dec) {
+    const Decoded g = kernels::uukernel().groups(dec.inline_.get() + dec.count, dec.char_length, dec.outline.get() + dec.pos);
+    dec.count += g.chars;
+    dec.pos += g.bytes;
+}
 
 int decodestep(Decoding& d, bool bulk) {
     Decoder& dec = d.dec;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "decode/encoding.hpp"
+#include "decode/output.hpp"
 #include "decode/state.hpp"
 #include "decode/yenc/assembly.hpp"
 #include "decode/yenc/header.hpp"
@@ -61,12 +63,55 @@ struct OpenPart {
     bool carried = false;       // it went on from the input file of its begin line
 };
 
-struct Files {
+// The yEnc decoder's part of the run.
+struct Files final : EncodingState {
     std::vector<OpenFile> files;
     std::optional<OpenPart> part;
     std::string spill;  // a line that crossed the end of the reader's buffer
-    bool begun = false;  // some yEnc begin line was taken (its part refused or not)
+    bool begun_ = false;  // some yEnc begin line was taken (its part refused or not)
     ByteBuffer pending;  // the open part's decoded bytes not yet handed to its assembly
+
+    // A part left open at the end of an input file goes on in the next.
+    bool carries() const override { return part.has_value(); }
+    bool begun() const override { return begun_; }
+    // Every yEnc output still open is finished (finishall).
+    void end(Decoding& d, OutputEnd how) override;
 };
 
 }  // namespace zorv::yenc
+
+namespace zorv {
+
+extern const Encoding kYencEncoding;
+
+namespace yenc {
+// The yEnc decoder's part of the run d works on.
+inline Files& state(Decoding& d) { return d.states.of<Files>(kYencEncoding); }
+}  // namespace yenc
+
+
+// The output of a yEnc file: opened as any output (openoutput), then kept
+// among the yEnc files; returns its place there.
+std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const Encoding& by);
+
+// Finishes a yEnc file's output: its length set (a hole at its end stays
+// zeros), closed, reported with its check ("The UUDeCoded File is %s" and
+// the verdict), and its record filed.
+void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how);
+
+// Finishes every yEnc output still open (the run's end).
+void finishallyenc(Decoding& d, OutputEnd how);
+
+// The bytes of a yEnc file go to its output by offset; a failed write is
+// reported (once) and marks its record failed.
+class YencSink final : public yenc::Sink {
+public:
+    YencSink(Decoding& d, yenc::OpenFile& f) : d_(d), f_(f) {}
+    bool write(std::uint64_t offset, const unsigned char* p, std::size_t n) override;
+
+private:
+    Decoding& d_;
+    yenc::OpenFile& f_;
+};
+
+}  // namespace zorv
