@@ -228,7 +228,7 @@ bool WatchDir::decoded(std::string_view name) const {
     for (std::size_t k = 0; k < outs.size(); ++k) {
         if (lowered(outs[k].name) == l) return false;  // written over by an output
         bool reads = false;
-        for (const auto& in : outs[k].inputs) reads = reads || lowered(in.filename) == l;
+        for (const auto& in : outs[k].inputs) reads = reads || lowered(in.article.file) == l;
         if (!reads) continue;
         read = true;
         const OutputRecord& o = outs[k];
@@ -253,24 +253,24 @@ bool WatchDir::decoded(std::string_view name) const {
         const auto run = std::span<const PlannedPart>(plan.complete).subspan(at, size);
         at += size;
         bool mine = false;
-        for (const PlannedPart& p : run) mine = mine || lowered(p.filename) == l;
+        for (const PlannedPart& p : run) mine = mine || lowered(p.article.file) == l;
         if (!mine) continue;
         for (const PlannedPart& p : run) {
             if (partless(p.subject) != partless(run.front().subject)) return false;
             bool opened = false, clean = true;
             for (const InputRecord& r : run_->out.read) {
-                if (r.filename != p.filename) continue;
+                if (r.article != p.article) continue;
                 opened = true;
                 clean = clean && r.straylines == 0;
             }
             if (!opened || !clean) return false;
             bool byoutput = p.part == 0;
             for (const OutputRecord& o : outs)
-                for (const auto& in : o.inputs) byoutput = byoutput || in.filename == p.filename;
+                for (const auto& in : o.inputs) byoutput = byoutput || in.article == p.article;
             if (!byoutput) return false;
             for (std::size_t k = 0; k < outs.size(); ++k)
                 for (const auto& in : outs[k].inputs)
-                    if (in.filename == p.filename && (in.datalines > 0 || outs[k].failed) && !proves(outs, k))
+                    if (in.article == p.article && (in.datalines > 0 || outs[k].failed) && !proves(outs, k))
                         return false;
         }
         return true;
@@ -310,7 +310,7 @@ bool WatchDir::yencbytesright(const OutputRecord& o) const {
         // A part's lines may go on in the next input file.
         std::uint64_t begin = 0, end = 0;
         for (const auto& in : o.inputs) {
-            const auto disk = ondisk(in.filename);
+            const auto disk = ondisk(in.article.file);
             const auto text = disk ? scratch_.get(*disk) : std::nullopt;
             if (!text) continue;
             std::istringstream lines(*text);

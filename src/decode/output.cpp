@@ -160,7 +160,7 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
 
 void straydata(Decoding& d, int n) {
     // The file read now is the one opened last.
-    if (!d.out.read.empty() && d.out.read.back().filename == d.dec.input) d.out.read.back().straylines += n;
+    if (!d.out.read.empty() && d.out.read.back().article == d.dec.input) d.out.read.back().straylines += n;
 }
 
 void readinginput(Decoding& d) {
@@ -206,7 +206,8 @@ void finishoutput(Decoding& d, OutputEnd how) {
         if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
         say(v, "END Line not Found, UUdeCoded File may Exist Errors!\n");
         if (!d.onefile)
-            say(v, fmt("Go On Reading.. %s                  \r", {d.dec.input}), fmt("Go On Reading.. %s\n", {d.dec.input}));
+            say(v, fmt("Go On Reading.. %s                  \r", {d.dec.input.label()}),
+                fmt("Go On Reading.. %s\n", {d.dec.input.label()}));
         break;
     case OutputEnd::open:
         // Still open at the final report: the file is closed first, so that

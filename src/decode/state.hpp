@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "article/article.hpp"
 #include "decode/damage.hpp"
 #include "decode/evidence.hpp"
 #include "decode/xx/xx.hpp"
@@ -40,7 +41,7 @@ struct Decoder {
           outline(std::make_unique<unsigned char[]>(kOutlineSize)) {}
 
     std::unique_ptr<host::InFile> ifp;  // the current input file
-    std::string input;                  // its name
+    Article input;                      // the article it is read for
     bool opened = false;                // some input file could be opened
     std::unique_ptr<char[]> inline_;    // the current line, its line feed included
     int length = 0;                     // characters of the line before its line feed
@@ -77,7 +78,7 @@ enum class OutputEnd {
 // read while it was open, finished in one place.
 struct OutputRecord {
     struct Input {
-        std::string filename;
+        Article article;
         int datalines = 0;  // data lines of this file decoded into the output
     };
     std::string name;            // as opened
@@ -98,10 +99,10 @@ struct OutputRecord {
     bool missedinput = false;    // an input file could not be opened while it was open
 };
 
-// One input file the decode step opened, in the order opened.
+// One article the decode step opened, in the order opened.
 struct InputRecord {
-    std::string filename;
-    std::optional<host::FileStamp> stamp;  // the file as it was when opened
+    Article article;
+    std::optional<host::FileStamp> stamp;  // its file as it was when opened
     // Data lines found in it that went into no output: after an output had
     // ended (at a false end line) or before any begin line.
     int straylines = 0;

@@ -5,10 +5,11 @@
 
 namespace zorv {
 
-void processfile(Decoding& d, const std::string& name) {
+void processfile(Decoding& d, const Article& article) {
     d.dec.ifp.reset();
-    d.dec.input = name;
-    d.dec.ifp = d.dir.open_text(name);
+    d.dec.input = article;
+    const std::string name = article.label();
+    d.dec.ifp = d.dir.open_text(article.file);
     if (!d.dec.ifp) {
         say(d.voice, fmt("Could not Open %s\r", {name}), fmt("Could not Open %s\n", {name}));
         // An output carried across it lacks that file's data.
@@ -17,7 +18,7 @@ void processfile(Decoding& d, const std::string& name) {
     }
     d.dec.opened = true;
     d.dec.strayshort = false;
-    d.out.read.push_back({name, d.dec.ifp->stamp(), 0});
+    d.out.read.push_back({article, d.dec.ifp->stamp(), 0});
     for (auto& [e, s] : d.states) s->newfile(d);
     say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
     // An output carried on from the files before reads this one too.

@@ -6,6 +6,7 @@
 // base64 (a boundary, padding, anything stray) is read as a line.  The
 // fragments of a partial message are read once their set is complete, in
 // number order, as one message.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -31,10 +32,10 @@ struct MimeLines {
     std::optional<mime::Body> body;      // the open attachment's decoder
     mime::Partials partials;             // fragments of partial messages, for the whole run
     std::vector<std::string> joined;     // a set just completed, to be read as one message
+    std::vector<Article> fragments;      // the articles the sets' fragments were found in
     std::unique_ptr<unsigned char[]> buffer;  // decoded bytes waiting to be written
     std::size_t waiting = 0;                  // how many
 };
-
 
 // The decoder's part of the run: a new reader for each input file, which
 // watches every line read.
@@ -53,7 +54,13 @@ struct MimeState final : EncodingState, LineWatcher {
         m.step = m.reader->line(std::string_view(dec.inline_.get(), static_cast<std::size_t>(dec.length)));
         if (!m.fragment && m.reader->partial()) {
             m.fragment = true;
-            if (auto set = m.partials.add(*m.reader->partial(), dec.input)) m.joined = std::move(*set);
+            // A fragment is named by its article's label; the article is
+            // kept, to be opened again when its set is complete.
+            const std::string label = dec.input.label();
+            if (std::none_of(m.fragments.begin(), m.fragments.end(),
+                             [&](const Article& a) { return a.label() == label; }))
+                m.fragments.push_back(dec.input);
+            if (auto set = m.partials.add(*m.reader->partial(), label)) m.joined = std::move(*set);
         }
     }
 };
@@ -204,13 +211,19 @@ void readjoined(Decoding& d, const std::vector<std::string>& files) {
     Decoder sub;
     bool open = false;
     bool lost = false;  // a fragment could not be read: what follows lacks its text
-    const auto inputs = [&files]() {
+    // The fragments are named by their articles' labels.
+    const auto article = [&d](const std::string& label) {
+        for (const Article& a : mimelines(d).fragments)
+            if (a.label() == label) return a;
+        return Article(label);
+    };
+    const auto inputs = [&]() {
         std::vector<OutputRecord::Input> in;
-        for (const std::string& f : files) in.push_back({f, 1});
+        for (const std::string& f : files) in.push_back({article(f), 1});
         return in;
     };
     for (const std::string& f : files) {
-        sub.ifp = d.dir.open_text(f);
+        sub.ifp = d.dir.open_text(article(f).file);
         if (!sub.ifp) {
             say(d.voice, fmt("Could not Open %s\r", {f}), fmt("Could not Open %s\n", {f}));
             if (open) damaged(d, "a fragment could not be read");
