@@ -32,9 +32,11 @@
 #include <utility>
 #include <vector>
 
-#include "decode/output.hpp"
+#include "decode/state.hpp"
 
 namespace zorv {
+
+struct Decoding;  // what decoding works on (decode/output.hpp)
 
 // An encoding's own part of a run, made when the run starts and kept to
 // its end: what it carries from one input file to the next.
