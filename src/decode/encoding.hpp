@@ -50,6 +50,9 @@ public:
     virtual bool carries() const { return false; }
     // Some start of its data was taken in this run.
     virtual bool begun() const { return false; }
+    // The final report, before the outputs still open are finished: what
+    // it has to say of the run (data it could not decode, say).
+    virtual void report(Decoding&) {}
     // The run ends (`how`: open at the final report, or stopped): what it
     // still holds open is finished.
     virtual void end(Decoding&, OutputEnd) {}

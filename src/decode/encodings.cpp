@@ -1,6 +1,7 @@
 #include "decode/encodings.hpp"
 
 #include "decode/base64/armorloop.hpp"
+#include "decode/mime/mimeloop.hpp"
 #include "decode/uu/uu.hpp"
 #include "decode/yenc/decoder.hpp"
 
@@ -25,6 +26,10 @@ EncodingStates makestates() {
     for (const Encoding* e : kEncodings)
         if (e->makestate) states.add(*e, e->makestate());
     return states;
+}
+
+void reportencodings(Decoding& d) {
+    for (auto& [e, s] : d.states) s->report(d);
 }
 
 void endencodings(Decoding& d, OutputEnd how) {

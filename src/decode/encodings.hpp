@@ -9,7 +9,6 @@
 #include <string>
 
 #include "decode/encoding.hpp"
-#include "decode/mime/mimeloop.hpp"
 
 namespace zorv {
 
@@ -26,6 +25,10 @@ void processfile(Decoding& d, const Article& article);
 // Closes the input file read last, which stays open after processfile()
 // until the run has given its final report.
 void closeinput(Decoder& dec);
+
+// The final report, before the outputs still open are finished: what each
+// encoding has to say of the run.
+void reportencodings(Decoding& d);
 
 // The run ends (`how`: open at the final report, or stopped): each
 // encoding finishes what it still holds open.

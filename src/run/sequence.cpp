@@ -20,7 +20,7 @@ void finalreport(Run& r) {
     }
     {
         Decoding d = r.decoding();
-        reportpartials(d);
+        reportencodings(d);
     }
     const bool wasopen = r.out.isopen();
     Decoding d = r.decoding();

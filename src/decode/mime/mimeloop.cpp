@@ -63,6 +63,7 @@ struct MimeState final : EncodingState, LineWatcher {
             if (auto set = m.partials.add(*m.reader->partial(), label)) m.joined = std::move(*set);
         }
     }
+    void report(Decoding& d) override;
 };
 
 std::unique_ptr<EncodingState> makestate() { return std::make_unique<MimeState>(); }
@@ -282,8 +283,9 @@ const Encoding* mimetake(Decoding& d) {
 
 const Encoding kMimeEncoding{"mime", mimeclaims, mimestart, mimetake, nullptr, nullptr, makestate};
 
-void reportpartials(Decoding& d) {
-    for (const mime::Partials::Incomplete& i : mimelines(d).partials.incomplete()) {
+void MimeState::report(Decoding& d) {
+    // The partial messages whose fragments did not all come, one line each.
+    for (const mime::Partials::Incomplete& i : m.partials.incomplete()) {
         std::string have;
         for (int n : i.numbers) have += (have.empty() ? "" : ",") + std::to_string(n);
         say(d.voice, fmt("Partial Message Incomplete (%s of %s Fragments: %s), Not Decoded => %s\n",

@@ -8,8 +8,4 @@ namespace zorv {
 
 extern const Encoding kMimeEncoding;
 
-// At the end of the decoding: the partial messages whose fragments did
-// not all come, one line each.
-void reportpartials(Decoding& d);
-
 }  // namespace zorv
