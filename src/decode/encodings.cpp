@@ -32,7 +32,8 @@ void reportencodings(Decoding& d) {
     for (auto& [e, s] : d.states) s->report(d);
 }
 
-void endencodings(Decoding& d, OutputEnd how) {
+void finishall(Decoding& d, OutputEnd how) {
+    if (d.out.isopen()) finishoutput(d, how);
     for (auto& [e, s] : d.states) s->end(d, how);
 }
 

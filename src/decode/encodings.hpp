@@ -30,9 +30,10 @@ void closeinput(Decoder& dec);
 // encoding has to say of the run.
 void reportencodings(Decoding& d);
 
-// The run ends (`how`: open at the final report, or stopped): each
-// encoding finishes what it still holds open.
-void endencodings(Decoding& d, OutputEnd how);
+// Finishes every output still open (`how`: open at the final report, or
+// stopped): the one being streamed, then what each encoding still holds
+// open (its parked outputs).
+void finishall(Decoding& d, OutputEnd how);
 
 // Some start of encoded data was taken in this run (an output begun, or
 // a start whose data no output took).

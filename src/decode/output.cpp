@@ -158,6 +158,42 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
     if (!d.out.ofp) couldnot(v, "Create", outfilename, FileOf::output);
 }
 
+OpenOutput& parkoutput(Decoding& d) {
+    OpenOutput& o = d.out.parked.emplace_back();
+    o.outfilename = d.out.outfilename;
+    o.ofp = std::move(d.out.ofp);
+    o.rec = std::move(*d.out.current);
+    o.owner = d.out.owner;
+    d.out.current.reset();
+    d.out.owner = nullptr;
+    return o;
+}
+
+bool writeparked(Decoding& d, OpenOutput& o, std::uint64_t offset, const unsigned char* p, std::size_t n) {
+    if (!o.ofp || o.rec.failed) return false;
+    if (o.ofp->writeat(offset, p, n)) return true;
+    couldnot(d.voice, "Write", o.outfilename, FileOf::output);
+    o.rec.failed = true;
+    return false;
+}
+
+void closeparked(Decoding& d, OpenOutput& o, std::optional<std::uint64_t> length) {
+    if (!o.ofp) return;
+    const bool reported = o.rec.failed;
+    const bool ok = (o.rec.failed || !length || o.ofp->resize(*length)) && o.ofp->close();
+    o.ofp.reset();
+    if (!ok && !reported) {
+        couldnot(d.voice, "Write", o.outfilename, FileOf::output);
+        o.rec.failed = true;
+    }
+}
+
+void fileparked(Decoding& d, OpenOutput& o, OutputEnd how) {
+    o.done = true;
+    o.rec.how = how;
+    d.out.finished.push_back(std::move(o.rec));
+}
+
 void straydata(Decoding& d, int n) {
     // The file read now is the one opened last.
     if (!d.out.read.empty() && d.out.read.back().article == d.dec.input) d.out.read.back().straylines += n;

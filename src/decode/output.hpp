@@ -6,6 +6,8 @@
 // this lifecycle.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +23,17 @@ namespace zorv {
 struct Encoding;
 class EncodingStates;
 
+// An output that stays open while the decoder that owns it waits for more
+// of its data, which may come in any order and in any input file (a yEnc
+// file's parts): parked beside the one being streamed.
+struct OpenOutput {
+    std::string outfilename;             // its name (8.3, or as typed)
+    std::unique_ptr<host::OutFile> ofp;  // null when it could not be created, or once closed
+    OutputRecord rec;                    // filed among the finished records at its end
+    const Encoding* owner = nullptr;     // the decoder whose data goes into it
+    bool done = false;                   // finished
+};
+
 struct Outputs {
     std::unique_ptr<host::OutFile> ofp;  // the open output file (null when it could not be created)
     std::string outfilename;             // its name (8.3, or as typed)
@@ -28,6 +41,9 @@ struct Outputs {
     // The open output's record, and those of every finished output.
     std::optional<OutputRecord> current;
     std::vector<OutputRecord> finished;
+    // The parked outputs, in the order opened (a deque: each stays where
+    // it is as more are added).
+    std::deque<OpenOutput> parked;
     // Every input file opened, as it was then.
     std::vector<InputRecord> read;
 
@@ -78,6 +94,21 @@ void truncation(std::string& outfilename);
 // `offered`: the name is one the program made up (the data gave none), and
 // is asked about as a shortened one is.
 void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered = false);
+
+// The output just opened (openoutput) is parked: it leaves the place of
+// the streamed output, which is free again.
+OpenOutput& parkoutput(Decoding& d);
+
+// n bytes at `offset` of a parked output; a failed write is reported
+// (once) and marks its record failed.  False when nothing was written.
+bool writeparked(Decoding& d, OpenOutput& o, std::uint64_t offset, const unsigned char* p, std::size_t n);
+
+// Closes a parked output's file, first setting its length when one is
+// given; a failure (not reported before) is reported and marks it failed.
+void closeparked(Decoding& d, OpenOutput& o, std::optional<std::uint64_t> length);
+
+// Files a parked output's record among the finished ones, ended `how`.
+void fileparked(Decoding& d, OpenOutput& o, OutputEnd how);
 
 // The current input file goes on with the open output.
 void readinginput(Decoding& d);

@@ -24,8 +24,7 @@ void finalreport(Run& r) {
     }
     const bool wasopen = r.out.isopen();
     Decoding d = r.decoding();
-    if (wasopen) finishoutput(d, OutputEnd::open);
-    endencodings(d, OutputEnd::open);
+    finishall(d, OutputEnd::open);
     if (r.dec.opened && !wasopen && r.walked && !r.dec.uuend) say(r.voice, std::string(41, ' '));
     if (r.opt.logfile) closelogfile(r.voice);
 }
@@ -91,8 +90,7 @@ bool lockdirectory(Run& r) {
 int stoprun(Run& r) {
     say(r.voice, "\nInput Ended, No Answer! Run Stopped.\n");
     Decoding d = r.decoding();
-    finishoutput(d, OutputEnd::stopped);
-    endencodings(d, OutputEnd::stopped);
+    finishall(d, OutputEnd::stopped);
     if (r.opt.logfile) closelogfile(r.voice);
     stopoklist(r.voice, r.dir, r.files);
     return 2;

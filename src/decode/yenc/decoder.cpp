@@ -73,11 +73,11 @@ bool isuubegin(std::string_view line) {
 
 // The input file that a part's lines come from is on its output's record.
 void readingthis(Decoding& d, OpenFile& f) {
-    if (f.rec.inputs.empty() || f.rec.inputs.back().article != d.dec.input) f.rec.inputs.push_back({d.dec.input, 0});
+    if (f.out->rec.inputs.empty() || f.out->rec.inputs.back().article != d.dec.input) f.out->rec.inputs.push_back({d.dec.input, 0});
 }
 
 void countlines(OpenFile& f, int n) {
-    if (!f.rec.inputs.empty()) f.rec.inputs.back().datalines += n;
+    if (!f.out->rec.inputs.empty()) f.out->rec.inputs.back().datalines += n;
 }
 
 // The part's file, when its bytes are wanted.
@@ -138,7 +138,7 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
     while (k < y.files.size() && (y.files[k].name != p.begin.name || y.files[k].size != p.begin.size)) ++k;
     if (k == y.files.size()) {
         k = openyenc(d, p.begin.name, p.begin.size, kYencEncoding);
-    } else if (y.files[k].done) {
+    } else if (y.files[k].out->done) {
         // Its file is verified and finished already: this is a copy.
         p.refused = true;
     }
@@ -147,7 +147,7 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
     OpenFile& f = y.files[k];
     readingthis(d, f);
     // An output that could not be created: its data is passed over.
-    if (f.rec.failed) {
+    if (f.out->rec.failed) {
         p.refused = true;
         return;
     }

@@ -17,31 +17,20 @@ std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const En
     // posting programs) is one made up here, and the user is asked.
     const bool none = name.empty() || name == "(null)";
     openoutput(d, none ? std::string("yenc.bin") : std::move(name), by, none);
-    f.outfilename = d.out.outfilename;
-    f.ofp = std::move(d.out.ofp);
-    f.rec = std::move(*d.out.current);
-    d.out.current.reset();
-    d.out.owner = nullptr;
-    if (f.ofp)
-        say(d.voice, fmt("Start to Write => %s                  \r", {f.outfilename}),
-            fmt("Start to Write => %s\n", {f.outfilename}));
+    f.out = &parkoutput(d);
+    if (f.out->ofp)
+        say(d.voice, fmt("Start to Write => %s                  \r", {f.out->outfilename}),
+            fmt("Start to Write => %s\n", {f.out->outfilename}));
     yenc::state(d).files.push_back(std::move(f));
     return yenc::state(d).files.size() - 1;
 }
 
-bool YencSink::write(std::uint64_t offset, const unsigned char* p, std::size_t n) {
-    if (!f_.ofp || f_.rec.failed) return false;
-    if (f_.ofp->writeat(offset, p, n)) return true;
-    couldnot(d_.voice, "Write", f_.outfilename, FileOf::output);
-    f_.rec.failed = true;
-    return false;
-}
-
 void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
     Voice& v = d.voice;
-    if (f.done) return;
-    f.done = true;
-    if (f.ofp) {
+    OpenOutput& o = *f.out;
+    if (o.done) return;
+    o.done = true;
+    if (o.ofp) {
         // The file keeps its size, a missing last part as zeros, when those
         // zeros are no more than the bytes written: a size that nothing
         // written bears out makes no file of that size.
@@ -52,26 +41,18 @@ void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
             written += n;
             if (n > 0) end = std::max(end, p.offset + n);
         }
-        const std::uint64_t length = f.size - end <= written ? f.size : end;
-        const bool reported = f.rec.failed;
-        const bool ok = (f.rec.failed || f.ofp->resize(length)) && f.ofp->close();
-        f.ofp.reset();
-        if (!ok && !reported) {
-            couldnot(v, "Write", f.outfilename, FileOf::output);
-            f.rec.failed = true;
-        }
+        closeparked(d, o, f.size - end <= written ? f.size : end);
     }
     const yenc::Verdict verdict = f.assembly.verdict();
-    f.rec.evidence = yenc::evidenceof(verdict, f.assembly.hascrc32());
-    if (how != OutputEnd::stopped && !f.rec.failed) {
-        say(v, fmt("The UUDeCoded File is %s\n", {f.outfilename}));
+    o.rec.evidence = yenc::evidenceof(verdict, f.assembly.hascrc32());
+    if (how != OutputEnd::stopped && !o.rec.failed) {
+        say(v, fmt("The UUDeCoded File is %s\n", {o.outfilename}));
         if (verdict.verified)
-            say(v, fmt("yEnc Check Passed => %s\n", {f.outfilename}));
+            say(v, fmt("yEnc Check Passed => %s\n", {o.outfilename}));
         else
-            say(v, fmt("yEnc Check Failed => %s: %s\n", {f.outfilename, yenc::describe(verdict)}));
+            say(v, fmt("yEnc Check Failed => %s: %s\n", {o.outfilename, yenc::describe(verdict)}));
     }
-    f.rec.how = how;
-    d.out.finished.push_back(std::move(f.rec));
+    fileparked(d, o, how);
 }
 
 void finishallyenc(Decoding& d, OutputEnd how) {

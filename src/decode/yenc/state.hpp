@@ -44,11 +44,8 @@ struct ByteBuffer {
 struct OpenFile {
     std::string name;                    // name= as its begin lines give it
     std::uint64_t size = 0;              // size= as they give it
-    std::string outfilename;             // the output's name (8.3, or as typed)
-    std::unique_ptr<host::OutFile> ofp;  // null when it could not be created, or once finished
-    OutputRecord rec;                    // moves to the finished records at its end
+    OpenOutput* out = nullptr;           // its output, parked among the run's outputs
     Assembly assembly;
-    bool done = false;                   // finished: verified, or the run ended
 };
 
 // The part being read, from its begin line to its end line.
@@ -102,12 +99,13 @@ void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how);
 // Finishes every yEnc output still open (the run's end).
 void finishallyenc(Decoding& d, OutputEnd how);
 
-// The bytes of a yEnc file go to its output by offset; a failed write is
-// reported (once) and marks its record failed.
+// The bytes of a yEnc file go to its output by offset (writeparked).
 class YencSink final : public yenc::Sink {
 public:
     YencSink(Decoding& d, yenc::OpenFile& f) : d_(d), f_(f) {}
-    bool write(std::uint64_t offset, const unsigned char* p, std::size_t n) override;
+    bool write(std::uint64_t offset, const unsigned char* p, std::size_t n) override {
+        return writeparked(d_, *f_.out, offset, p, n);
+    }
 
 private:
     Decoding& d_;
