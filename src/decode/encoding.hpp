@@ -100,7 +100,8 @@ private:
 // (its output started), or null at the end of the file.
 const Encoding* findstart(Decoding& d);
 
-// The first decoder that claims the current line (not started), or null.
-const Encoding* claimant(const Decoding& d);
+// The first decoder that claims the current line (not started), or null;
+// `besides` (when given) is not asked.
+const Encoding* claimant(const Decoding& d, const Encoding* besides = nullptr);
 
 }  // namespace zorv

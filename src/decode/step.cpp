@@ -48,9 +48,9 @@ const Encoding* findstart(Decoding& d) {
     return nullptr;
 }
 
-const Encoding* claimant(const Decoding& d) {
+const Encoding* claimant(const Decoding& d, const Encoding* besides) {
     for (const Encoding* e : encodings())
-        if (e->claims(d)) return e;
+        if (e != besides && e->claims(d)) return e;
     return nullptr;
 }
 
