@@ -45,9 +45,14 @@ public:
     virtual ~EncodingState() = default;
     // A new input file was opened; none of its lines has been read.
     virtual void newfile(Decoding&) {}
+    // The input file has been read to its end.
+    virtual void filedone(Decoding&) {}
     // Data of this encoding left open at the end of the file before goes
     // on in the next one: the start search hands the file to it first.
     virtual bool carries() const { return false; }
+    // Data of its own that it is ready to take waits for the end of the
+    // output open now: a start it claims does not end that output.
+    virtual bool waits() const { return false; }
     // Some start of its data was taken in this run.
     virtual bool begun() const { return false; }
     // The final report, before the outputs still open are finished: what
@@ -103,5 +108,14 @@ const Encoding* findstart(Decoding& d);
 // The first decoder that claims the current line (not started), or null;
 // `besides` (when given) is not asked.
 const Encoding* claimant(const Decoding& d, const Encoding* besides = nullptr);
+
+// Another decoder than `owner`, whose output is open, that claims the
+// current line, a start that ends that output (one whose claim waits for
+// the output's end does not count); null when none does.
+const Encoding* interrupter(const Decoding& d, const Encoding& owner);
+
+// The encoding whose data left open goes on where the reading goes on
+// (null: none).
+const Encoding* carrier(const Decoding& d);
 
 }  // namespace zorv

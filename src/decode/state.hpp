@@ -106,6 +106,9 @@ struct InputRecord {
     // Data lines found in it that went into no output: after an output had
     // ended (at a false end line) or before any begin line.
     int straylines = 0;
+    // Begin lines found in it that no output read (one that no decoder
+    // could take): the data after them went nowhere.
+    int unreadbegins = 0;
 };
 
 }  // namespace zorv

@@ -18,12 +18,13 @@ void processfile(Decoding& d, const Article& article) {
     }
     d.dec.opened = true;
     d.dec.strayshort = false;
-    d.out.read.push_back({article, d.dec.ifp->stamp(), 0});
+    d.out.read.push_back({article, d.dec.ifp->stamp(), 0, 0});
     for (auto& [e, s] : d.states) s->newfile(d);
     say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
     // An output carried on from the files before reads this one too.
     if (d.out.isopen()) readinginput(d);
     for (const Encoding* e = findstart(d); e != nullptr;) e = e->take(d);
+    for (auto& [e, s] : d.states) s->filedone(d);
 }
 
 void closeinput(Decoder& dec) { dec.ifp.reset(); }
@@ -32,8 +33,7 @@ const Encoding* findstart(Decoding& d) {
     d.dec.endfile = false;
     if (d.out.isopen()) return d.out.owner;
     // Data that the file before left open goes on here.
-    for (auto& [e, s] : d.states)
-        if (s->carries()) return e;
+    if (const Encoding* e = carrier(d)) return e;
     while (!d.dec.endfile) {
         readline(d.dec);
         // The reader's last call at the end of the file brings no line.
@@ -44,6 +44,22 @@ const Encoding* findstart(Decoding& d) {
         }
         for (const Encoding* e : encodings())
             if (e->passed) e->passed(d);
+    }
+    return nullptr;
+}
+
+const Encoding* carrier(const Decoding& d) {
+    for (auto& [e, s] : d.states)
+        if (s->carries()) return e;
+    return nullptr;
+}
+
+const Encoding* interrupter(const Decoding& d, const Encoding& owner) {
+    for (const Encoding* e : encodings()) {
+        if (e == &owner || !e->claims(d)) continue;
+        bool waits = false;
+        for (auto& [k, s] : d.states) waits = waits || (k == e && s->waits());
+        if (!waits) return e;
     }
     return nullptr;
 }

@@ -7,10 +7,12 @@
 // fragments of a partial message are read once their set is complete, in
 // number order, as one message.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "decode/decode.hpp"
+#include "decode/digest/md5.hpp"
 #include "decode/mime/body.hpp"
 #include "decode/mime/mimeloop.hpp"
 #include "decode/mime/partials.hpp"
@@ -23,6 +25,19 @@ namespace {
 // The MIME side of the current input file: its reader sees every line the
 // line reader reads (the decoder is the reader's watcher), so that
 // boundaries and header blocks are known whichever decoder reads the lines.
+// The Content-MD5 of the open attachment, checked against the bytes it
+// decodes to.  A quoted-printable body is text: its digest may be of its
+// canonical form, every line feed as CR LF.
+struct Md5Check {
+    std::array<unsigned char, 16> expected{};
+    digest::Md5 plain;
+    digest::Md5 canonical;
+    bool text = false;
+    unsigned char last = 0;  // the byte before the next ones
+    void update(const unsigned char* p, std::size_t n);
+    bool matches();
+};
+
 struct MimeLines {
     std::optional<mime::Reader> reader;  // for the current input file
     mime::Step step;                     // what the reader made of the line read last
@@ -30,6 +45,11 @@ struct MimeLines {
     bool claimed = false;                // the open attachment has its output
     bool fragment = false;               // the file's fragment of a partial message is registered
     std::optional<mime::Body> body;      // the open attachment's decoder
+    std::optional<Md5Check> md5;         // its Content-MD5, when it has one
+    bool disagree = false;               // the set just completed disagrees on its total
+    // Sets joined before a fragment of theirs disagreed with them, each by
+    // the files it was joined from.
+    std::vector<std::vector<std::string>> spoiled;
     mime::Partials partials;             // fragments of partial messages, for the whole run
     std::vector<std::string> joined;     // a set just completed, to be read as one message
     std::vector<Article> fragments;      // the articles the sets' fragments were found in
@@ -60,10 +80,24 @@ struct MimeState final : EncodingState, LineWatcher {
             if (std::none_of(m.fragments.begin(), m.fragments.end(),
                              [&](const Article& a) { return a.label() == label; }))
                 m.fragments.push_back(dec.input);
-            if (auto set = m.partials.add(*m.reader->partial(), label)) m.joined = std::move(*set);
+            const mime::Partial& p = *m.reader->partial();
+            if (auto set = m.partials.add(p, label)) {
+                m.joined = std::move(*set);
+                m.disagree = m.partials.disagrees(p.id);
+            }
+            if (auto set = m.partials.spoiled()) m.spoiled.push_back(std::move(*set));
         }
     }
+    // A set just completed is read once the open output has ended: it
+    // does not end that output.
+    bool waits() const override { return !m.joined.empty(); }
+    void filedone(Decoding& d) override {
+        if (!m.spoiled.empty()) spoiledfragments(d);
+    }
     void report(Decoding& d) override;
+
+private:
+    void spoiledfragments(Decoding& d);
 };
 
 std::unique_ptr<EncodingState> makestate() { return std::make_unique<MimeState>(); }
@@ -90,6 +124,7 @@ constexpr std::size_t kStepRoom = 4096;
 
 void flush(Decoding& d) {
     MimeLines& m = mimelines(d);
+    if (m.md5 && m.buffer) m.md5->update(m.buffer.get(), m.waiting);
     if (m.buffer) writebytes(d, m.buffer.get(), m.waiting);
     m.waiting = 0;
 }
@@ -113,6 +148,12 @@ void openattachment(Decoding& d, const mime::Attachment& a) {
                          {a.name.charset.empty() ? std::string("none") : a.name.charset}));
     m.body.emplace(a.transfer);
     m.waiting = 0;
+    m.md5.reset();
+    if (a.md5) {
+        m.md5.emplace();
+        m.md5->expected = *a.md5;
+        m.md5->text = a.transfer == mime::Transfer::quotedprintable;
+    }
     openoutput(d, a.name.utf8, kMimeEncoding);
     if (!d.out.failed())
         say(d.voice, fmt("Start to Write => %s                  \r", {d.out.outfilename}),
@@ -138,6 +179,18 @@ void closeattachment(Decoding& d, mime::Close how) {
     if (how == mime::Close::unclosed) add("its boundary never came");
     if (how == mime::Close::outer) add("its multipart was never closed");
     if (!what.empty()) damaged(d, what);
+    // The digest its Content-MD5 gives, over the bytes decoded.
+    if (m.md5 && d.out.current) {
+        Evidence& e = evidence::item(d.out.current->evidence, Evidence::Kind::digest);
+        if (m.md5->matches())
+            evidence::settle(e, true);
+        else
+            evidence::markwrong(e, "its Content-MD5 does not match");
+    }
+    m.md5.reset();
+    // The end of a message that is this one body is no mark of the end of
+    // its data: only a last line that shows it proves nothing was cut.
+    if (how == mime::Close::end && !m.body->lastshown()) unproven(d, "its last line does not show the end of its data");
     finishoutput(d, OutputEnd::endline);
     m.body.reset();
     m.claimed = false;
@@ -207,7 +260,8 @@ const Encoding* bodytake(Decoding& d) {
 }
 
 // The fragments of a partial message, read in number order as one message.
-void readjoined(Decoding& d, const std::vector<std::string>& files) {
+void readjoined(Decoding& d, const std::vector<std::string>& files, bool disagree) {
+    if (disagree) say(d.voice, fmt("Partial Message Fragments Disagree on Their Total => %s\n", {files.front()}));
     mime::Reader reader;
     Decoder sub;
     bool open = false;
@@ -248,6 +302,7 @@ void readjoined(Decoding& d, const std::vector<std::string>& files) {
                 mimelines(d).claimed = true;
                 d.out.current->inputs = inputs();
                 if (lost) damaged(d, "a fragment could not be read");
+                if (disagree) unproven(d, "its fragments disagree on their total");
                 open = true;
             } else if (s.kind == mime::Kind::data && open) {
                 bodyline(d, line);
@@ -261,6 +316,28 @@ void readjoined(Decoding& d, const std::vector<std::string>& files) {
     if (const auto how = reader.finish(); how && open) closeattachment(d, *how);
 }
 
+}  // namespace
+
+void Md5Check::update(const unsigned char* p, std::size_t n) {
+    if (n == 0) return;
+    plain.update(p, n);
+    if (!text) return;
+    // Each line feed without a carriage return before it gets one.
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (p[k] != '\n' || (k > 0 ? p[k - 1] : last) == '\r') continue;
+        canonical.update(p + from, k - from);
+        canonical.update("\r", 1);
+        from = k;
+    }
+    canonical.update(p + from, n - from);
+    last = p[n - 1];
+}
+
+bool Md5Check::matches() { return plain.finish() == expected || (text && canonical.finish() == expected); }
+
+namespace {
+
 void mimestart(Decoding& d) {
     MimeLines& m = mimelines(d);
     if (!m.joined.empty()) return;
@@ -273,7 +350,8 @@ const Encoding* mimetake(Decoding& d) {
     if (!m.joined.empty()) {
         const std::vector<std::string> files = std::move(m.joined);
         m.joined.clear();
-        readjoined(d, files);
+        readjoined(d, files, m.disagree);
+        m.disagree = false;
         return findstart(d);
     }
     return bodytake(d);
@@ -282,6 +360,22 @@ const Encoding* mimetake(Decoding& d) {
 }  // namespace
 
 const Encoding kMimeEncoding{"mime", mimeclaims, mimestart, mimetake, nullptr, nullptr, makestate};
+
+void MimeState::spoiledfragments(Decoding& d) {
+    // A fragment in it disagreed with a partial message joined already:
+    // the outputs read from that set are not proven whole.
+    for (const std::vector<std::string>& files : m.spoiled) {
+        say(d.voice, fmt("Partial Message Fragments Disagree on Their Total => %s\n", {d.dec.input.label()}));
+        for (OutputRecord& o : d.out.finished) {
+            bool same = o.inputs.size() == files.size();
+            for (std::size_t k = 0; same && k < files.size(); ++k) same = o.inputs[k].article.label() == files[k];
+            if (same)
+                evidence::markunproven(evidence::item(o.evidence, Evidence::Kind::stream),
+                                       "its fragments disagree on their total");
+        }
+    }
+    m.spoiled.clear();
+}
 
 void MimeState::report(Decoding& d) {
     // The partial messages whose fragments did not all come, one line each.

@@ -85,6 +85,12 @@ bool shortheld(const Decoder& dec) {
                         : heldshort(dec.templine.get(), dec.t_length);
 }
 
+// The short last data line, about to be taken in, shows how the lines
+// write 0 too (before the close decides on the lines held back).
+void heldzeros(Decoder& dec) {
+    if (!dec.damage.zerosknown()) dec.damage.zeros(dec.templine.get(), dec.t_length);
+}
+
 // Decodes the current line.
 void decodeline(Decoding& d) {
     Decoder& dec = d.dec;
@@ -169,6 +175,7 @@ void takeline(Decoding& d) {
     switch (shape.cls) {
     case LineClass::full:
     case LineClass::fullextra:
+        if (!dec.damage.zerosknown()) dec.damage.zeros(dec.inline_.get(), dec.length);
         if (dec.damage.data(dec.length)) takedamage(d);
         decodeline(d);
         // A short line held before full lines was not the last one: nothing
@@ -179,6 +186,7 @@ void takeline(Decoding& d) {
         // Only a short data line waiting right before it is decoded, and
         // only once.
         const bool takeshort = shortheld(dec) && dec.heldwaits;
+        if (takeshort) heldzeros(dec);
         if (dec.damage.closing()) takedamage(d);
         if (takeshort) decodeheld(d);
         break;
@@ -192,6 +200,7 @@ void takeline(Decoding& d) {
         // terminator of an empty xx file.)
         const bool xxterminator = dec.lines == xx::Encoding::undecided && dec.length == 1 && dec.inline_[0] == '+';
         if (end) {
+            if (waiting) heldzeros(dec);
             if (dec.damage.closing()) takedamage(d);
         } else if (!isbegin(dec) && !xxterminator) {
             dec.damage.line(dec.inline_.get(), dec.length);
@@ -292,7 +301,20 @@ int decodestep(Decoding& d, bool bulk) {
         readline(dec);
         // The reader's empty last call brings no line: it only lets an end
         // line that ended the file be registered.
-        if (!dec.endfile || dec.length > 0) takeline(d);
+        if (!dec.endfile || dec.length > 0) {
+            // The start of another encoding's data: the open output ends
+            // there (complete when its end line came right before), and
+            // that decoder takes the line, as a begin line does here.
+            if (const Encoding* e = interrupter(d, kUuEncoding)) {
+                if (heldisend(dec))
+                    endoutput(d);
+                else
+                    finishoutput(d, OutputEnd::givenup);
+                e->start(d);
+                return 0;
+            }
+            takeline(d);
+        }
         if (dec.endfile && heldisend(dec)) dec.uuend = true;
     }
     if (dec.pos > kOutlineFlush) writeout(d);
@@ -315,7 +337,13 @@ const Encoding* process(Decoding& d) {
     dec.pos = 0;
     if (d.out.current) dec.damage.newfile(static_cast<int>(d.out.current->inputs.size()) - 1);
     while (!dec.endfile)
-        if (decodestep(d, true) == 0) return d.out.isopen() ? d.out.owner : nullptr;
+        if (decodestep(d, true) == 0) {
+            // The decoder whose start the search found after the output
+            // ended: the owner of the output it opened, or the one whose
+            // data it began goes on (a yEnc part, its outputs parked).
+            if (d.out.isopen()) return d.out.owner;
+            return carrier(d);
+        }
     // The input file ends with the output file open: the next input file
     // goes on with it.
     dec.damage.fileend();
