@@ -35,6 +35,7 @@ struct OpenOutput {
 };
 
 struct Outputs {
+    // The output being streamed, one at a time (what an OpenOutput holds):
     std::unique_ptr<host::OutFile> ofp;  // the open output file (null when it could not be created)
     std::string outfilename;             // its name (8.3, or as typed)
     const Encoding* owner = nullptr;     // the decoder whose data goes into the open output
@@ -58,7 +59,7 @@ struct Outputs {
     // data, or a check that failed.
     bool anywrong() const;
     // Some output was begun in this run.
-    bool anybegun() const { return current || !finished.empty(); }
+    bool anybegun() const { return current || !finished.empty() || !parked.empty(); }
 };
 
 // What decoding works on, handed in by the run: where it reports, the
