@@ -1,6 +1,7 @@
 #include "decode/encodings.hpp"
 
 #include "decode/base64/armorloop.hpp"
+#include "decode/binhex/loop.hpp"
 #include "decode/mime/mimeloop.hpp"
 #include "decode/uu/uu.hpp"
 #include "decode/yenc/decoder.hpp"
@@ -15,6 +16,7 @@ constexpr const Encoding* kEncodings[] = {
     &kYencEncoding,
     &kArmorEncoding,
     &kMimeEncoding,
+    &kBinhexEncoding,
 };
 
 }  // namespace

@@ -17,10 +17,9 @@ void processfile(Decoding& d, const Article& article) {
         return;
     }
     d.dec.opened = true;
-    d.dec.strayshort = false;
     d.out.read.push_back({article, d.dec.ifp->stamp(), 0, 0});
-    for (auto& [e, s] : d.states) s->newfile(d);
     say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
+    for (auto& [e, s] : d.states) s->newfile(d);
     // An output carried on from the files before reads this one too.
     if (d.out.isopen()) readinginput(d);
     for (const Encoding* e = findstart(d); e != nullptr;) e = e->take(d);
