@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "decode/decode.hpp"
+#include "decode/yenc/state.hpp"
 
 namespace zorv {
 
@@ -72,7 +73,7 @@ bool isuubegin(std::string_view line) {
 
 // The input file that a part's lines come from is on its output's record.
 void readingthis(Decoding& d, OpenFile& f) {
-    if (f.rec.inputs.empty() || f.rec.inputs.back().article != d.dec.input) f.rec.inputs.push_back({d.dec.input, 0});
+    if (f.out->rec.inputs.empty() || f.out->rec.inputs.back().article != d.dec.input) f.out->rec.inputs.push_back({d.dec.input, 0});
 }
 
 // The open part is read from the current input file.
@@ -82,12 +83,12 @@ void partfrom(Decoding& d, OpenFile& f, std::size_t part) {
 }
 
 void countlines(OpenFile& f, int n) {
-    if (!f.rec.inputs.empty()) f.rec.inputs.back().datalines += n;
+    if (!f.out->rec.inputs.empty()) f.out->rec.inputs.back().datalines += n;
 }
 
 // The part's file, when its bytes are wanted.
 OpenFile* decoding(Decoding& d) {
-    Files& y = d.out.yenc;
+    Files& y = yenc::state(d);
     if (!y.part || !y.part->placed || y.part->refused) return nullptr;
     OpenFile& f = y.files[y.part->file];
     return f.assembly.wanted(y.part->part) ? &f : nullptr;
@@ -95,7 +96,7 @@ OpenFile* decoding(Decoding& d) {
 
 // Hands the bytes decoded so far to the file.
 void flush(Decoding& d) {
-    Files& y = d.out.yenc;
+    Files& y = yenc::state(d);
     OpenPart& p = *y.part;
     if (OpenFile* f = decoding(d)) {
         YencSink sink(d, *f);
@@ -108,7 +109,7 @@ void flush(Decoding& d) {
 // right, is finished at once (a file without one waits for the run's end:
 // a later part may still bring it).
 void finishifwhole(Decoding& d, OpenFile& f) {
-    if (!f.done && f.assembly.covered() && f.assembly.hascrc32() && f.assembly.verdict().verified)
+    if (!f.out->done && f.assembly.covered() && f.assembly.hascrc32() && f.assembly.verdict().verified)
         finishyenc(d, f, OutputEnd::endline);
 }
 
@@ -119,7 +120,7 @@ void finishifwhole(Decoding& d, OpenFile& f) {
 // the questions about its name).  Its articles go with it; when nothing
 // takes it, they keep what it left unused.
 void moveaway(Decoding& d, std::size_t k, std::size_t part, const std::optional<EndLine>& end) {
-    Files& y = d.out.yenc;
+    Files& y = yenc::state(d);
     const yenc::PartRecord& r = y.files[k].assembly.parts()[part];
     const std::uint64_t number = r.number;
     const yenc::Placement at{r.offset, r.length, yenc::Fault::none};
@@ -131,7 +132,7 @@ void moveaway(Decoding& d, std::size_t k, std::size_t part, const std::optional<
     const std::uint64_t size = y.files[k].size;
     auto takes = [&](std::size_t j) {
         OpenFile& g = y.files[j];
-        if (g.rec.failed) return false;
+        if (g.out->rec.failed) return false;
         const std::size_t q = g.assembly.startpart(number, at);
         YencSink sink(d, g);
         g.assembly.add(q, bytes.data(), bytes.size(), sink);
@@ -143,11 +144,11 @@ void moveaway(Decoding& d, std::size_t k, std::size_t part, const std::optional<
         }
         for (const Article& a : from) {
             bool known = false;
-            for (const OutputRecord::Input& in : g.rec.inputs) known = known || in.article == a;
-            if (!known) g.rec.inputs.push_back({a, 1});
+            for (const OutputRecord::Input& in : g.out->rec.inputs) known = known || in.article == a;
+            if (!known) g.out->rec.inputs.push_back({a, 1});
             g.partinputs.emplace_back(q, a);
         }
-        if (g.done) refileyenc(d, g);
+        if (g.out->done) refileyenc(d, g);
         finishifwhole(d, g);
         return true;
     };
@@ -162,7 +163,7 @@ void moveaway(Decoding& d, std::size_t k, std::size_t part, const std::optional<
 
 // The open part ends: at its end line, or without one.
 void endpart(Decoding& d, const std::optional<EndLine>& end) {
-    Files& y = d.out.yenc;
+    Files& y = yenc::state(d);
     if (y.part->placed && !y.part->refused) {
         flush(d);
         {
@@ -173,9 +174,9 @@ void endpart(Decoding& d, const std::optional<EndLine>& end) {
         }
         OpenFile& f = y.files[y.part->file];
         const bool moved = f.assembly.parts()[y.part->part].check == yenc::PartCheck::moved;
-        if (f.done && moved) {
+        if (f.out->done && moved) {
             refileyenc(d, f);
-        } else if (f.done) {
+        } else if (f.out->done) {
             // A copy of a part of a finished file, compared with what was
             // written: one that matches proves its article by that output;
             // one that does not keeps its article, and is told.
@@ -185,7 +186,7 @@ void endpart(Decoding& d, const std::optional<EndLine>& end) {
                 const char* why = r.check != yenc::PartCheck::verified ? "its check failed"
                                   : r.differs                          ? "another file of this name"
                                                                        : "overlap not compared";
-                say(d.voice, fmt("yEnc Copy of Part %i not Used, %s => %s\n", {std::to_string(r.number), why, f.outfilename}));
+                say(d.voice, fmt("yEnc Copy of Part %i not Used, %s => %s\n", {std::to_string(r.number), why, f.out->outfilename}));
             }
         } else {
             finishifwhole(d, f);
@@ -205,7 +206,7 @@ void unreadbegin(Decoding& d) {
 // counts as placed once that is done (the questions about a new output may
 // end the run first).
 void placepart(Decoding& d, const std::optional<PartLine>& partline) {
-    Files& y = d.out.yenc;
+    Files& y = yenc::state(d);
     OpenPart& p = *y.part;
     const yenc::Placement at = yenc::place(p.begin, partline);
     if (at.fault != yenc::Fault::none) {
@@ -227,7 +228,7 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
     // One whose output failed takes a part only when no other does.
     auto same = [&](const OpenFile& f) { return f.name == p.begin.name && f.size == p.begin.size; };
     std::size_t k = 0;
-    while (k < y.files.size() && (!same(y.files[k]) || y.files[k].rec.failed)) ++k;
+    while (k < y.files.size() && (!same(y.files[k]) || y.files[k].out->rec.failed)) ++k;
     if (k == y.files.size())
         for (k = 0; k < y.files.size() && !same(y.files[k]);) ++k;
     if (k == y.files.size()) {
@@ -244,9 +245,9 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
     if (p.refused) return;
     OpenFile& f = y.files[k];
     readingthis(d, f);
-    if (f.done) refileyenc(d, f);
+    if (f.out->done) refileyenc(d, f);
     // An output that could not be created: its data is passed over.
-    if (f.rec.failed) {
+    if (f.out->rec.failed) {
         p.refused = true;
         return;
     }
@@ -260,9 +261,9 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
 
 // A part begins at this begin line (already known to be a header).
 void beginpart(Decoding& d, std::string_view line) {
-    Files& y = d.out.yenc;
+    Files& y = yenc::state(d);
     if (y.part) endpart(d, std::nullopt);
-    y.begun = true;
+    y.begun_ = true;
     OpenPart p;
     p.begin = *yenc::parsebegin(line);
     p.lines = yenc::LineDecoder(p.begin.line);
@@ -276,7 +277,7 @@ void beginpart(Decoding& d, std::string_view line) {
 // into, beginning "begin "), decoding them as it finds them; the bytes of
 // a part that is not wanted are dropped.  Returns whether it took any.
 bool takeblock(Decoding& d) {
-    Files& y = d.out.yenc;
+    Files& y = yenc::state(d);
     OpenPart& p = *y.part;
     const auto a = d.dec.ifp->ahead();
     const unsigned char* const from = a.data();
@@ -323,7 +324,7 @@ bool takeblock(Decoding& d) {
 
 // One data line.
 void dataline(Decoding& d, std::string_view line) {
-    Files& y = d.out.yenc;
+    Files& y = yenc::state(d);
     OpenPart& p = *y.part;
     OpenFile* f = decoding(d);
     if (!f) return;
@@ -356,7 +357,7 @@ void passed(Decoding& d) {
 void start(Decoding& d) { beginpart(d, std::string_view(d.dec.inline_.get(), static_cast<std::size_t>(d.dec.length))); }
 
 const Encoding* take(Decoding& d) {
-    Files& y = d.out.yenc;
+    Files& y = yenc::state(d);
     while (y.part) {
         OpenPart& p = *y.part;
         if (p.placed && !p.newinput && takeblock(d)) continue;
@@ -372,16 +373,20 @@ const Encoding* take(Decoding& d) {
         }
         if (p.carried && isuubegin(line)) {
             // A part carried into this file without its end line meets a
-            // uu begin line: the part ends here, and the uu decoder takes
-            // the line (as the start search would have handed it on).
+            // uu begin line: the part ends here, and the decoder that claims
+            // the line (the uu decoder) takes it, as the start search would
+            // have handed it on.
             endpart(d, std::nullopt);
             const std::size_t n = std::min<std::size_t>(line.size(), kLineLimit);
             std::memcpy(d.dec.inline_.get(), line.data(), n);
             d.dec.inline_[n] = '\n';
             d.dec.length = static_cast<int>(n);
             d.dec.endfile = false;
-            kUuEncoding.start(d);
-            return &kUuEncoding;
+            if (const Encoding* e = claimant(d)) {
+                e->start(d);
+                return e;
+            }
+            return findstart(d);
         }
         if (p.newinput) {
             p.newinput = false;
@@ -416,8 +421,10 @@ const Encoding* take(Decoding& d) {
     return findstart(d);
 }
 
+std::unique_ptr<EncodingState> makestate() { return std::make_unique<Files>(); }
+
 }  // namespace
 
-const Encoding kYencEncoding{"yenc", claims, start, take, passed};
+const Encoding kYencEncoding{"yenc", claims, start, take, passed, nullptr, makestate};
 
 }  // namespace zorv
