@@ -206,13 +206,29 @@ void finishoutput(Decoding& d, OutputEnd how) {
         if (!what.empty()) damaged(d, what);
     }
     const bool failed = d.out.failed();
+    if (d.out.current) {
+        // The end line is registered while the file that holds (or follows)
+        // it is read: the record's last input.
+        if (how == OutputEnd::endline) d.out.current->endinput = static_cast<int>(d.out.current->inputs.size()) - 1;
+        d.out.current->how = how;
+    }
+    // Why its record does not prove it whole, told once it is named and
+    // its end reported (before the progress line of a file read on); damaged
+    // data has a line of its own below.
+    const auto tellflaw = [&] {
+        if (failed || !d.out.current || !d.out.current->damage.empty() || !d.flaw) return;
+        const std::string why = d.flaw(*d.out.current);
+        if (!why.empty()) say(v, fmt("Not Proven Whole => %s: %s\n", {d.out.outfilename, why}));
+    };
     switch (how) {
     case OutputEnd::endline:
         if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
+        tellflaw();
         break;
     case OutputEnd::givenup:
         if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
         say(v, "END Line not Found, UUdeCoded File may Exist Errors!\n");
+        tellflaw();
         if (!d.onefile)
             say(v, fmt("Go On Reading.. %s                  \r", {d.dec.input}), fmt("Go On Reading.. %s\n", {d.dec.input}));
         break;
@@ -221,6 +237,7 @@ void finishoutput(Decoding& d, OutputEnd how) {
         // a failed close is known and such a file is not reported as decoded.
         if (!failed) say(v, fmt("The UUDeCoded File is %s        \n", {d.out.outfilename}));
         if (!d.dec.uuend) say(v, "END Line not Found, UUDeCoded File may Exist Errors!\n");
+        tellflaw();
         break;
     case OutputEnd::stopped:
         break;
@@ -229,10 +246,6 @@ void finishoutput(Decoding& d, OutputEnd how) {
     if (d.out.current && !d.out.current->damage.empty() && !failed && how != OutputEnd::stopped)
         say(v, fmt("Damaged Data (%s) => %s\n", {d.out.current->damage, d.out.outfilename}));
     if (d.out.current) {
-        // The end line is registered while the file that holds (or follows)
-        // it is read: the record's last input.
-        if (how == OutputEnd::endline) d.out.current->endinput = static_cast<int>(d.out.current->inputs.size()) - 1;
-        d.out.current->how = how;
         d.out.finished.push_back(std::move(*d.out.current));
         d.out.current.reset();
     }

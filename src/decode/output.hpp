@@ -54,6 +54,11 @@ struct Decoding {
     Outputs& out;
     bool onefile = false;  // the one-file run: a given-up output names no input read on
     bool logon = false;    // the log is kept: "zorv.log" is one of the run's own files
+    // Why a finished output's record does not prove it whole ("" when it
+    // does): the rule of the clean-up, handed in by the run, so that the
+    // line told when an output is finished says what the clean-up and the
+    // exit status go by.  Without it nothing is told.
+    std::string (*flaw)(const OutputRecord&) = nullptr;
 };
 
 // Starts an output named `name` (as the encoded data gives it): the 8.3
@@ -129,8 +134,9 @@ void writeout(Decoding& d);
 void closeoutput(Decoding& d);
 
 // Finishes the open output: closes it, reports how it ended (as the place
-// that finishes it reports it; known damage in a line of its own right
-// after "The UUDeCoded File is %s") and files its record.
+// that finishes it reports it; known damage, or else whatever keeps its
+// record from proving it whole, in a line of its own after "The UUDeCoded
+// File is %s") and files its record.
 void finishoutput(Decoding& d, OutputEnd how);
 
 }  // namespace zorv

@@ -162,26 +162,35 @@ bool openoklist(Voice& v, host::Dir& dir, RunFiles& files) {
     return true;
 }
 
-bool decodedcompletely(const OutputRecord& o) {
+std::string recordflaw(const OutputRecord& o) {
+    if (o.failed) return "it could not be written";
+    if (!o.how || *o.how == OutputEnd::stopped) return "the run was stopped";
     // A yEnc output proves itself: every byte from a part whose length and
     // CRC are right, its size, and its whole CRC when given.
-    if (o.yenc) return !o.failed && o.yenc->verified && o.how && *o.how != OutputEnd::stopped;
-    if (o.failed || o.how != OutputEnd::endline || o.missedinput || !o.damage.empty()) return false;
+    if (o.yenc) {
+        if (o.yenc->verified) return {};
+        return o.yenc->wrong.empty() ? "yEnc check failed" : "yEnc check failed: " + o.yenc->wrong;
+    }
+    if (!o.damage.empty()) return "damaged data (" + o.damage + ")";
+    if (o.how != OutputEnd::endline) return "END line not found";
+    if (o.missedinput) return "a part could not be opened";
     int lines = 0;
     for (std::size_t k = 0; k < o.inputs.size(); ++k) {
         lines += o.inputs[k].datalines;
-        if (k > 0 && o.inputs[k].datalines == 0 && static_cast<int>(k) != o.endinput) return false;
+        if (k > 0 && o.inputs[k].datalines == 0 && static_cast<int>(k) != o.endinput)
+            return "no data lines in " + o.inputs[k].filename;
     }
-    return o.inputs.size() < 2 || lines > 0;
+    if (o.inputs.size() >= 2 && lines == 0) return "no data lines";
+    return {};
 }
+
+bool decodedcompletely(const OutputRecord& o) { return recordflaw(o).empty(); }
 
 PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs,
                          const std::vector<InputRecord>& read) {
     PartsVerdict verdict;
-    // An output proves what it read when it was decoded completely and no
-    // later output of the run took its name (its file is not what it wrote
-    // any more).  The names outputs were written to, as the file system
-    // tells names apart.
+    // The names outputs were written to, as the file system tells names
+    // apart, and the last output of each.
     std::unordered_map<std::string, std::size_t> last;
     std::unordered_set<std::string> written;
     for (std::size_t k = 0; k < outputs.size(); ++k) {
@@ -190,9 +199,87 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
         written.insert(l);
         if (outputs[k].failed) verdict.failed.push_back(outputs[k].name);
     }
-    // For every input file an output read: whether each output that read
-    // it proves it, and whether each output that took data lines from it
-    // does.
+    // The input files read, and whether some of their data went nowhere.
+    std::unordered_map<std::string, bool> clean;
+    for (const InputRecord& r : read) {
+        auto [it, fresh] = clean.emplace(r.filename, r.straylines == 0);
+        if (!fresh) it->second = it->second && r.straylines == 0;
+    }
+    // The files some output read.
+    std::unordered_set<std::string> readby;
+    for (const OutputRecord& o : outputs)
+        for (const OutputRecord::Input& in : o.inputs) readby.insert(in.filename);
+
+    // The complete runs: where each starts, and what keeps each from being
+    // read whole ("" when nothing does).
+    const std::span<const PlannedPart> complete = plan.complete;
+    std::vector<std::span<const PlannedPart>> runs;
+    {
+        std::size_t at = 0;
+        for (std::size_t size : plan.runsizes) {
+            size = std::min(size, complete.size() - at);
+            runs.push_back(complete.subspan(at, size));
+            at += size;
+        }
+    }
+    std::unordered_map<std::string, std::size_t> runof;
+    std::vector<std::string> runflaw(runs.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::span<const PlannedPart> parts = runs[r];
+        const std::string subject = parts.empty() ? std::string() : partless(parts.front().subject);
+        for (const PlannedPart& p : parts) {
+            runof.emplace(p.filename, r);
+            std::string& why = runflaw[r];
+            if (!why.empty()) continue;
+            auto c = clean.find(p.filename);
+            if (c == clean.end())
+                why = "a part of its posting could not be opened: " + p.filename;
+            else if (!c->second)
+                why = "stray data lines in " + p.filename;
+            else if (partless(p.subject) != subject)
+                why = "parts of differing subjects joined";
+            // A part read while no output was open, and that started none,
+            // had its data (if any) go nowhere: the chain of the posting
+            // broke before it (an end line too early, a begin line lost).
+            // Only a part 0, the posting's description, stands apart.
+            else if (p.part != 0 && !readby.count(p.filename))
+                why = "a part of its posting went into no output: " + p.filename;
+        }
+    }
+    // The suspects that carry a part number: parts of postings whose parts
+    // are not all here (or not in their order).
+    std::unordered_set<std::string> broken;
+    for (const PlannedPart& p : plan.suspects)
+        if (p.part != 0) broken.insert(p.filename);
+
+    // Whether each output is proven whole, and why not.
+    std::vector<std::string> flaw(outputs.size());
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        const OutputRecord& o = outputs[k];
+        std::string why = recordflaw(o);
+        // A yEnc output that its check proved whole is proven by its bytes,
+        // wherever they came from; the others only by where they stand.
+        const bool selfproven = o.yenc.has_value();
+        for (std::size_t i = 0; why.empty() && !selfproven && i < o.inputs.size(); ++i) {
+            const std::string& f = o.inputs[i].filename;
+            auto c = clean.find(f);
+            auto r = runof.find(f);
+            if (c != clean.end() && !c->second)
+                why = "stray data lines in " + f;
+            else if (broken.count(f))
+                why = "a part of an incomplete posting: " + f;
+            else if (r != runof.end() && !runflaw[r->second].empty())
+                why = runflaw[r->second];
+        }
+        if (!why.empty() && o.created && !o.failed) verdict.unproven.push_back({k, why});
+        flaw[k] = std::move(why);
+    }
+
+    // An output proves what it read when it is proven whole and no later
+    // output of the run took its name (its file is not what it wrote any
+    // more).  For every input file an output read: whether each output that
+    // read it proves it, and whether each output that took data lines from
+    // it does.
     std::unordered_map<std::string, bool> proven, fedproven;
     auto both = [](std::unordered_map<std::string, bool>& m, const std::string& n, bool yes) {
         auto [it, fresh] = m.emplace(n, yes);
@@ -200,34 +287,22 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
     };
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         const OutputRecord& o = outputs[k];
-        const bool proves = decodedcompletely(o) && last[host::foldcase(o.name)] == k;
+        const bool proves = flaw[k].empty() && last[host::foldcase(o.name)] == k;
         for (const OutputRecord::Input& in : o.inputs) {
             both(proven, in.filename, proves);
             // A failed output keeps every part of its runs, whatever it took.
             if (in.datalines > 0 || o.failed) both(fedproven, in.filename, proves);
         }
     }
-    // The input files read, and whether some of their data went nowhere.
-    std::unordered_map<std::string, bool> clean;
-    for (const InputRecord& r : read) {
-        auto [it, fresh] = clean.emplace(r.filename, r.straylines == 0);
-        if (!fresh) it->second = it->second && r.straylines == 0;
-    }
 
     // A run's parts go together or stay together.
-    auto judge = [&](std::span<const PlannedPart> parts) {
-        bool whole = !parts.empty();
-        const std::string subject = whole ? partless(parts.front().subject) : std::string();
+    verdict.remove.reserve(plan.complete.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::span<const PlannedPart> parts = runs[r];
+        bool whole = !parts.empty() && runflaw[r].empty();
         for (const PlannedPart& p : parts) {
-            auto c = clean.find(p.filename);
             auto f = fedproven.find(p.filename);
-            if (c == clean.end() || !c->second || (f != fedproven.end() && !f->second) || partless(p.subject) != subject)
-                whole = false;
-            // A part read while no output was open, and that started none,
-            // had its data (if any) go nowhere: the chain of the posting
-            // broke before it (an end line too early, a begin line lost).
-            // Only a part 0, the posting's description, stands apart.
-            if (p.part != 0 && !proven.count(p.filename)) whole = false;
+            if (f != fedproven.end() && !f->second) whole = false;
         }
         for (const PlannedPart& p : parts) {
             auto o = proven.find(p.filename);
@@ -236,17 +311,11 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
             else
                 verdict.keep.push_back(p.filename);
         }
-    };
-    verdict.remove.reserve(plan.complete.size());
-    const std::span<const PlannedPart> complete = plan.complete;
-    std::size_t at = 0;
-    for (std::size_t size : plan.runsizes) {
-        size = std::min(size, complete.size() - at);
-        judge(complete.subspan(at, size));
-        at += size;
     }
     // Parts that no run size covers form no run: they stay.
-    for (const PlannedPart& p : complete.subspan(at)) verdict.keep.push_back(p.filename);
+    std::size_t covered = 0;
+    for (const auto& run : runs) covered += run.size();
+    for (const PlannedPart& p : complete.subspan(covered)) verdict.keep.push_back(p.filename);
     return verdict;
 }
 

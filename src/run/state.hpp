@@ -26,6 +26,7 @@
 #include "host/console.hpp"
 #include "host/files.hpp"
 #include "ordering/state.hpp"
+#include "report/report.hpp"
 #include "report/state.hpp"
 
 namespace zorv {
@@ -58,7 +59,7 @@ struct Run {
     RunFiles files;                       // reports: the OK list
 
     // The parts the decode step works on.
-    Decoding decoding() { return Decoding{voice, dir, dec, out, opt.onefile, opt.logfile}; }
+    Decoding decoding() { return Decoding{voice, dir, dec, out, opt.onefile, opt.logfile, &recordflaw}; }
 };
 
 // The run sequence: command line, the chosen run, the final report and the
