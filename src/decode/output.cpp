@@ -103,9 +103,31 @@ bool Outputs::anyfailed() const {
     return failed() || std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) { return o.failed; });
 }
 
-bool Outputs::anydamaged() const {
-    return (current && !current->damage.empty()) ||
-           std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) { return !o.damage.empty(); });
+bool Outputs::anywrong() const {
+    return (current && evidence::anywrong(current->evidence)) ||
+           std::any_of(finished.begin(), finished.end(),
+                       [](const OutputRecord& o) { return evidence::anywrong(o.evidence); });
+}
+
+void settlestream(OutputRecord& o) {
+    Evidence& e = evidence::item(o.evidence, Evidence::Kind::stream);
+    e.lines = o.damagedlines;
+    // What keeps the stream from holding, in a few words ("" when nothing
+    // does; damage already shown stands).
+    std::string why;
+    if (o.how != OutputEnd::endline)
+        why = "END line not found";
+    else if (o.missedinput)
+        why = "a part could not be opened";
+    int lines = 0;
+    for (std::size_t k = 0; k < o.inputs.size() && why.empty(); ++k) {
+        lines += o.inputs[k].datalines;
+        if (k > 0 && o.inputs[k].datalines == 0 && static_cast<int>(k) != o.endinput)
+            why = "no data lines in " + o.inputs[k].article.label();
+    }
+    if (why.empty() && o.inputs.size() >= 2 && lines == 0) why = "no data lines";
+    evidence::settle(e, why.empty());
+    if (!e.wrong()) e.words = why;
 }
 
 void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
@@ -159,7 +181,7 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
 
 void straydata(Decoding& d, int n) {
     // The file read now is the one opened last.
-    if (!d.out.read.empty() && d.out.read.back().filename == d.dec.input) d.out.read.back().straylines += n;
+    if (!d.out.read.empty() && d.out.read.back().article == d.dec.input) d.out.read.back().straylines += n;
 }
 
 void readinginput(Decoding& d) {
@@ -167,7 +189,7 @@ void readinginput(Decoding& d) {
 }
 
 void damaged(Decoding& d, const std::string& what) {
-    if (d.out.current && d.out.current->damage.empty()) d.out.current->damage = what;
+    if (d.out.current) evidence::markwrong(evidence::item(d.out.current->evidence, Evidence::Kind::stream), what);
 }
 
 void writebytes(Decoding& d, const unsigned char* data, std::size_t n) {
@@ -211,12 +233,14 @@ void finishoutput(Decoding& d, OutputEnd how) {
         // it is read: the record's last input.
         if (how == OutputEnd::endline) d.out.current->endinput = static_cast<int>(d.out.current->inputs.size()) - 1;
         d.out.current->how = how;
+        settlestream(*d.out.current);
     }
     // Why its record does not prove it whole, told once it is named and
     // its end reported (before the progress line of a file read on); damaged
     // data has a line of its own below.
     const auto tellflaw = [&] {
-        if (failed || !d.out.current || !d.out.current->damage.empty() || !d.flaw) return;
+        if (failed || !d.out.current || !d.flaw) return;
+        if (evidence::wrong(d.out.current->evidence, Evidence::Kind::stream)) return;
         const std::string why = d.flaw(*d.out.current);
         if (!why.empty()) say(v, fmt("Not Proven Whole => %s: %s\n", {d.out.outfilename, why}));
     };
@@ -230,7 +254,8 @@ void finishoutput(Decoding& d, OutputEnd how) {
         say(v, "END Line not Found, UUdeCoded File may Exist Errors!\n");
         tellflaw();
         if (!d.onefile)
-            say(v, fmt("Go On Reading.. %s                  \r", {d.dec.input}), fmt("Go On Reading.. %s\n", {d.dec.input}));
+            say(v, fmt("Go On Reading.. %s                  \r", {d.dec.input.label()}),
+                fmt("Go On Reading.. %s\n", {d.dec.input.label()}));
         break;
     case OutputEnd::open:
         // Still open at the final report: the file is closed first, so that
@@ -243,8 +268,9 @@ void finishoutput(Decoding& d, OutputEnd how) {
         break;
     }
     // Damaged data is told right after the output's name, once.
-    if (d.out.current && !d.out.current->damage.empty() && !failed && how != OutputEnd::stopped)
-        say(v, fmt("Damaged Data (%s) => %s\n", {d.out.current->damage, d.out.outfilename}));
+    const Evidence* stream = d.out.current ? evidence::find(d.out.current->evidence, Evidence::Kind::stream) : nullptr;
+    if (stream && stream->wrong() && !failed && how != OutputEnd::stopped)
+        say(v, fmt("Damaged Data (%s) => %s\n", {stream->words, d.out.outfilename}));
     if (d.out.current) {
         d.out.finished.push_back(std::move(*d.out.current));
         d.out.current.reset();
@@ -266,7 +292,6 @@ std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const En
     f.outfilename = d.out.outfilename;
     f.ofp = std::move(d.out.ofp);
     f.rec = std::move(*d.out.current);
-    f.rec.yenc = OutputRecord::Proof{};
     d.out.current.reset();
     d.out.owner = nullptr;
     if (f.ofp)
@@ -309,13 +334,13 @@ void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
         }
     }
     const yenc::Verdict verdict = f.assembly.verdict();
-    f.rec.yenc = OutputRecord::Proof{verdict.verified && !f.rec.failed, yenc::describe(verdict)};
+    f.rec.evidence = yenc::evidenceof(verdict, f.assembly.hascrc32());
     if (how != OutputEnd::stopped && !f.rec.failed) {
         say(v, fmt("The UUDeCoded File is %s\n", {f.outfilename}));
         if (verdict.verified)
             say(v, fmt("yEnc Check Passed => %s\n", {f.outfilename}));
         else
-            say(v, fmt("yEnc Check Failed => %s: %s\n", {f.outfilename, f.rec.yenc->wrong}));
+            say(v, fmt("yEnc Check Failed => %s: %s\n", {f.outfilename, yenc::describe(verdict)}));
     }
     f.rec.how = how;
     d.out.finished.push_back(std::move(f.rec));

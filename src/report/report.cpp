@@ -165,22 +165,21 @@ bool openoklist(Voice& v, host::Dir& dir, RunFiles& files) {
 std::string recordflaw(const OutputRecord& o) {
     if (o.failed) return "it could not be written";
     if (!o.how || *o.how == OutputEnd::stopped) return "the run was stopped";
-    // A yEnc output proves itself: every byte from a part whose length and
-    // CRC are right, its size, and its whole CRC when given.
-    if (o.yenc) {
-        if (o.yenc->verified) return {};
-        return o.yenc->wrong.empty() ? "yEnc check failed" : "yEnc check failed: " + o.yenc->wrong;
+    // What its bytes prove is in its evidence, whatever decoded it: the
+    // first item that does not hold says why.
+    if (o.evidence.empty()) return "nothing proves it";
+    for (const Evidence& e : o.evidence) {
+        if (e.holds()) continue;
+        if (e.kind == Evidence::Kind::stream && e.wrong()) return "damaged data (" + e.words + ")";
+        if (!e.words.empty()) return e.words;
+        switch (e.kind) {
+        case Evidence::Kind::stream: return "its data did not complete";
+        case Evidence::Kind::partcrc: return "a part's CRC not checked";
+        case Evidence::Kind::wholecrc: return "the file's CRC not checked";
+        case Evidence::Kind::size: return "its size not reached";
+        case Evidence::Kind::digest: return "its digest not checked";
+        }
     }
-    if (!o.damage.empty()) return "damaged data (" + o.damage + ")";
-    if (o.how != OutputEnd::endline) return "END line not found";
-    if (o.missedinput) return "a part could not be opened";
-    int lines = 0;
-    for (std::size_t k = 0; k < o.inputs.size(); ++k) {
-        lines += o.inputs[k].datalines;
-        if (k > 0 && o.inputs[k].datalines == 0 && static_cast<int>(k) != o.endinput)
-            return "no data lines in " + o.inputs[k].filename;
-    }
-    if (o.inputs.size() >= 2 && lines == 0) return "no data lines";
     return {};
 }
 
@@ -199,28 +198,26 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
         written.insert(l);
         if (outputs[k].failed) verdict.failed.push_back(outputs[k].name);
     }
-    // The input files read, and whether some of their data went nowhere.
+    // The articles read, and whether some of their data went nowhere.
     std::unordered_map<std::string, bool> clean;
     for (const InputRecord& r : read) {
-        auto [it, fresh] = clean.emplace(r.filename, r.straylines == 0);
+        auto [it, fresh] = clean.emplace(r.article.label(), r.straylines == 0);
         if (!fresh) it->second = it->second && r.straylines == 0;
     }
-    // The files some output read.
+    // The articles some output read.
     std::unordered_set<std::string> readby;
     for (const OutputRecord& o : outputs)
-        for (const OutputRecord::Input& in : o.inputs) readby.insert(in.filename);
+        for (const OutputRecord::Input& in : o.inputs) readby.insert(in.article.label());
 
-    // The complete runs: where each starts, and what keeps each from being
-    // read whole ("" when nothing does).
+    // The complete runs, and what keeps each from being read whole (""
+    // when nothing does).
     const std::span<const PlannedPart> complete = plan.complete;
     std::vector<std::span<const PlannedPart>> runs;
-    {
-        std::size_t at = 0;
-        for (std::size_t size : plan.runsizes) {
-            size = std::min(size, complete.size() - at);
-            runs.push_back(complete.subspan(at, size));
-            at += size;
-        }
+    std::size_t covered = 0;
+    for (std::size_t size : plan.runsizes) {
+        size = std::min(size, complete.size() - covered);
+        runs.push_back(complete.subspan(covered, size));
+        covered += size;
     }
     std::unordered_map<std::string, std::size_t> runof;
     std::vector<std::string> runflaw(runs.size());
@@ -228,40 +225,43 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
         const std::span<const PlannedPart> parts = runs[r];
         const std::string subject = parts.empty() ? std::string() : partless(parts.front().subject);
         for (const PlannedPart& p : parts) {
-            runof.emplace(p.filename, r);
+            const std::string label = p.article.label();
+            runof.emplace(label, r);
             std::string& why = runflaw[r];
             if (!why.empty()) continue;
-            auto c = clean.find(p.filename);
+            auto c = clean.find(label);
             if (c == clean.end())
-                why = "a part of its posting could not be opened: " + p.filename;
+                why = "a part of its posting could not be opened: " + label;
             else if (!c->second)
-                why = "stray data lines in " + p.filename;
+                why = "stray data lines in " + label;
             else if (partless(p.subject) != subject)
                 why = "parts of differing subjects joined";
             // A part read while no output was open, and that started none,
             // had its data (if any) go nowhere: the chain of the posting
             // broke before it (an end line too early, a begin line lost).
             // Only a part 0, the posting's description, stands apart.
-            else if (p.part != 0 && !readby.count(p.filename))
-                why = "a part of its posting went into no output: " + p.filename;
+            else if (p.part != 0 && !readby.count(label))
+                why = "a part of its posting went into no output: " + label;
         }
     }
     // The suspects that carry a part number: parts of postings whose parts
     // are not all here (or not in their order).
     std::unordered_set<std::string> broken;
     for (const PlannedPart& p : plan.suspects)
-        if (p.part != 0) broken.insert(p.filename);
+        if (p.part != 0) broken.insert(p.article.label());
 
     // Whether each output is proven whole, and why not.
     std::vector<std::string> flaw(outputs.size());
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         const OutputRecord& o = outputs[k];
         std::string why = recordflaw(o);
-        // A yEnc output that its check proved whole is proven by its bytes,
-        // wherever they came from; the others only by where they stand.
-        const bool selfproven = o.yenc.has_value();
+        // An output whose evidence checks its bytes (a CRC, a size, a
+        // digest) is proven by them, wherever they came from; one that has
+        // only the shape of its stream only by where its parts stand.
+        const bool selfproven = std::any_of(o.evidence.begin(), o.evidence.end(),
+                                            [](const Evidence& e) { return e.kind != Evidence::Kind::stream; });
         for (std::size_t i = 0; why.empty() && !selfproven && i < o.inputs.size(); ++i) {
-            const std::string& f = o.inputs[i].filename;
+            const std::string f = o.inputs[i].article.label();
             auto c = clean.find(f);
             auto r = runof.find(f);
             if (c != clean.end() && !c->second)
@@ -277,7 +277,7 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
 
     // An output proves what it read when it is proven whole and no later
     // output of the run took its name (its file is not what it wrote any
-    // more).  For every input file an output read: whether each output that
+    // more).  For every article an output read: whether each output that
     // read it proves it, and whether each output that took data lines from
     // it does.
     std::unordered_map<std::string, bool> proven, fedproven;
@@ -289,9 +289,9 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
         const OutputRecord& o = outputs[k];
         const bool proves = flaw[k].empty() && last[host::foldcase(o.name)] == k;
         for (const OutputRecord::Input& in : o.inputs) {
-            both(proven, in.filename, proves);
+            both(proven, in.article.label(), proves);
             // A failed output keeps every part of its runs, whatever it took.
-            if (in.datalines > 0 || o.failed) both(fedproven, in.filename, proves);
+            if (in.datalines > 0 || o.failed) both(fedproven, in.article.label(), proves);
         }
     }
 
@@ -301,21 +301,19 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
         const std::span<const PlannedPart> parts = runs[r];
         bool whole = !parts.empty() && runflaw[r].empty();
         for (const PlannedPart& p : parts) {
-            auto f = fedproven.find(p.filename);
+            auto f = fedproven.find(p.article.label());
             if (f != fedproven.end() && !f->second) whole = false;
         }
         for (const PlannedPart& p : parts) {
-            auto o = proven.find(p.filename);
-            if (whole && o != proven.end() && o->second && !written.count(host::foldcase(p.filename)))
-                verdict.remove.push_back(p.filename);
+            auto o = proven.find(p.article.label());
+            if (whole && o != proven.end() && o->second && !written.count(host::foldcase(p.article.file)))
+                verdict.remove.push_back(p.article.file);
             else
-                verdict.keep.push_back(p.filename);
+                verdict.keep.push_back(p.article.file);
         }
     }
     // Parts that no run size covers form no run: they stay.
-    std::size_t covered = 0;
-    for (const auto& run : runs) covered += run.size();
-    for (const PlannedPart& p : complete.subspan(covered)) verdict.keep.push_back(p.filename);
+    for (const PlannedPart& p : complete.subspan(covered)) verdict.keep.push_back(p.article.file);
     return verdict;
 }
 
@@ -384,7 +382,7 @@ void cleanup(const CleanupInput& in) {
     // Only the files that were read are listed: a part changed since (while
     // the run waited at a question, say) stays, and is named.
     Stamps stamps;
-    for (const InputRecord& r : in.read) stamps[r.filename] = r.stamp;
+    for (const InputRecord& r : in.read) stamps[r.article.file] = r.stamp;
     auto changed = [&](const std::string& n) { return changedsinceread(a, stamps, n); };
     std::vector<std::string> parts;
     parts.reserve(verdict.remove.size());

@@ -33,13 +33,10 @@ bool openoklist(Voice& v, host::Dir& dir, RunFiles& files);
 void removelater(Voice& v, host::Dir& dir);
 
 // Why an output's own record does not prove it whole, in a few words (""
-// when it does).  A yEnc output proves itself when its check proved it
-// whole; any other when it ended with its registered end line, did not
-// fail, holds no damaged data, no input file failed to open while it was
-// open, every input file read while it was open gave it at least one data
-// line, except the file of its begin line and the file in which its end
-// line was registered (either may hold nothing else), and, read from two
-// files or more, it had some data at all.
+// when it does): it failed, the run was stopped before it was finished, or
+// an item of its evidence does not hold (a yEnc output's sizes and CRCs;
+// the stream of any other: its registered end line and data lines from
+// each input file, undamaged), the item's own words saying how.
 std::string recordflaw(const OutputRecord& o);
 
 // An output was decoded completely: its record proves it (recordflaw()).

@@ -80,8 +80,12 @@ bool listrun(Run& r, const std::string& last, const std::string& secondlast) {
     // The decode order is walked within the same range, an empty entry as
     // its end marker.
     Decoding d = r.decoding();
-    const std::span<const std::string> order = r.plan.decodeorder;
-    for (const std::string& name : selectnames(order, r.bounds, ListEnd::empty).names(order)) processfile(d, name);
+    // The walk goes by the articles' file names.
+    std::vector<std::string> files;
+    files.reserve(r.plan.decodeorder.size());
+    for (const Article& a : r.plan.decodeorder) files.push_back(a.file);
+    const Selection walk = selectnames(files, r.bounds, ListEnd::empty);
+    for (std::size_t k = walk.first; k < walk.first + walk.count; ++k) processfile(d, r.plan.decodeorder[k]);
     r.walked = true;
     return true;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/output.hpp"
 #include "fakes.hpp"
 #include "printing.hpp"
 #include "recording_dir.hpp"
@@ -97,11 +98,13 @@ OutputRecord rec(std::vector<OutputRecord::Input> inputs, int endinput, OutputEn
     o.endinput = endinput;
     o.how = how;
     o.failed = failed;
+    settlestream(o);  // what its stream proves, drawn as a finished output's is
     return o;
 }
 
 OutputRecord missed(OutputRecord o) {
     o.missedinput = true;
+    settlestream(o);
     return o;
 }
 
@@ -216,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Damaged data (stray base64, a boundary that never came) keeps the
         // output's own parts, and only those.
         ProvenCase{"a_damaged_output_keeps_its_parts",
-                   {[] { auto o = rec({{"a", 1}}, 0); o.damage = "1 stray character"; return o; }(),
+                   {[] { auto o = rec({{"a", 1}}, 0);
+                        evidence::markwrong(evidence::item(o.evidence, Evidence::Kind::stream), "1 stray character");
+                        return o; }(),
                     rec({{"b", 1}}, 0, OutputEnd::endline, false, "b.bin")},
                    {{"a"}, {"b"}}, {"b"}}),
     [](const auto& info) { return std::string(info.param.what); });
@@ -261,7 +266,8 @@ TEST_P(Whole, EveryOutputWrittenIsProvenOrSaysWhy) {
         plan.runsizes.push_back(c.runs[r].size());
     }
     plan.suspects = c.suspects;
-    for (const PlannedPart& p : c.suspects) read.push_back({p.filename, std::nullopt, has(c.stray, p.filename) ? 3 : 0});
+    for (const PlannedPart& p : c.suspects)
+        read.push_back({p.article, std::nullopt, has(c.stray, p.article.file) ? 3 : 0});
     const PartsVerdict v = decideparts(plan, c.outputs, read);
     std::vector<std::string> got;
     for (const PartsVerdict::Unproven& u : v.unproven) got.push_back(c.outputs[u.output].name + ": " + u.why);
@@ -269,7 +275,7 @@ TEST_P(Whole, EveryOutputWrittenIsProvenOrSaysWhy) {
     // The deletion goes by the same rule: no part of an unproven output goes.
     for (const PartsVerdict::Unproven& u : v.unproven)
         for (const OutputRecord::Input& in : c.outputs[u.output].inputs)
-            EXPECT_EQ(std::count(v.remove.begin(), v.remove.end(), in.filename), 0) << in.filename;
+            EXPECT_EQ(std::count(v.remove.begin(), v.remove.end(), in.article.file), 0) << in.article.file;
 }
 
 OutputRecord created(OutputRecord o) {
@@ -279,7 +285,11 @@ OutputRecord created(OutputRecord o) {
 
 OutputRecord yencrec(bool verified, std::vector<OutputRecord::Input> inputs, std::string name) {
     OutputRecord o = created(rec(std::move(inputs), 0, OutputEnd::open, false, std::move(name)));
-    o.yenc = OutputRecord::Proof{verified, verified ? "" : "size 10 of 20"};
+    // As a yEnc output's check gives it: its stream, its parts' CRCs, its size.
+    o.evidence.clear();
+    for (Evidence::Kind kind : {Evidence::Kind::stream, Evidence::Kind::partcrc, Evidence::Kind::size})
+        evidence::settle(evidence::item(o.evidence, kind), true);
+    if (!verified) evidence::markwrong(evidence::item(o.evidence, Evidence::Kind::partcrc), "CRC failed in part 2");
     return o;
 }
 
@@ -295,7 +305,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {created(rec({{"a", 2}}, -1, OutputEnd::givenup, false, "one.bin")), created(rec({{"a", 1}}, 0))},
                   {{"a"}}, {"one.bin: END line not found"}},
         WholeCase{"damaged_data",
-                  {[] { auto o = created(rec({{"a", 1}}, 0)); o.damage = "1 damaged data line, 1 repaired"; return o; }()},
+                  {[] {
+                      auto o = created(rec({{"a", 1}}, 0));
+                      evidence::markwrong(evidence::item(o.evidence, Evidence::Kind::stream),
+                                          "1 damaged data line, 1 repaired");
+                      return o;
+                  }()},
                   {{"a"}}, {"out.bin: damaged data (1 damaged data line, 1 repaired)"}},
         WholeCase{"a_part_not_opened_while_it_was_open", {created(missed(rec({{"a", 2}, {"c", 2}}, 1)))},
                   {{"a", "b", "c"}}, {"out.bin: a part could not be opened"}, {"b"}},
@@ -321,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
         WholeCase{"a_yenc_output_proven_by_its_check_wherever_it_stands", {yencrec(true, {{"s.3", 0}}, "one.bin")}, {},
                   {}, {}, {}, {}, {{"s.3", "set (3/5)", 3}}},
         WholeCase{"a_yenc_output_that_failed_its_check", {yencrec(false, {{"y", 0}}, "y.bin")}, {{"y"}},
-                  {"y.bin: yEnc check failed: size 10 of 20"}},
+                  {"y.bin: CRC failed in part 2"}},
         // Written over later in the run: it was written all the same.
         WholeCase{"an_unproven_output_written_over_by_a_proven_one",
                   {created(rec({{"a", 2}}, -1, OutputEnd::givenup, false, "d.bin")),
