@@ -17,9 +17,41 @@ namespace {
 // The run's own files, which an output must not replace: the OK list and
 // its scratch file, and the log while it is kept.  Decoded data in the OK
 // list would make the clean-up delete whatever names it happened to hold.
-bool ownfile(const Decoding& d, const std::string& name) {
+bool ownname(const Decoding& d, const std::string& name) {
     const std::string l = host::lowered(name);
     return l == kOkName || l == kOkScratch || (d.logon && l == kLogName);
+}
+
+// Whether a name opens one of the run's own files or one of its input
+// files, whatever it says: another name of the same file (a hard or a
+// symbolic link, a short name, a letter case or Unicode variant that the
+// file system takes for it) is told by the file's identity.  An output
+// there would put decoded data in the OK list, or lose an input's data
+// before it is read.  (The host itself refuses the lock file.)
+bool ownfile(Decoding& d, const std::string& name) {
+    if (ownname(d, name)) return true;
+    const auto there = d.dir.stamp(name);
+    if (!there) return false;
+    for (const char* own : {kOkName, kOkScratch, kLogName}) {
+        if (own == kLogName && !d.logon) continue;
+        const auto s = d.dir.stamp(own);
+        if (s && s->sameid(*there)) return true;
+    }
+    if (!d.out.inputids) {
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> ids;
+        ids.reserve(d.inputs.size());
+        std::string previous;
+        for (const Article& a : d.inputs) {
+            if (a.file == previous) continue;  // the articles of one file
+            previous = a.file;
+            if (const auto s = d.dir.stamp(a.file)) ids.emplace_back(s->volume, s->id);
+        }
+        for (const InputRecord& r : d.out.read)
+            if (r.stamp) ids.emplace_back(r.stamp->volume, r.stamp->id);
+        std::sort(ids.begin(), ids.end());
+        d.out.inputids = std::move(ids);
+    }
+    return std::binary_search(d.out.inputids->begin(), d.out.inputids->end(), std::make_pair(there->volume, there->id));
 }
 
 // Whether an output can be made under that name as it stands.
@@ -167,7 +199,7 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
             fmt("Try %i, ReNamed it to %s......\n", {tried, outfilename}));
     }
 
-    d.out.ofp = ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
+    d.out.ofp = outfilename.empty() || ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
     OutputRecord rec;
     rec.name = outfilename;
     // Its data is passed over up to its end line.

@@ -8,7 +8,9 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ask/ask.hpp"
@@ -31,6 +33,9 @@ struct Outputs {
     yenc::Files yenc;
     // Every input file opened, as it was then.
     std::vector<InputRecord> read;
+    // The identities (volume, file) of the run's input files, taken the
+    // first time an output's name stands for an existing file, sorted.
+    std::optional<std::vector<std::pair<std::uint64_t, std::uint64_t>>> inputids;
 
     // An output is open (begun, not yet finished).
     bool isopen() const { return current.has_value(); }
@@ -60,6 +65,8 @@ struct Decoding {
     // line told when an output is finished says what the clean-up and the
     // exit status go by.  Without it nothing is told.
     std::string (*flaw)(const OutputRecord&) = nullptr;
+    // The articles the run reads: no output may be written over their files.
+    std::span<const Article> inputs = {};
 };
 
 // Starts an output named `name` (as the encoded data gives it): the 8.3

@@ -46,6 +46,7 @@ bool finalreport(Run& r) {
 bool onefilerun(Run& r, const std::string& name) {
     if (!openoklist(r.voice, r.dir, r.files)) return false;
     if (r.opt.logfile) openlogfile(r.voice, r.dir);
+    r.plan.decodeorder = {Article(name)};  // the one file the run reads
     Decoding d = r.decoding();
     processfile(d, name);
     return true;

@@ -59,7 +59,7 @@ struct Run {
     RunFiles files;                       // reports: the OK list
 
     // The parts the decode step works on.
-    Decoding decoding() { return Decoding{voice, dir, dec, out, opt.onefile, opt.logfile, &recordflaw}; }
+    Decoding decoding() { return Decoding{voice, dir, dec, out, opt.onefile, opt.logfile, &recordflaw, plan.decodeorder}; }
 };
 
 // The run sequence: command line, the chosen run, the final report and the

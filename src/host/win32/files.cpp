@@ -181,7 +181,7 @@ public:
     bool cancreate(std::string_view name) override {
         if (!creatable(name) || lowered(name) == kLockName) return false;
         auto path = place_.entry(name);
-        if (!path) return false;
+        if (!path || islock(*path)) return false;
         const Kind k = probe(*path).kind;
         return k != Kind::other;
     }
@@ -197,7 +197,7 @@ public:
     std::unique_ptr<OutFile> create(std::string_view name, FileKind kind) override {
         if (!creatable(name) || lowered(name) == kLockName) return nullptr;
         auto path = place_.entry(name);
-        if (!path) return nullptr;
+        if (!path || islock(*path)) return nullptr;
         HANDLE h = create_write(*path);
         if (h == INVALID_HANDLE_VALUE) return nullptr;
         written_.push_back(*path);
@@ -278,6 +278,17 @@ public:
     std::vector<DirEntry> list() override { return entries(place_.entry_dir()); }
 
 private:
+    // Whether the path opens the lock file this Dir holds (its short name,
+    // say).
+    bool islock(const std::wstring& path) const {
+        if (lock_ == INVALID_HANDLE_VALUE) return false;
+        const auto mine = facts(lock_);
+        const auto there = regular_info(path);
+        return mine && there && mine->info.dwVolumeSerialNumber == there->info.dwVolumeSerialNumber &&
+               mine->info.nFileIndexHigh == there->info.nFileIndexHigh &&
+               mine->info.nFileIndexLow == there->info.nFileIndexLow;
+    }
+
     // Whether the open handle is the file that the path names now.
     static bool holds(HANDLE h, const std::wstring& path) {
         BY_HANDLE_FILE_INFORMATION mine{};
