@@ -23,7 +23,7 @@ printf 'nrhard.lnk\ncsoft.lnk\nky' | z 'p?'; files; same soft_.lnk pic
 row "a begin line naming a symbolic link to the log, /l: refused, the log whole"
 fresh; ln -s zorv.log notes.txt
 { printf 'begin 644 notes.txt\n'; data b45; printf '`\nend\n'; } | art n.1 'notes.txt (1/1)'
-printf 'nkn' | z /l '*'; files; same notes_.txt b45; tail -n 4 zorv.log
+printf 'nkn' | z /l '*'; files; same notes_.txt b45; astext zorv.log | tail -n 4
 
 row "typed at the overwrite question: the OK list and its scratch file in capitals, each refused"
 fresh; three p; echo "an old picture" > pic.gif
