@@ -159,7 +159,7 @@ void settlestream(OutputRecord& o) {
     }
     if (why.empty() && o.inputs.size() >= 2 && lines == 0) why = "no data lines";
     evidence::settle(e, why.empty());
-    if (!e.wrong()) e.words = why;
+    if (!why.empty()) evidence::markunproven(e, why);
 }
 
 void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
@@ -224,6 +224,10 @@ void damaged(Decoding& d, const std::string& what) {
     if (d.out.current) evidence::markwrong(evidence::item(d.out.current->evidence, Evidence::Kind::stream), what);
 }
 
+void unproven(Decoding& d, const std::string& why) {
+    if (d.out.current) evidence::markunproven(evidence::item(d.out.current->evidence, Evidence::Kind::stream), why);
+}
+
 void writebytes(Decoding& d, const unsigned char* data, std::size_t n) {
     if (n > 0 && d.out.ofp && !d.out.ofp->failed() && !d.out.ofp->write(data, n)) writefailed(d);
 }
@@ -246,6 +250,15 @@ void closeoutput(Decoding& d) {
 
 void finishoutput(Decoding& d, OutputEnd how) {
     Voice& v = d.voice;
+    // A line that only began with "end" and no data of the output after it:
+    // the output ends there.  The input files read since then gave it
+    // nothing, and are not its inputs.
+    if (d.dec.falseend && d.out.current && (how == OutputEnd::endline || how == OutputEnd::open)) {
+        std::vector<OutputRecord::Input>& in = d.out.current->inputs;
+        while (static_cast<int>(in.size()) > d.dec.falseendinput + 1 && in.back().datalines == 0) in.pop_back();
+        how = OutputEnd::endline;
+    }
+    d.dec.falseend = false;
     closeoutput(d);
     d.dec.damage.clear();
     if (d.out.current && d.out.owner == &kUuEncoding) {
@@ -267,14 +280,22 @@ void finishoutput(Decoding& d, OutputEnd how) {
         d.out.current->how = how;
         settlestream(*d.out.current);
     }
+    // Damaged data is told right after the output's name, once: what its
+    // stream showed, and a digest that does not match.
+    std::string wrong;
+    for (Evidence::Kind k : {Evidence::Kind::stream, Evidence::Kind::digest}) {
+        const Evidence* e = d.out.current ? evidence::find(d.out.current->evidence, k) : nullptr;
+        if (e && e->wrong()) wrong += (wrong.empty() ? "" : ", ") + e->words;
+    }
     // Why its record does not prove it whole, told once it is named and
-    // its end reported (before the progress line of a file read on); damaged
-    // data has a line of its own below.
+    // its end reported (before the progress line of a file read on), when
+    // no line of damaged data (below) tells it.
     const auto tellflaw = [&] {
-        if (failed || !d.out.current || !d.flaw) return;
-        if (evidence::wrong(d.out.current->evidence, Evidence::Kind::stream)) return;
+        if (failed || !d.out.current || !d.flaw || !wrong.empty()) return;
         const std::string why = d.flaw(*d.out.current);
-        if (!why.empty()) say(v, fmt("Not Proven Whole => %s: %s\n", {d.out.outfilename, why}));
+        if (why.empty()) return;
+        say(v, fmt("Not Proven Whole => %s: %s\n", {d.out.outfilename, why}));
+        d.out.current->told = true;
     };
     switch (how) {
     case OutputEnd::endline:
@@ -299,10 +320,10 @@ void finishoutput(Decoding& d, OutputEnd how) {
     case OutputEnd::stopped:
         break;
     }
-    // Damaged data is told right after the output's name, once.
-    const Evidence* stream = d.out.current ? evidence::find(d.out.current->evidence, Evidence::Kind::stream) : nullptr;
-    if (stream && stream->wrong() && !failed && how != OutputEnd::stopped)
-        say(v, fmt("Damaged Data (%s) => %s\n", {stream->words, d.out.outfilename}));
+    if (!wrong.empty() && !failed && how != OutputEnd::stopped) {
+        say(v, fmt("Damaged Data (%s) => %s\n", {wrong, d.out.outfilename}));
+        d.out.current->told = true;
+    }
     if (d.out.current) {
         d.out.finished.push_back(std::move(*d.out.current));
         d.out.current.reset();
@@ -373,6 +394,7 @@ void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
             say(v, fmt("yEnc Check Passed => %s\n", {f.outfilename}));
         else
             say(v, fmt("yEnc Check Failed => %s: %s\n", {f.outfilename, yenc::describe(verdict)}));
+        f.rec.told = !verdict.verified;
     }
     f.rec.how = how;
     d.out.finished.push_back(std::move(f.rec));

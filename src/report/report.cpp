@@ -198,11 +198,18 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
         written.insert(l);
         if (outputs[k].failed) verdict.failed.push_back(outputs[k].name);
     }
-    // The articles read, and whether some of their data went nowhere.
-    std::unordered_map<std::string, bool> clean;
+    // The articles read, and what of their data went nowhere ("" when
+    // nothing did): data lines no output took, a begin line no output read.
+    std::unordered_map<std::string, std::string> clean;
     for (const InputRecord& r : read) {
-        auto [it, fresh] = clean.emplace(r.article.label(), r.straylines == 0);
-        if (!fresh) it->second = it->second && r.straylines == 0;
+        const std::string label = r.article.label();
+        std::string why;
+        if (r.straylines > 0)
+            why = "stray data lines in " + label;
+        else if (r.unreadbegins > 0)
+            why = "a begin line that no output read in " + label;
+        auto [it, fresh] = clean.emplace(label, why);
+        if (it->second.empty()) it->second = why;
     }
     // The articles some output read.
     std::unordered_set<std::string> readby;
@@ -232,8 +239,8 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
             auto c = clean.find(label);
             if (c == clean.end())
                 why = "a part of its posting could not be opened: " + label;
-            else if (!c->second)
-                why = "stray data lines in " + label;
+            else if (!c->second.empty())
+                why = c->second;
             else if (partless(p.subject) != subject)
                 why = "parts of differing subjects joined";
             // A part read while no output was open, and that started none,
@@ -264,8 +271,8 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
             const std::string f = o.inputs[i].article.label();
             auto c = clean.find(f);
             auto r = runof.find(f);
-            if (c != clean.end() && !c->second)
-                why = "stray data lines in " + f;
+            if (c != clean.end() && !c->second.empty())
+                why = c->second;
             else if (broken.count(f))
                 why = "a part of an incomplete posting: " + f;
             else if (r != runof.end() && !runflaw[r->second].empty())
