@@ -179,8 +179,12 @@ files; rawshow zorv_ok.log
 row "/r with an OK list naming Hidden and System files (a list from another build): they stay, the other part goes"
 fresh
 echo one > a.01; echo hidden > h.01; echo system > s.01
-"$(dirname "$E2E_LIB")/../wine/run.sh" attrib +h h.01 >/dev/null
-"$(dirname "$E2E_LIB")/../wine/run.sh" attrib +s s.01 >/dev/null
+# attrib +X NAME, tried again until attrib shows it (a wine program may lose
+# its server under load).
+setattr() { local w; w="$(dirname "$E2E_LIB")/../wine/run.sh"
+  for _ in 1 2 3 4 5; do "$w" attrib "+$1" "$2" >/dev/null; "$w" attrib "$2" | grep -qE "^[ARSHI ]*$1" && return; done
+  echo "attrib +$1 $2 did not take"; }
+setattr H h.01; setattr S s.01
 printf 'h.01\ns.01\na.01\n' > zorv_ok.log
 z /r
 files
