@@ -168,8 +168,10 @@ std::string recordflaw(const OutputRecord& o) {
     // What its bytes prove is in its evidence, whatever decoded it: the
     // first item that does not hold says why.
     if (o.evidence.empty()) return "nothing proves it";
+    // A check that decides alone (a recovery set's) leaves the others out.
+    const bool only = evidence::decided(o.evidence);
     for (const Evidence& e : o.evidence) {
-        if (e.holds()) continue;
+        if ((only && !e.decisive) || e.holds()) continue;
         if (e.kind == Evidence::Kind::stream && e.wrong()) return "damaged data (" + e.words + ")";
         if (!e.words.empty()) return e.words;
         switch (e.kind) {
@@ -178,6 +180,7 @@ std::string recordflaw(const OutputRecord& o) {
         case Evidence::Kind::wholecrc: return "the file's CRC not checked";
         case Evidence::Kind::size: return "its size not reached";
         case Evidence::Kind::digest: return "its digest not checked";
+        case Evidence::Kind::par2: return "its recovery set does not prove it";
         }
     }
     return {};
