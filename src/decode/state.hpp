@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "article/article.hpp"
+#include "article/reader.hpp"
 #include "decode/base64/base64.hpp"
 #include "decode/damage.hpp"
 #include "decode/mime/body.hpp"
@@ -62,6 +63,11 @@ struct Decoder {
 
     std::unique_ptr<host::InFile> ifp;  // the current input file
     Article input;                      // the article it is read for
+    // The file of several articles read last, kept open for its next
+    // article; and the files that changed after their articles were found
+    // (said once each).
+    std::shared_ptr<ArticleSource> source;
+    std::vector<std::string> changedfiles;
     bool opened = false;                // some input file could be opened
     std::unique_ptr<char[]> inline_;    // the current line, its line feed included
     int length = 0;                     // characters of the line before its line feed

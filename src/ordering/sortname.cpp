@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 
+#include "article/reader.hpp"
 #include "fileset/fileset.hpp"
 #include "ordering/exchange.hpp"
 #include "ordering/ordering.hpp"
@@ -123,13 +124,31 @@ Plan sortname(const OrderingInput& in) {
     plan.found = range.found;
     std::vector<std::unique_ptr<node>> nodes;
     Ordering ord;
-    auto scan = [&](const std::string& name) {
+    auto add = [&](const Article& a) {
         nodes.push_back(std::make_unique<node>());
         node* nd = nodes.back().get();
         ord.subject_node.push_back(nd);
-        nd->filename = name;
-        nd->article = Article(name);
-        scanheader(*nd, in.dir.open_text(name).get());
+        nd->filename = a.label();
+        nd->article = a;
+        return nd;
+    };
+    // A file that begins with "From " may be an mbox: each of its articles
+    // is scanned as a file is, from its first bytes.  Any other file is
+    // one article.
+    auto scan = [&](const std::string& name) {
+        auto file = in.dir.open_text(name);
+        if (file) {
+            const auto first = file->ahead();
+            if (first.size() >= 5 && std::memcmp(first.data(), "From ", 5) == 0) {
+                std::vector<FoundArticle> found = splitfile(*file, name);
+                if (!found.empty()) {
+                    for (FoundArticle& f : found) scanheader(*add(f.article), textfile(std::move(f.head)).get());
+                    return;
+                }
+                file = in.dir.open_text(name);
+            }
+        }
+        scanheader(*add(Article(name)), file.get());
     };
     // A name handed on together with the end of the walk is taken only
     // when it is the upper bound itself.

@@ -169,7 +169,12 @@ void readjoined(Decoding& d, const std::vector<std::string>& files) {
         return in;
     };
     for (const std::string& f : files) {
-        sub.ifp = d.dir.open_text(article(f).file);
+        const Article a = article(f);
+        if (a.whole()) {
+            sub.ifp = d.dir.open_text(a.file);
+        } else if (auto in = d.dir.open_text(a.file)) {
+            sub.ifp = openarticle(std::make_shared<ArticleSource>(ArticleSource{std::move(in), a.file, 0}), a);
+        }
         if (!sub.ifp) {
             say(d.voice, fmt("Could not Open %s\r", {f}), fmt("Could not Open %s\n", {f}));
             if (open) damaged(d, "a fragment could not be read");

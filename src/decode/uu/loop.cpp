@@ -1,6 +1,7 @@
 // The decode loop: every line of an input file is taken as data, as a
 // terminator, or held; output files are written in blocks, closed at their
 // end line, and carried on into the next input file when it is not reached.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -247,13 +248,44 @@ void uupassed(Decoding& d) {
 
 const Encoding kUuEncoding{"uu", uuclaims, startoutput, process, uupassed};
 
+namespace {
+
+// Opens one of a file's several articles: the file read last goes on when
+// the article lies ahead in it.  Null when the file cannot be opened, or
+// is no longer the file whose articles were found (`changed`; said once
+// for the file).
+std::unique_ptr<host::InFile> openpart(Decoding& d, const Article& article, bool& changed) {
+    Decoder& dec = d.dec;
+    std::shared_ptr<ArticleSource>& src = dec.source;
+    if (!src || src->file != article.file || src->pos > article.offset) {
+        src.reset();
+        auto in = d.dir.open_text(article.file);
+        if (!in) return nullptr;
+        src = std::make_shared<ArticleSource>(ArticleSource{std::move(in), article.file, 0});
+    }
+    const auto now = src->in->stamp();
+    if (!article.stamp || !now || !article.stamp->same(*now)) {
+        if (std::find(dec.changedfiles.begin(), dec.changedfiles.end(), article.file) == dec.changedfiles.end()) {
+            dec.changedfiles.push_back(article.file);
+            say(d.voice, fmt("Changed While Read, its Articles Not Proven => %s\n", {article.file}));
+        }
+        src.reset();
+        changed = true;
+        return nullptr;
+    }
+    return openarticle(src, article);
+}
+
+}  // namespace
+
 void processfile(Decoding& d, const Article& article) {
     d.dec.ifp.reset();
     d.dec.input = article;
     const std::string name = article.label();
-    d.dec.ifp = d.dir.open_text(article.file);
+    bool changed = false;
+    d.dec.ifp = article.whole() ? d.dir.open_text(article.file) : openpart(d, article, changed);
     if (!d.dec.ifp) {
-        say(d.voice, fmt("Could not Open %s\r", {name}), fmt("Could not Open %s\n", {name}));
+        if (!changed) say(d.voice, fmt("Could not Open %s\r", {name}), fmt("Could not Open %s\n", {name}));
         // An output carried across it lacks that file's data.
         if (d.out.current) d.out.current->missedinput = true;
         return;
