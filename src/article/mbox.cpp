@@ -103,10 +103,7 @@ void Splitter::finish() {
         linebuf_.clear();
     }
     if (target_) resolve(*target_ == at_);
-    for (Open& o : open_) {
-        o.found.length = at_ - o.found.offset;
-        done_.push_back(std::move(o.found));
-    }
+    for (Open& o : open_) close(o.found, at_ - o.found.offset);
     open_.clear();
 }
 
@@ -116,6 +113,13 @@ std::vector<Splitter::Found> Splitter::take() {
     return out;
 }
 
+void Splitter::close(Found& f, std::uint64_t length) {
+    // Its head took the bytes of the line that began the next one too.
+    f.length = length;
+    if (f.head.size() > length) f.head.resize(static_cast<std::size_t>(length));
+    done_.push_back(std::move(f));
+}
+
 void Splitter::begin(std::uint64_t offset, bool pending) {
     open_.push_back({Found{offset, 0, linebuf_}, pending});
     if (pending) return;
@@ -123,8 +127,7 @@ void Splitter::begin(std::uint64_t offset, bool pending) {
     length_.reset();
     // The articles before this one are whole now.
     while (open_.size() >= 2 && !open_[0].pending && !open_[1].pending) {
-        open_[0].found.length = open_[1].found.offset - open_[0].found.offset;
-        done_.push_back(std::move(open_[0].found));
+        close(open_[0].found, open_[1].found.offset - open_[0].found.offset);
         open_.erase(open_.begin());
     }
 }
@@ -146,8 +149,7 @@ void Splitter::resolve(bool honoured) {
     gap_ = false;
     pendings_ = 0;
     while (open_.size() >= 2) {
-        open_[0].found.length = open_[1].found.offset - open_[0].found.offset;
-        done_.push_back(std::move(open_[0].found));
+        close(open_[0].found, open_[1].found.offset - open_[0].found.offset);
         open_.erase(open_.begin());
     }
 }

@@ -75,6 +75,7 @@ private:
     };
     void line(std::uint64_t start, std::string_view text, std::uint64_t length);
     void begin(std::uint64_t offset, bool pending);
+    void close(Found& f, std::uint64_t length);
     void resolve(bool honoured);
 
     std::uint64_t at_ = 0;         // bytes fed

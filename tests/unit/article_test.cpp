@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+
 #include "article/mbox.hpp"
 #include "article/reader.hpp"
+#include "decode/decode.hpp"
+#include "fakes.hpp"
 #include "printing.hpp"
 #include "report/report.hpp"
 
@@ -194,6 +198,29 @@ TEST(SeveralArticles, TheMboxIsNamedOnceAndNeverDeletedThePlainPartGoes) {
     EXPECT_TRUE(v.remove.empty());
     EXPECT_EQ(v.keep, std::vector<std::string>{"p3"});
     EXPECT_EQ(v.several, std::vector<std::string>{"all.mbox"});
+}
+
+// An mbox that grows between its articles (new mail): the articles read
+// after it changed are not read at all, with one line for the file.
+TEST(SeveralArticles, AFileThatChangedAfterItsArticlesWereFoundIsNotReadOn) {
+    test::TestRun t;
+    t.scratch.put("all.mbox", msg("pic (1/3)", "begin 644 pic.bin\n#86)C\n\n") + msg("pic (2/3)", "x\n\n") +
+                                  msg("pic (3/3)", "`\nend\n"));
+    auto found = splitfile(*t.dir.open_text("all.mbox"), "all.mbox");
+    ASSERT_EQ(found.size(), 3u);
+    Decoding d = t.run.decoding();
+    processfile(d, found[0].article);
+    std::ofstream(t.scratch.path / "all.mbox", std::ios::app) << msg("new", "mail\n");
+    processfile(d, found[1].article);
+    processfile(d, found[2].article);
+    EXPECT_EQ(t.run.out.read.size(), 1u);
+    const std::string line = "Changed While Read, its Articles Not Proven => all.mbox\n";
+    const std::size_t at = t.con.out.find(line);
+    ASSERT_NE(at, std::string::npos) << t.con.out;
+    EXPECT_EQ(t.con.out.find(line, at + 1), std::string::npos) << "said once";
+    EXPECT_EQ(t.con.out.find("all.mbox:2"), std::string::npos) << t.con.out;
+    ASSERT_TRUE(t.run.out.current);
+    EXPECT_TRUE(t.run.out.current->missedinput);
 }
 
 }  // namespace
