@@ -11,6 +11,7 @@
 #include "article/reader.hpp"
 #include "decode/base64/base64.hpp"
 #include "decode/damage.hpp"
+#include "decode/evidence.hpp"
 #include "decode/mime/body.hpp"
 #include "decode/mime/partials.hpp"
 #include "decode/mime/reader.hpp"
@@ -112,9 +113,10 @@ struct OutputRecord {
     std::vector<Input> inputs;   // in the order read; the begin line's file first
     int endinput = -1;           // the input in which its end line was registered (-1: none)
     bool failed = false;         // it could not be created or written: its data is passed over
-    // What was found wrong with its data, in a few words ("" when nothing):
-    // an output with damaged data is never called complete.
-    std::string damage;
+    // What its bytes prove (decode/evidence.hpp): the one thing that says
+    // whether it is whole.  Damage found in its data, told in a few words,
+    // is its stream item shown wrong.
+    EvidenceList evidence;
     // The damaged data lines of a uu or xx output (decode/damage.hpp),
     // which its damage tells in words.
     int damagedlines = 0;        // damaged data lines that went into it, or were passed over
@@ -123,13 +125,6 @@ struct OutputRecord {
     std::optional<OutputEnd> how;  // set once it is finished
     bool created = false;        // its file was made (it replaced whatever stood at its name)
     bool missedinput = false;    // an input file could not be opened while it was open
-    // A yEnc output: whether its sizes and CRCs prove it whole, and what
-    // is wrong when they do not.
-    struct Proof {
-        bool verified = false;
-        std::string wrong;
-    };
-    std::optional<Proof> yenc;
 };
 
 // One article the decode step opened, in the order opened.

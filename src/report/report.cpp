@@ -163,16 +163,8 @@ bool openoklist(Voice& v, host::Dir& dir, RunFiles& files) {
 }
 
 bool decodedcompletely(const OutputRecord& o) {
-    // A yEnc output proves itself: every byte from a part whose length and
-    // CRC are right, its size, and its whole CRC when given.
-    if (o.yenc) return !o.failed && o.yenc->verified && o.how && *o.how != OutputEnd::stopped;
-    if (o.failed || o.how != OutputEnd::endline || o.missedinput || !o.damage.empty()) return false;
-    int lines = 0;
-    for (std::size_t k = 0; k < o.inputs.size(); ++k) {
-        lines += o.inputs[k].datalines;
-        if (k > 0 && o.inputs[k].datalines == 0 && static_cast<int>(k) != o.endinput) return false;
-    }
-    return o.inputs.size() < 2 || lines > 0;
+    // What its bytes prove is in its evidence, whatever decoded it.
+    return !o.failed && o.how && *o.how != OutputEnd::stopped && evidence::proves(o.evidence);
 }
 
 PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs,

@@ -191,11 +191,9 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
     }
     r.voice.con.flush();
     if (r.out.anyfailed() || r.voice.filefailed) return 3;
-    // An output with damaged data, or a yEnc output whose sizes or CRCs do
-    // not prove it whole.
-    if (r.out.anydamaged()) return 4;
-    for (const OutputRecord& o : r.out.finished)
-        if (o.yenc && !o.yenc->verified) return 4;
+    // An output that its evidence shows wrong: damaged data, or a yEnc
+    // output whose sizes or CRCs do not prove it whole.
+    if (r.out.anywrong()) return 4;
     return 0;
 }
 
