@@ -12,6 +12,7 @@
 #include "article/mbox.hpp"
 #include "article/reader.hpp"
 #include "decode/decode.hpp"
+#include "decode/output.hpp"
 #include "fakes.hpp"
 #include "printing.hpp"
 #include "report/report.hpp"
@@ -188,12 +189,14 @@ TEST(SeveralArticles, TheMboxIsNamedOnceAndNeverDeletedThePlainPartGoes) {
     o.inputs = {{m1, 5}, {m2, 5}, {Article("p3"), 2}};
     o.endinput = 2;
     o.how = OutputEnd::endline;
+    settlestream(o);
     PartsVerdict v = decideparts(plan, {o}, read);
     EXPECT_EQ(v.remove, std::vector<std::string>{"p3"});
     EXPECT_TRUE(v.keep.empty());
     EXPECT_EQ(v.several, std::vector<std::string>{"all.mbox"});
     // The mbox's second article gave the output nothing: the plain part stays too.
     o.inputs[1].datalines = 0;
+    settlestream(o);
     v = decideparts(plan, {o}, read);
     EXPECT_TRUE(v.remove.empty());
     EXPECT_EQ(v.keep, std::vector<std::string>{"p3"});
