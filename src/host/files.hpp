@@ -202,7 +202,9 @@ enum class Removal {
 
 struct DirEntry {
     std::string name;
-    bool regular = false;  // a regular file, after following a symbolic link
+    bool regular = false;    // a regular file, after following a symbolic link
+    bool directory = false;  // a directory itself (a symbolic link to one is not;
+                             // on Windows no reparse point is)
 };
 
 // One directory of the host.  Tests and fuzzing wrap a real one to watch
@@ -310,7 +312,29 @@ public:
     // hidden and system files too, as Windows' own listings leave them
     // out).
     virtual std::vector<DirEntry> list() = 0;
+
+    // The subdirectory of that bare name, exactly as written, opened
+    // itself: never through a symbolic link (POSIX) or a reparse point
+    // (Windows), whatever stands there.  Null when there is no such
+    // directory.  A host that has none gives none.
+    virtual std::unique_ptr<Dir> subdir(std::string_view name) {
+        (void)name;
+        return nullptr;
+    }
 };
+
+// A directory with its subdirectories: a name may also be a relative path
+// of plain components ("news/comp/12345": no empty component, no "." or
+// "..", no leading "/"), each directory of it opened from `root` down by
+// subdir(), so that no link is ever followed on the way; its last
+// component is a name of that directory as Dir takes names.  A name that
+// is not such a path, or whose directories cannot be opened so, stands for
+// nothing.  Bare names go to `root` as they are; only bare names can be
+// created or renamed.
+std::unique_ptr<Dir> treedir(Dir& root);
+
+// Whether a name is a relative path of plain components (a bare name is one).
+bool plainpath(std::string_view name);
 
 // A directory of the host by its path (tests and fuzzing run in scratch
 // directories).  One that cannot be opened still gives a Dir, on which

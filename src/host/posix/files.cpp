@@ -131,9 +131,13 @@ std::vector<DirEntry> read_entries(int dirfd, bool kinds = true) {
         // entry of unknown type) is followed.
         if (kinds && e->d_type == DT_REG) {
             entry.regular = true;
+        } else if (kinds && e->d_type == DT_DIR) {
+            entry.directory = true;
         } else if (kinds && (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN)) {
             struct stat st {};
             entry.regular = ::fstatat(dirfd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+            if (e->d_type == DT_UNKNOWN)
+                entry.directory = ::fstatat(dirfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
         }
         out.push_back(std::move(entry));
     }
@@ -345,6 +349,13 @@ public:
     bool lock() override;
     bool sync() override;
     std::vector<DirEntry> list() override { return read_entries(fd_); }
+    std::unique_ptr<Dir> subdir(std::string_view name) override {
+        if (!bare(name)) return nullptr;
+        // O_NOFOLLOW: a symbolic link standing at the name is not opened.
+        const int fd = ::openat(fd_, std::string(name).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        return std::make_unique<PosixDir>(fd);
+    }
 
 private:
     // The entry that a name stands for: the exact name when it exists,

@@ -273,6 +273,19 @@ public:
 
     std::vector<DirEntry> list() override { return entries(place_.entry_dir()); }
 
+    // A directory itself: a reparse point (a junction, a symbolic link)
+    // standing at the name is refused.
+    std::unique_ptr<Dir> subdir(std::string_view name) override {
+        if (!bare(name)) return nullptr;
+        auto path = place_.entry(name);
+        if (!path) return nullptr;
+        const DWORD attrs = GetFileAttributesW(path->c_str());
+        if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY) ||
+            (attrs & FILE_ATTRIBUTE_REPARSE_POINT))
+            return nullptr;
+        return std::make_unique<Win32Dir>(*path);
+    }
+
 private:
     // Whether the open handle is the file that the path names now.
     static bool holds(HANDLE h, const std::wstring& path) {
@@ -286,7 +299,7 @@ private:
     static std::vector<DirEntry> entries(const std::wstring& dir) {
         std::vector<DirEntry> out;
         if (dir.empty()) return out;
-        for (Listed& e : win32::list(dir)) out.push_back(DirEntry{std::move(e.name), e.regular});
+        for (Listed& e : win32::list(dir)) out.push_back(DirEntry{std::move(e.name), e.regular, e.directory});
         return out;
     }
 

@@ -1,0 +1,109 @@
+// A directory with its subdirectories (files.hpp, treedir): every name that
+// holds a path is looked up from the root down, one directory at a time,
+// none of them through a link.
+#include <map>
+
+#include "host/files.hpp"
+
+namespace zorv::host {
+
+bool plainpath(std::string_view name) {
+    if (name.empty()) return false;
+    for (;;) {
+        const std::size_t slash = name.find('/');
+        if (!bare(name.substr(0, slash))) return false;
+        if (slash == std::string_view::npos) return true;
+        name.remove_prefix(slash + 1);
+    }
+}
+
+namespace {
+
+class TreeDir final : public Dir {
+public:
+    explicit TreeDir(Dir& root) : root_(root) {}
+
+    std::unique_ptr<InFile> open_text(std::string_view name) override {
+        std::string_view leaf;
+        Dir* d = where(name, leaf);
+        return d ? d->open_text(leaf) : nullptr;
+    }
+    void readahead(std::vector<std::string> names) override {
+        // Only the root's own files are read ahead.
+        std::vector<std::string> bare;
+        for (std::string& n : names)
+            if (n.find('/') == std::string::npos) bare.push_back(std::move(n));
+        root_.readahead(std::move(bare));
+    }
+    bool exists(std::string_view name) override {
+        std::string_view leaf;
+        Dir* d = where(name, leaf);
+        return d && d->exists(leaf);
+    }
+    bool cancreate(std::string_view name) override { return root_.cancreate(name); }
+    std::optional<FileStamp> stamp(std::string_view name) override {
+        std::string_view leaf;
+        Dir* d = where(name, leaf);
+        return d ? d->stamp(leaf) : std::nullopt;
+    }
+    std::unique_ptr<OutFile> create(std::string_view name, FileKind kind) override { return root_.create(name, kind); }
+    Removal remove_regular(std::string_view name) override {
+        std::string_view leaf;
+        Dir* d = where(name, leaf);
+        return d ? d->remove_regular(leaf) : Removal::missing;
+    }
+    Removal remove(std::string_view name) override { return root_.remove(name); }
+    bool rename_over(std::string_view from, std::string_view to) override { return root_.rename_over(from, to); }
+    bool lock() override { return root_.lock(); }
+    bool sync() override { return root_.sync(); }
+    std::vector<DirEntry> list() override { return root_.list(); }
+    std::unique_ptr<Dir> subdir(std::string_view name) override { return root_.subdir(name); }
+
+private:
+    // The directory that holds the last component of `name` (given in
+    // `leaf`); null when the name is no plain path or a directory of it
+    // cannot be opened.
+    Dir* where(std::string_view name, std::string_view& leaf) {
+        const std::size_t slash = name.rfind('/');
+        if (slash == std::string_view::npos) {
+            leaf = name;
+            return &root_;
+        }
+        if (!plainpath(name)) return nullptr;
+        leaf = name.substr(slash + 1);
+        const std::string path(name.substr(0, slash));
+        if (auto it = open_.find(path); it != open_.end()) return it->second.get();
+        // A few directories are kept open; beyond them all are let go (and
+        // opened again from the root when needed).
+        if (open_.size() >= kKeep) open_.clear();
+        Dir* d = &root_;
+        std::unique_ptr<Dir> made;
+        std::string_view rest = path;
+        std::string at;
+        for (;;) {
+            const std::size_t s = rest.find('/');
+            const std::string_view part = rest.substr(0, s);
+            at += (at.empty() ? "" : "/") + std::string(part);
+            if (auto it = open_.find(at); it != open_.end()) {
+                d = it->second.get();
+            } else {
+                made = d->subdir(part);
+                if (!made) return nullptr;
+                d = made.get();
+                open_[at] = std::move(made);
+            }
+            if (s == std::string_view::npos) return d;
+            rest.remove_prefix(s + 1);
+        }
+    }
+
+    static constexpr std::size_t kKeep = 64;
+    Dir& root_;
+    std::map<std::string, std::unique_ptr<Dir>> open_;
+};
+
+}  // namespace
+
+std::unique_ptr<Dir> treedir(Dir& root) { return std::make_unique<TreeDir>(root); }
+
+}  // namespace zorv::host
