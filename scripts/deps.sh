@@ -4,7 +4,7 @@
 set -u
 # dpkg-dev (dpkg-shlibdeps), groff-base and binutils (readelf) serve the
 # package and its check.
-need=(cmake g++ make libgtest-dev libhwy-dev sharutils uudeview mpack python3 perl dpkg-dev groff-base binutils strace)
+need=(cmake g++ make libgtest-dev libhwy-dev libarchive-dev sharutils uudeview mpack python3 perl dpkg-dev groff-base binutils strace)
 # The terminal emulator that draws the screen for the pseudo-terminal cases.
 need+=(python3-pyte)
 # The benchmark (bench/run.sh) and its smoke pass in .ci/run.

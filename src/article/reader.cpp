@@ -86,6 +86,22 @@ private:
     std::string out_;
 };
 
+class HeldIn final : public host::InFile {
+public:
+    explicit HeldIn(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
+
+protected:
+    std::span<const unsigned char> rawblock() override {
+        if (given_) return {};
+        given_ = true;
+        return {reinterpret_cast<const unsigned char*>(bytes_->data()), bytes_->size()};
+    }
+
+private:
+    std::shared_ptr<const std::string> bytes_;
+    bool given_ = false;
+};
+
 class TextIn final : public host::InFile {
 public:
     explicit TextIn(std::string bytes) : bytes_(std::move(bytes)) {}
@@ -107,6 +123,13 @@ private:
 std::unique_ptr<host::InFile> openarticle(std::shared_ptr<ArticleSource> source, const Article& article) {
     if (!source || !source->in || source->pos > article.offset) return nullptr;
     return std::make_unique<ArticleIn>(std::move(source), article);
+}
+
+std::unique_ptr<host::InFile> openheld(const Article& article) {
+    if (!article.content) return nullptr;
+    return openarticle(
+        std::make_shared<ArticleSource>(ArticleSource{std::make_unique<HeldIn>(article.content), article.file, 0}),
+        article);
 }
 
 std::unique_ptr<host::InFile> textfile(std::string bytes) { return std::make_unique<TextIn>(std::move(bytes)); }

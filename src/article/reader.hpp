@@ -26,6 +26,9 @@ struct ArticleSource {
 // ">".  Null when the source has read past the article's start.
 std::unique_ptr<host::InFile> openarticle(std::shared_ptr<ArticleSource> source, const Article& article);
 
+// An article whose bytes are held in memory (`content`), read as a file.
+std::unique_ptr<host::InFile> openheld(const Article& article);
+
 // Text in memory read as a file.
 std::unique_ptr<host::InFile> textfile(std::string bytes);
 

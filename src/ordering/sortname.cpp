@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 
+#include "article/archive.hpp"
 #include "article/reader.hpp"
 #include "fileset/fileset.hpp"
 #include "ordering/exchange.hpp"
@@ -137,6 +138,19 @@ Plan sortname(const OrderingInput& in) {
     // one article.
     auto scan = [&](const std::string& name) {
         auto file = in.dir.open_text(name);
+        if (file && archivebytes(file->ahead())) {
+            // A tar or zip file (or a compressed one) is read once, here,
+            // as the articles of its members; one that cannot be read is
+            // no article at all, and stays.
+            const auto st = file->stamp();
+            ArchiveRead got = readarchive(*file, name, st ? st->size : 0);
+            if (!got.refused.empty()) {
+                say(v, fmt("Archive not Read (%s), Kept => %s\n", {got.refused, name}));
+                return;
+            }
+            for (FoundArticle& f : got.articles) scanheader(*add(f.article), textfile(std::move(f.head)).get());
+            return;
+        }
         if (file) {
             const auto first = file->ahead();
             if (first.size() >= 5 && std::memcmp(first.data(), "From ", 5) == 0) {

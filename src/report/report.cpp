@@ -297,7 +297,7 @@ void cleanup(const CleanupInput& in) {
     // Only parts whose every output was decoded completely may go.
     if (!verdict.keep.empty() || !verdict.several.empty()) {
         Message text("\n");
-        for (const std::string& n : verdict.several) text += fmt("Kept, Holds Several Articles => %s\n", {n});
+        for (const std::string& n : verdict.several) text += fmt("Kept, mbox or Archive File => %s\n", {n});
         for (const std::string& n : verdict.keep) text += fmt("Kept, Not Fully DeCoded => %s\n", {n});
         tell(a.v, text);
     }

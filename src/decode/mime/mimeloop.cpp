@@ -172,6 +172,8 @@ void readjoined(Decoding& d, const std::vector<std::string>& files) {
         const Article a = article(f);
         if (a.whole()) {
             sub.ifp = d.dir.open_text(a.file);
+        } else if (a.content) {
+            sub.ifp = openheld(a);
         } else if (auto in = d.dir.open_text(a.file)) {
             sub.ifp = openarticle(std::make_shared<ArticleSource>(ArticleSource{std::move(in), a.file, 0}), a);
         }

@@ -283,7 +283,9 @@ void processfile(Decoding& d, const Article& article) {
     d.dec.input = article;
     const std::string name = article.label();
     bool changed = false;
-    d.dec.ifp = article.whole() ? d.dir.open_text(article.file) : openpart(d, article, changed);
+    d.dec.ifp = article.whole()     ? d.dir.open_text(article.file)
+                : article.content ? openheld(article)
+                                  : openpart(d, article, changed);
     if (!d.dec.ifp) {
         if (!changed) say(d.voice, fmt("Could not Open %s\r", {name}), fmt("Could not Open %s\n", {name}));
         // An output carried across it lacks that file's data.
