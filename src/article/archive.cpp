@@ -26,7 +26,7 @@ bool archivebytes(std::span<const unsigned char> b) {
 
 bool archivesupported() { return false; }
 
-ArchiveRead readarchive(host::InFile&, const std::string&, std::uint64_t) {
+ArchiveRead readarchive(host::InFile&, const std::string&, std::uint64_t, std::uint64_t&) {
     return {{}, "this build has no archive reader"};
 }
 
@@ -73,9 +73,10 @@ void memberarticles(std::shared_ptr<const std::string> bytes, const std::string&
 
 }  // namespace
 
-ArchiveRead readarchive(host::InFile& in, const std::string& name, std::uint64_t size) {
+ArchiveRead readarchive(host::InFile& in, const std::string& name, std::uint64_t size, std::uint64_t& held) {
     ArchiveRead out;
     const std::uint64_t most = std::min(kArchiveMost, std::max(kSmallArchive, size * kExpansion));
+    const std::uint64_t left = kHeldMost > held ? kHeldMost - held : 0;
     std::unique_ptr<struct archive, int (*)(struct archive*)> a(archive_read_new(), archive_read_free);
     if (!a) return {{}, "no memory"};
     archive_read_support_filter_all(a.get());
@@ -98,6 +99,8 @@ ArchiveRead readarchive(host::InFile& in, const std::string& name, std::uint64_t
             if (n == 0) break;
             if (n < 0) return {{}, "damaged, or no tar or zip file"};
             total += static_cast<std::uint64_t>(n);
+            if (total > left)
+                return {{}, "the run's archives hold " + std::to_string(kHeldMost >> 20) + " MiB already"};
             if (total > most)
                 return {{}, most == kArchiveMost ? "it expands beyond " + std::to_string(kArchiveMost >> 20) + " MiB"
                                                  : "it expands beyond " + std::to_string(kExpansion) + " times its size"};
@@ -106,6 +109,7 @@ ArchiveRead readarchive(host::InFile& in, const std::string& name, std::uint64_t
         memberarticles(std::move(bytes), name, out);
     }
     if (out.articles.empty()) return {{}, "it holds no files"};
+    held += total;
     return out;
 }
 

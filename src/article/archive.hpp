@@ -29,13 +29,16 @@ bool archivesupported();
 inline constexpr std::uint64_t kArchiveMost = std::uint64_t{256} << 20;
 inline constexpr std::uint64_t kExpansion = 100;
 inline constexpr std::uint64_t kSmallArchive = std::uint64_t{1} << 20;
+// The archives of one run hold at most this many bytes of members in all.
+inline constexpr std::uint64_t kHeldMost = std::uint64_t{1} << 30;
 
 struct ArchiveRead {
     std::vector<FoundArticle> articles;
     std::string refused;  // why it was not read ("" when it was)
 };
 // Reads the archive `name` from `in` (its raw bytes, `size` of them): its
-// articles, numbered from 1 in member order.
-ArchiveRead readarchive(host::InFile& in, const std::string& name, std::uint64_t size);
+// articles, numbered from 1 in member order.  `held` counts the bytes the
+// run's archives hold so far (this one's are added when it is read).
+ArchiveRead readarchive(host::InFile& in, const std::string& name, std::uint64_t size, std::uint64_t& held);
 
 }  // namespace zorv

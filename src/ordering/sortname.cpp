@@ -136,6 +136,7 @@ Plan sortname(const OrderingInput& in) {
     // A file that begins with "From " may be an mbox: each of its articles
     // is scanned as a file is, from its first bytes.  Any other file is
     // one article.
+    std::uint64_t held = 0;  // bytes the archives read so far hold
     auto scan = [&](const std::string& name) {
         auto file = in.dir.open_text(name);
         if (file && archivebytes(file->ahead())) {
@@ -143,7 +144,7 @@ Plan sortname(const OrderingInput& in) {
             // as the articles of its members; one that cannot be read is
             // no article at all, and stays.
             const auto st = file->stamp();
-            ArchiveRead got = readarchive(*file, name, st ? st->size : 0);
+            ArchiveRead got = readarchive(*file, name, st ? st->size : 0, held);
             if (!got.refused.empty()) {
                 say(v, fmt("Archive not Read (%s), Kept => %s\n", {got.refused, name}));
                 return;
