@@ -231,6 +231,12 @@ public:
     // looked up ignoring letter case.
     virtual std::unique_ptr<InFile> open_text(std::string_view name) = 0;
 
+    // The same, its first `offset` bytes passed over (the raw bytes, as
+    // ahead() gives them), so that what it reads begins there: a host
+    // seeks to them; this default reads through them.  An offset past the
+    // file's end leaves nothing to read.
+    virtual std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset);
+
     // The files that open_text() will be asked for next, in that order:
     // the host may read them ahead (while the run works on the ones before)
     // and keep small files it has read, so that a later open_text() finds

@@ -1,11 +1,24 @@
 // A directory with its subdirectories (files.hpp, treedir): every name that
 // holds a path is looked up from the root down, one directory at a time,
 // none of them through a link.
+#include <algorithm>
 #include <map>
 
 #include "host/files.hpp"
 
 namespace zorv::host {
+
+std::unique_ptr<InFile> Dir::open_text_at(std::string_view name, std::uint64_t offset) {
+    auto in = open_text(name);
+    while (in && offset > 0) {
+        const auto a = in->ahead();
+        if (a.empty()) break;
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(a.size(), offset));
+        in->consume(n);
+        offset -= n;
+    }
+    return in;
+}
 
 bool plainpath(std::string_view name) {
     if (name.empty()) return false;
@@ -27,6 +40,11 @@ public:
         std::string_view leaf;
         Dir* d = where(name, leaf);
         return d ? d->open_text(leaf) : nullptr;
+    }
+    std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset) override {
+        std::string_view leaf;
+        Dir* d = where(name, leaf);
+        return d ? d->open_text_at(leaf, offset) : nullptr;
     }
     void readahead(std::vector<std::string> names) override {
         // Only the root's own files are read ahead.

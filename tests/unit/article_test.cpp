@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
 #include <fstream>
 
 #include "article/mbox.hpp"
@@ -14,6 +15,7 @@
 #include "decode/decode.hpp"
 #include "decode/output.hpp"
 #include "fakes.hpp"
+#include "recording_dir.hpp"
 #include "printing.hpp"
 #include "report/report.hpp"
 
@@ -201,6 +203,27 @@ TEST(SeveralArticles, TheMboxIsNamedOnceAndNeverDeletedThePlainPartGoes) {
     EXPECT_TRUE(v.remove.empty());
     EXPECT_EQ(v.keep, std::vector<std::string>{"p3"});
     EXPECT_EQ(v.several, std::vector<std::string>{"all.mbox"});
+}
+
+// A file opened where an article begins: the host's seek and the default
+// that reads through the bytes before give the same, below a tree too.
+TEST(ArticleRead, OpenedAtAnOffset) {
+    test::ScratchDir scratch;
+    std::filesystem::create_directory(scratch.path / "sub");
+    scratch.put("f", "0123456789\r\nab");
+    scratch.put("sub/g", "0123456789");
+    auto real = host::open_directory(scratch.path.string());
+    test::RecordingDir wrapped(scratch.path.string());  // the default: read through
+    auto tree = host::treedir(*real);
+    for (host::Dir* d : {real.get(), static_cast<host::Dir*>(&wrapped), tree.get()}) {
+        EXPECT_EQ(test::drain(*d->open_text_at("f", 4)), "456789\nab");
+        EXPECT_EQ(test::drain(*d->open_text_at("f", 0)), "0123456789\nab");
+        EXPECT_EQ(test::drain(*d->open_text_at("f", 14)), "");
+        EXPECT_EQ(test::drain(*d->open_text_at("f", 99)), "");
+        EXPECT_FALSE(d->open_text_at("missing", 3));
+    }
+    EXPECT_EQ(test::drain(*tree->open_text_at("sub/g", 8)), "89");
+    EXPECT_FALSE(tree->open_text_at("sub/../f", 1));
 }
 
 // An mbox that grows between its articles (new mail): the articles read

@@ -258,10 +258,11 @@ std::unique_ptr<host::InFile> openpart(Decoding& d, const Article& article, bool
     Decoder& dec = d.dec;
     std::shared_ptr<ArticleSource>& src = dec.source;
     if (!src || src->file != article.file || src->pos > article.offset) {
+        // Opened where the article begins.
         src.reset();
-        auto in = d.dir.open_text(article.file);
+        auto in = d.dir.open_text_at(article.file, article.offset);
         if (!in) return nullptr;
-        src = std::make_shared<ArticleSource>(ArticleSource{std::move(in), article.file, 0});
+        src = std::make_shared<ArticleSource>(ArticleSource{std::move(in), article.file, article.offset});
     }
     const auto now = src->in->stamp();
     if (!article.stamp || !now || !article.stamp->same(*now)) {

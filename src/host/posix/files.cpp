@@ -338,6 +338,7 @@ public:
     }
 
     std::unique_ptr<InFile> open_text(std::string_view name) override;
+    std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset) override;
     void readahead(std::vector<std::string> names) override;
     bool exists(std::string_view name) override { return resolve(name).has_value(); }
     bool cancreate(std::string_view name) override;
@@ -542,6 +543,32 @@ std::unique_ptr<InFile> PosixDir::open_text(std::string_view name) {
     if (st.st_size >= kReadAheadFrom)
         return readaheadfile(std::make_unique<PosixRawReader>(fd, st.st_size), kReadAheadBlock, kReadAheadBlocks);
     return std::make_unique<PosixInFile>(fd, st.st_size);
+}
+
+std::unique_ptr<InFile> PosixDir::open_text_at(std::string_view name, std::uint64_t offset) {
+    if (offset == 0) return open_text(name);
+    if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
+    const auto path = resolve(name);
+    if (!path) return nullptr;
+    const int fd = ::openat(fd_, path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    const auto size = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
+    const std::uint64_t from = std::min(offset, size);
+    if (::lseek(fd, static_cast<off_t>(from), SEEK_SET) < 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    // What is left to read (at the end, none: a reader of size 0 reads to
+    // the end, which is there).
+    const off_t left = static_cast<off_t>(size - from);
+    if (left >= kReadAheadFrom)
+        return readaheadfile(std::make_unique<PosixRawReader>(fd, left), kReadAheadBlock, kReadAheadBlocks);
+    return std::make_unique<PosixInFile>(fd, left);
 }
 
 // A POSIX text file ends its lines with a line feed alone, so both kinds

@@ -17,4 +17,4 @@ PY
 row "each archive named once, the plain file decoded and deleted at Y"
 printf 'ny' | z '*'
 verdict ../y.bin y.bin
-files
+ls
