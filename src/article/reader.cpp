@@ -30,23 +30,35 @@ protected:
             in.consume(n);
             src_->pos += n;
         }
-        std::span<const unsigned char> a;
-        if (whole_ || left_ > 0) a = in.ahead();
-        if (a.empty()) {
-            // The end: what was carried goes as it stands.
-            out_ = std::move(carry_);
+        // A block that holds only the start of a line not yet known to be
+        // quoted gives nothing yet: the next block is taken with it.
+        for (;;) {
+            std::span<const unsigned char> a;
+            if (whole_ || left_ > 0) a = in.ahead();
+            if (a.empty()) {
+                // The end: what was carried goes as it stands.
+                out_ = std::move(carry_);
+                carry_.clear();
+                return {reinterpret_cast<const unsigned char*>(out_.data()), out_.size()};
+            }
+            const std::size_t n = whole_ ? a.size() : static_cast<std::size_t>(std::min<std::uint64_t>(a.size(), left_));
+            in.consume(n);
+            src_->pos += n;
+            if (!whole_) left_ -= n;
+            if (!unquote_ && carry_.empty()) return a.first(n);
+            std::string work = std::move(carry_);
             carry_.clear();
-            return {reinterpret_cast<const unsigned char*>(out_.data()), out_.size()};
+            work.append(reinterpret_cast<const char*>(a.data()), n);
+            unquoted(work, !whole_ && left_ == 0);
+            if (!out_.empty() || carry_.empty()) return {reinterpret_cast<const unsigned char*>(out_.data()), out_.size()};
         }
-        const std::size_t n = whole_ ? a.size() : static_cast<std::size_t>(std::min<std::uint64_t>(a.size(), left_));
-        in.consume(n);
-        src_->pos += n;
-        if (!whole_) left_ -= n;
-        if (!unquote_ && carry_.empty()) return a.first(n);
-        std::string work = std::move(carry_);
-        carry_.clear();
-        work.append(reinterpret_cast<const char*>(a.data()), n);
-        const bool last = !whole_ && left_ == 0;
+    }
+
+private:
+    // `work` into out_, a line >*From but the article's first losing one
+    // ">"; the start of a last line that may yet be such a line is carried
+    // (unless `last`: nothing follows).
+    void unquoted(const std::string& work, bool last) {
         out_.clear();
         out_.reserve(work.size());
         std::size_t i = 0;
@@ -58,7 +70,7 @@ protected:
                                            std::string_view("From ").starts_with(std::string_view(work).substr(q));
                     if (undecided) {
                         carry_ = work.substr(i);
-                        break;
+                        return;
                     }
                     if (std::string_view(work).substr(q).starts_with("From ") && q - i <= kMostQuotes) ++i;
                 }
@@ -70,8 +82,6 @@ protected:
             if (atstart_) firstline_ = false;
             i = stop;
         }
-        if (out_.empty() && !carry_.empty()) return rawblock();
-        return {reinterpret_cast<const unsigned char*>(out_.data()), out_.size()};
     }
 
 private:
