@@ -64,9 +64,9 @@ struct Decoder {
 
     std::unique_ptr<host::InFile> ifp;  // the current input file
     Article input;                      // the article it is read for
-    // The file of several articles read last, kept open for its next
-    // article; and the files that changed after their articles were found
-    // (said once each).
+    // The article of several in one file read now, opened where it begins;
+    // and the files that changed after their articles were found (said
+    // once each).
     std::shared_ptr<ArticleSource> source;
     std::vector<std::string> changedfiles;
     bool opened = false;                // some input file could be opened

@@ -234,8 +234,9 @@ public:
     // The same, its first `offset` bytes passed over (the raw bytes, as
     // ahead() gives them), so that what it reads begins there: a host
     // seeks to them; this default reads through them.  An offset past the
-    // file's end leaves nothing to read.
-    virtual std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset);
+    // file's end leaves nothing to read.  With a `length` (0: none), no
+    // more than that many bytes are read from there.
+    virtual std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset, std::uint64_t length = 0);
 
     // The files that open_text() will be asked for next, in that order:
     // the host may read them ahead (while the run works on the ones before)

@@ -8,7 +8,32 @@
 
 namespace zorv::host {
 
-std::unique_ptr<InFile> Dir::open_text_at(std::string_view name, std::uint64_t offset) {
+namespace {
+
+// A stretch of a file read through: its raw bytes up to a length.
+class Stretch final : public InFile {
+public:
+    Stretch(std::unique_ptr<InFile> in, std::uint64_t length) : in_(std::move(in)), left_(length) {}
+    std::optional<FileStamp> stamp() const override { return in_->stamp(); }
+
+protected:
+    std::span<const unsigned char> rawblock() override {
+        if (left_ == 0) return {};
+        const auto a = in_->ahead();
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(a.size(), left_));
+        in_->consume(n);
+        left_ -= n;
+        return a.first(n);
+    }
+
+private:
+    std::unique_ptr<InFile> in_;
+    std::uint64_t left_;
+};
+
+}  // namespace
+
+std::unique_ptr<InFile> Dir::open_text_at(std::string_view name, std::uint64_t offset, std::uint64_t length) {
     auto in = open_text(name);
     while (in && offset > 0) {
         const auto a = in->ahead();
@@ -17,7 +42,8 @@ std::unique_ptr<InFile> Dir::open_text_at(std::string_view name, std::uint64_t o
         in->consume(n);
         offset -= n;
     }
-    return in;
+    if (!in || length == 0) return in;
+    return std::make_unique<Stretch>(std::move(in), length);
 }
 
 bool plainpath(std::string_view name) {
@@ -41,10 +67,10 @@ public:
         Dir* d = where(name, leaf);
         return d ? d->open_text(leaf) : nullptr;
     }
-    std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset) override {
+    std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset, std::uint64_t length) override {
         std::string_view leaf;
         Dir* d = where(name, leaf);
-        return d ? d->open_text_at(leaf, offset) : nullptr;
+        return d ? d->open_text_at(leaf, offset, length) : nullptr;
     }
     void readahead(std::vector<std::string> names) override {
         // Only the root's own files are read ahead.

@@ -221,6 +221,8 @@ TEST(ArticleRead, OpenedAtAnOffset) {
         EXPECT_EQ(test::drain(*d->open_text_at("f", 14)), "");
         EXPECT_EQ(test::drain(*d->open_text_at("f", 99)), "");
         EXPECT_FALSE(d->open_text_at("missing", 3));
+        EXPECT_EQ(test::drain(*d->open_text_at("f", 2, 3)), "234");
+        EXPECT_EQ(test::drain(*d->open_text_at("f", 8, 50)), "89\nab");
     }
     EXPECT_EQ(test::drain(*tree->open_text_at("sub/g", 8)), "89");
     EXPECT_FALSE(tree->open_text_at("sub/../f", 1));

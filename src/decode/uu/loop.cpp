@@ -250,20 +250,18 @@ const Encoding kUuEncoding{"uu", uuclaims, startoutput, process, uupassed};
 
 namespace {
 
-// Opens one of a file's several articles: the file read last goes on when
-// the article lies ahead in it.  Null when the file cannot be opened, or
+// Opens one of a file's several articles.  Null when the file cannot be opened, or
 // is no longer the file whose articles were found (`changed`; said once
 // for the file).
 std::unique_ptr<host::InFile> openpart(Decoding& d, const Article& article, bool& changed) {
     Decoder& dec = d.dec;
     std::shared_ptr<ArticleSource>& src = dec.source;
-    if (!src || src->file != article.file || src->pos > article.offset) {
-        // Opened where the article begins.
-        src.reset();
-        auto in = d.dir.open_text_at(article.file, article.offset);
-        if (!in) return nullptr;
-        src = std::make_shared<ArticleSource>(ArticleSource{std::move(in), article.file, article.offset});
-    }
+    // Opened where the article begins, for its bytes alone: the host seeks
+    // there, so the articles cost one read of them in any order.
+    src.reset();
+    auto in = d.dir.open_text_at(article.file, article.offset, article.length);
+    if (!in) return nullptr;
+    src = std::make_shared<ArticleSource>(ArticleSource{std::move(in), article.file, article.offset});
     const auto now = src->in->stamp();
     if (!article.stamp || !now || !article.stamp->same(*now)) {
         if (std::find(dec.changedfiles.begin(), dec.changedfiles.end(), article.file) == dec.changedfiles.end()) {

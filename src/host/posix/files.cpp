@@ -338,7 +338,7 @@ public:
     }
 
     std::unique_ptr<InFile> open_text(std::string_view name) override;
-    std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset) override;
+    std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset, std::uint64_t length) override;
     void readahead(std::vector<std::string> names) override;
     bool exists(std::string_view name) override { return resolve(name).has_value(); }
     bool cancreate(std::string_view name) override;
@@ -545,8 +545,8 @@ std::unique_ptr<InFile> PosixDir::open_text(std::string_view name) {
     return std::make_unique<PosixInFile>(fd, st.st_size);
 }
 
-std::unique_ptr<InFile> PosixDir::open_text_at(std::string_view name, std::uint64_t offset) {
-    if (offset == 0) return open_text(name);
+std::unique_ptr<InFile> PosixDir::open_text_at(std::string_view name, std::uint64_t offset, std::uint64_t length) {
+    if (offset == 0 && length == 0) return open_text(name);
     if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
     const auto path = resolve(name);
     if (!path) return nullptr;
@@ -563,9 +563,10 @@ std::unique_ptr<InFile> PosixDir::open_text_at(std::string_view name, std::uint6
         ::close(fd);
         return nullptr;
     }
-    // What is left to read (at the end, none: a reader of size 0 reads to
-    // the end, which is there).
-    const off_t left = static_cast<off_t>(size - from);
+    // What is left to read, as much as is wanted (at the end, none: a
+    // reader of size 0 reads to the end, which is there).
+    const std::uint64_t rest = size - from;
+    const off_t left = static_cast<off_t>(length > 0 ? std::min(rest, length) : rest);
     if (left >= kReadAheadFrom)
         return readaheadfile(std::make_unique<PosixRawReader>(fd, left), kReadAheadBlock, kReadAheadBlocks);
     return std::make_unique<PosixInFile>(fd, left);

@@ -36,7 +36,9 @@ FileStamp stampof(const BY_HANDLE_FILE_INFORMATION& bi) {
 
 class Win32InFile final : public InFile {
 public:
-    explicit Win32InFile(HANDLE h) : h_(h), buf_(new unsigned char[kReadBlock]) {}
+    // `left`: the bytes to read at most.
+    explicit Win32InFile(HANDLE h, std::uint64_t left = ~std::uint64_t{0})
+        : h_(h), left_(left), buf_(new unsigned char[kReadBlock]) {}
     ~Win32InFile() override { CloseHandle(h_); }
 
     std::optional<FileStamp> stamp() const override {
@@ -48,12 +50,15 @@ public:
 protected:
     std::span<const unsigned char> rawblock() override {
         DWORD n = 0;
-        if (!ReadFile(h_, buf_.get(), kReadBlock, &n, nullptr) || n == 0) return {};
+        const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(kReadBlock, left_));
+        if (want == 0 || !ReadFile(h_, buf_.get(), want, &n, nullptr) || n == 0) return {};
+        left_ -= n;
         return {buf_.get(), n};
     }
 
 private:
     HANDLE h_;
+    std::uint64_t left_;
     std::unique_ptr<unsigned char[]> buf_;
 };
 
@@ -165,6 +170,20 @@ public:
         HANDLE h = open_read(*path);
         if (h == INVALID_HANDLE_VALUE) return nullptr;
         return std::make_unique<Win32InFile>(h);
+    }
+
+    std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset, std::uint64_t length) override {
+        auto path = place_.path(name);
+        if (!path) return nullptr;
+        HANDLE h = open_read(*path);
+        if (h == INVALID_HANDLE_VALUE) return nullptr;
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        if (!SetFilePointerEx(h, at, nullptr, FILE_BEGIN)) {
+            CloseHandle(h);
+            return nullptr;
+        }
+        return std::make_unique<Win32InFile>(h, length > 0 ? length : ~std::uint64_t{0});
     }
 
     bool exists(std::string_view name) override {
