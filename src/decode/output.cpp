@@ -183,6 +183,10 @@ void damaged(Decoding& d, const std::string& what) {
     if (d.out.current) evidence::markwrong(evidence::item(d.out.current->evidence, Evidence::Kind::stream), what);
 }
 
+void unproven(Decoding& d, const std::string& why) {
+    if (d.out.current) evidence::markunproven(evidence::item(d.out.current->evidence, Evidence::Kind::stream), why);
+}
+
 void writebytes(Decoding& d, const unsigned char* data, std::size_t n) {
     if (n > 0 && d.out.ofp && !d.out.ofp->failed() && !d.out.ofp->write(data, n)) writefailed(d);
 }
@@ -205,6 +209,15 @@ void closeoutput(Decoding& d) {
 
 void finishoutput(Decoding& d, OutputEnd how) {
     Voice& v = d.voice;
+    // A line that only began with "end" and no data of the output after it:
+    // the output ends there.  The input files read since then gave it
+    // nothing, and are not its inputs.
+    if (d.dec.falseend && d.out.current && (how == OutputEnd::endline || how == OutputEnd::open)) {
+        std::vector<OutputRecord::Input>& in = d.out.current->inputs;
+        while (static_cast<int>(in.size()) > d.dec.falseendinput + 1 && in.back().datalines == 0) in.pop_back();
+        how = OutputEnd::endline;
+    }
+    d.dec.falseend = false;
     closeoutput(d);
     d.dec.damage.clear();
     if (d.out.current && d.out.owner == &kUuEncoding) {
@@ -239,10 +252,15 @@ void finishoutput(Decoding& d, OutputEnd how) {
     case OutputEnd::stopped:
         break;
     }
-    // Damaged data is told right after the output's name, once.
-    const Evidence* stream = d.out.current ? evidence::find(d.out.current->evidence, Evidence::Kind::stream) : nullptr;
-    if (stream && stream->wrong() && !failed && how != OutputEnd::stopped)
-        say(v, fmt("Damaged Data (%s) => %s\n", {stream->words, d.out.outfilename}));
+    // Damaged data is told right after the output's name, once: what its
+    // stream showed, and a digest that does not match.
+    std::string wrong;
+    for (Evidence::Kind k : {Evidence::Kind::stream, Evidence::Kind::digest}) {
+        const Evidence* e = d.out.current ? evidence::find(d.out.current->evidence, k) : nullptr;
+        if (e && e->wrong()) wrong += (wrong.empty() ? "" : ", ") + e->words;
+    }
+    if (!wrong.empty() && !failed && how != OutputEnd::stopped)
+        say(v, fmt("Damaged Data (%s) => %s\n", {wrong, d.out.outfilename}));
     if (d.out.current) {
         // The end line is registered while the file that holds (or follows)
         // it is read: the record's last input.
