@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <span>
 
 #include "article/mbox.hpp"
@@ -144,34 +145,46 @@ std::unique_ptr<host::InFile> openheld(const Article& article) {
 
 std::unique_ptr<host::InFile> textfile(std::string bytes) { return std::make_unique<TextIn>(std::move(bytes)); }
 
-std::vector<FoundArticle> splitfile(host::InFile& in, const std::string& name) {
-    mbox::Splitter s;
-    std::vector<mbox::Splitter::Found> found;
-    // The first line tells whether it is an mbox at all.
-    for (auto a = in.ahead(); !a.empty(); a = in.ahead()) {
-        s.feed(a);
-        in.consume(a.size());
-        if (s.nombox()) return {};
-        for (auto& f : s.take()) found.push_back(std::move(f));
-    }
-    s.finish();
-    for (auto& f : s.take()) found.push_back(std::move(f));
-    if (found.size() < 2) return {};
-    std::vector<FoundArticle> out;
-    out.reserve(found.size());
+std::size_t splitfile(host::InFile& in, const std::string& name, const std::function<void(FoundArticle&&)>& take) {
+    // The stamp of the file as its reading begins: a file that changes
+    // while it is split is not the one its articles will be read from.
     const auto stamp = in.stamp();
-    int number = 0;
-    for (auto& f : found) {
+    mbox::Splitter s;
+    std::optional<FoundArticle> first;  // held until a second one shows the file is an mbox
+    std::size_t count = 0;
+    auto found = [&](mbox::Splitter::Found&& f) {
         FoundArticle fa;
         fa.article.file = name;
         fa.article.offset = f.offset;
         fa.article.length = f.length;
-        fa.article.number = ++number;
+        fa.article.number = static_cast<int>(++count);
         fa.article.stamp = stamp;
         fa.article.unquote = true;
         fa.head = std::move(f.head);
-        out.push_back(std::move(fa));
+        if (count == 1) {
+            first = std::move(fa);
+            return;
+        }
+        if (first) {
+            take(std::move(*first));
+            first.reset();
+        }
+        take(std::move(fa));
+    };
+    for (auto a = in.ahead(); !a.empty(); a = in.ahead()) {
+        s.feed(a);
+        in.consume(a.size());
+        if (s.nombox()) return 0;
+        for (auto& f : s.take()) found(std::move(f));
     }
+    s.finish();
+    for (auto& f : s.take()) found(std::move(f));
+    return count >= 2 ? count : 0;
+}
+
+std::vector<FoundArticle> splitfile(host::InFile& in, const std::string& name) {
+    std::vector<FoundArticle> out;
+    splitfile(in, name, [&](FoundArticle&& f) { out.push_back(std::move(f)); });
     return out;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,5 +44,9 @@ struct FoundArticle {
 // (it is one article, the whole file).  Only the first line of a file that
 // is no mbox is read.
 std::vector<FoundArticle> splitfile(host::InFile& in, const std::string& name);
+// The same, each article handed to `take` as soon as it is known (the
+// first once the second is found), so that only one article's first bytes
+// are held at a time; returns how many were handed on.
+std::size_t splitfile(host::InFile& in, const std::string& name, const std::function<void(FoundArticle&&)>& take);
 
 }  // namespace zorv

@@ -155,11 +155,10 @@ Plan sortname(const OrderingInput& in) {
         if (file) {
             const auto first = file->ahead();
             if (first.size() >= 5 && std::memcmp(first.data(), "From ", 5) == 0) {
-                std::vector<FoundArticle> found = splitfile(*file, name);
-                if (!found.empty()) {
-                    for (FoundArticle& f : found) scanheader(*add(f.article), textfile(std::move(f.head)).get());
-                    return;
-                }
+                const auto one = [&](FoundArticle&& f) {
+                    scanheader(*add(f.article), textfile(std::move(f.head)).get());
+                };
+                if (splitfile(*file, name, one) > 0) return;
                 file = in.dir.open_text(name);
             }
         }
@@ -248,8 +247,10 @@ Plan sortname(const OrderingInput& in) {
     {
         std::vector<std::string> ahead;
         ahead.reserve(listed);
+        // Only files of one article: the others are read where each of
+        // their articles begins, or were read whole already.
         for (const Article& a : plan.decodeorder)
-            if (ahead.empty() || ahead.back() != a.file) ahead.push_back(a.file);
+            if (a.whole()) ahead.push_back(a.file);
         in.dir.readahead(std::move(ahead));
     }
 
