@@ -106,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text;
     std::vector<std::string> messages;  // as the file holds them
     std::vector<std::string> originals;  // as they were before quoting
+    std::vector<std::string> seps;       // the separator written after each
     const int form = mode % 3;         // 0 mboxrd, 1 mboxcl2, 2 unquoted
     if (mode >= 0xf0) {
         text.assign(reinterpret_cast<const char*>(b.p), b.n);
@@ -137,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (form == 1) header += "Content-Length: " + std::to_string(body.size()) + "\n";
         // An empty line ends each message but the last (as writers do).
         const std::string sep = m + 1 < count || b.next() % 2 ? "\n" : "";
+        seps.push_back(sep);
         messages.push_back(from + header + "\n" + quoted + sep);
         originals.push_back(from + header + "\n" + body + sep);
         text += messages.back();
@@ -179,18 +181,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (starts != want) fuzz::fail(std::string(form == 0 ? "mboxrd" : "mboxcl2") + ": " + std::to_string(starts.size()) +
                                    " articles found, " + std::to_string(want.size()) + " messages written");
-    if (form == 0) {
-        // Read back in file order from one source, each unquoted.
+    {
+        // Read back in file order from one source: each message as it was
+        // before it was quoted (an mboxcl2 body was not), without the
+        // empty line that separates it from the next.
         auto src = std::make_shared<ArticleSource>(ArticleSource{textfile(text), "m", 0});
         for (std::size_t k = 0; k < found.size(); ++k) {
             Article a("m");
             a.number = static_cast<int>(k) + 1;
             a.offset = found[k].offset;
             a.length = found[k].length;
-            a.unquote = true;
+            a.length = found[k].length - found[k].separator;
+            a.unquote = !found[k].measured;
+            if (found[k].measured != (form == 1)) fuzz::fail("a Content-Length believed or not, against the form");
+            std::string want = originals[k];
+            if (want.ends_with("\n\n") && !(form == 1 && k + 1 == found.size() && seps[k].empty())) want.pop_back();
             auto in = openarticle(src, a);
             if (!in) fuzz::fail("an article ahead in the file could not be opened");
-            if (readall(*in) != originals[k]) fuzz::fail("article " + std::to_string(k + 1) + " read back otherwise");
+            if (readall(*in) != want)
+                fuzz::fail("article " + std::to_string(k + 1) + " read back otherwise: [" + readall(*openarticle(std::make_shared<ArticleSource>(ArticleSource{textfile(text), "m", 0}), a)) + "] for [" + want + "]");
         }
     }
     return 0;

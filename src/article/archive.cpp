@@ -64,7 +64,7 @@ void memberarticles(std::shared_ptr<const std::string> bytes, const std::string&
         s.finish();
         auto found = s.take();
         if (s.ismbox() && found.size() >= 2) {
-            for (const auto& f : found) add(f.offset, f.length, true);
+            for (const auto& f : found) add(f.offset, f.length - f.separator, !f.measured);
             return;
         }
     }

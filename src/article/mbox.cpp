@@ -91,6 +91,7 @@ void Splitter::feed(std::span<const unsigned char> bytes) {
         text.remove_suffix(text.size() && text.back() == '\n' ? 1 : 0);
         const std::uint64_t length = at_ - linestart_;
         line(linestart_, text, length);
+        prevlength_ = length;
         linestart_ = at_;
         linebuf_.clear();
     }
@@ -99,11 +100,23 @@ void Splitter::feed(std::span<const unsigned char> bytes) {
 void Splitter::finish() {
     if (at_ > linestart_) {
         line(linestart_, linebuf_, at_ - linestart_);
+        prevlength_ = at_ - linestart_;
         linestart_ = at_;
         linebuf_.clear();
     }
-    if (target_) resolve(*target_ == at_);
-    for (Open& o : open_) close(o.found, at_ - o.found.offset);
+    // A body measured to the end of the file has no separator after it,
+    // but for the empty line that followed it.
+    bool measuredtoend = false, gap = gap_;
+    if (target_) {
+        measuredtoend = *target_ == at_;
+        resolve(measuredtoend);
+    }
+    const std::uint64_t lastsep = measuredtoend && !gap ? 0 : prevempty_ ? prevlength_ : 0;
+    for (std::size_t k = 0; k < open_.size(); ++k) {
+        const bool last = k + 1 == open_.size();
+        const std::uint64_t end = last ? at_ : open_[k + 1].found.offset;
+        close(open_[k].found, end - open_[k].found.offset, last ? lastsep : open_[k + 1].sepbefore);
+    }
     open_.clear();
 }
 
@@ -113,21 +126,23 @@ std::vector<Splitter::Found> Splitter::take() {
     return out;
 }
 
-void Splitter::close(Found& f, std::uint64_t length) {
+void Splitter::close(Found& f, std::uint64_t length, std::uint64_t separator) {
     // Its head took the bytes of the line that began the next one too.
     f.length = length;
+    // The separating line is one of its own lines, never its first.
+    f.separator = separator < length ? separator : 0;
     if (f.head.size() > length) f.head.resize(static_cast<std::size_t>(length));
     done_.push_back(std::move(f));
 }
 
 void Splitter::begin(std::uint64_t offset, bool pending) {
-    open_.push_back({Found{offset, 0, linebuf_}, pending});
+    open_.push_back({Found{offset, 0, 0, false, linebuf_}, pending, prevempty_ ? prevlength_ : 0});
     if (pending) return;
     inheader_ = true;
     length_.reset();
     // The articles before this one are whole now.
     while (open_.size() >= 2 && !open_[0].pending && !open_[1].pending) {
-        close(open_[0].found, open_[1].found.offset - open_[0].found.offset);
+        close(open_[0].found, open_[1].found.offset - open_[0].found.offset, open_[1].sepbefore);
         open_.erase(open_.begin());
     }
 }
@@ -136,6 +151,9 @@ void Splitter::resolve(bool honoured) {
     // Honoured: the starts inside the measured body were body text.
     // Not believed: they are starts like any other.
     std::vector<Open> kept;
+    if (honoured)
+        for (Open& o : open_)
+            if (!o.pending) o.found.measured = true;  // the last final one: the measured message
     for (Open& o : open_) {
         if (!o.pending) {
             kept.push_back(std::move(o));
@@ -149,7 +167,7 @@ void Splitter::resolve(bool honoured) {
     gap_ = false;
     pendings_ = 0;
     while (open_.size() >= 2) {
-        close(open_[0].found, open_[1].found.offset - open_[0].found.offset);
+        close(open_[0].found, open_[1].found.offset - open_[0].found.offset, open_[1].sepbefore);
         open_.erase(open_.begin());
     }
 }
@@ -167,8 +185,11 @@ void Splitter::line(std::uint64_t start, std::string_view text, std::uint64_t le
     if (target_) {
         if (start == *target_) {
             if (fromline(text)) {
+                // Only the empty line after the measured body separates.
+                const bool gap = gap_;
                 resolve(true);
                 begin(start, false);
+                if (!gap) open_.back().sepbefore = 0;
                 prevempty_ = false;
                 return;
             }

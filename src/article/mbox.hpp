@@ -11,10 +11,13 @@
 //   it measures ends where a "From " line begins (right there, or after one
 //   empty line), or at the end of the file: the body's lines then start no
 //   message, whatever they look like.  When it points anywhere else it is
-//   not believed, and the body is split by the rule above.
+//   not believed, and the body is split by the rule above.  Such a body
+//   was written as it is: its ">From " lines are not quoting.
 // - The file is an mbox only when its first line is a "From " line.
 // The articles are the stretches between the starts: joined they give the
-// file back, byte for byte.
+// file back, byte for byte.  The empty line that ends a stretch (before the
+// next "From " line, or at the end of the file) separates the messages and
+// is no part of the message itself.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +49,8 @@ public:
     struct Found {
         std::uint64_t offset = 0;  // where it begins
         std::uint64_t length = 0;  // its bytes, set once the next one is known (or the file ends)
+        std::uint64_t separator = 0;  // of them, the empty line at its end that separates it from the next
+        bool measured = false;        // its Content-Length was believed (its body is not quoted)
         std::string head;          // its first kHead bytes at most
     };
 
@@ -72,10 +77,11 @@ private:
     struct Open {
         Found found;
         bool pending = false;  // a Content-Length being checked may cancel it
+        std::uint64_t sepbefore = 0;  // the empty line right before it (its length; 0: none)
     };
     void line(std::uint64_t start, std::string_view text, std::uint64_t length);
     void begin(std::uint64_t offset, bool pending);
-    void close(Found& f, std::uint64_t length);
+    void close(Found& f, std::uint64_t length, std::uint64_t separator);
     void resolve(bool honoured);
 
     std::uint64_t at_ = 0;         // bytes fed
@@ -84,6 +90,7 @@ private:
     bool first_ = true;            // no line read yet
     bool mbox_ = false;
     bool prevempty_ = true;        // the line before was empty (or there was none)
+    std::uint64_t prevlength_ = 0;  // the length of the line before
     bool inheader_ = false;        // in the header of the message begun last
     std::optional<std::uint64_t> length_;  // its Content-Length
     // A Content-Length being checked: where its body ends (after one empty

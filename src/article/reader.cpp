@@ -156,10 +156,10 @@ std::size_t splitfile(host::InFile& in, const std::string& name, const std::func
         FoundArticle fa;
         fa.article.file = name;
         fa.article.offset = f.offset;
-        fa.article.length = f.length;
+        fa.article.length = f.length - f.separator;
         fa.article.number = static_cast<int>(++count);
         fa.article.stamp = stamp;
-        fa.article.unquote = true;
+        fa.article.unquote = !f.measured;
         fa.head = std::move(f.head);
         if (count == 1) {
             first = std::move(fa);

@@ -85,10 +85,8 @@ struct Decoder {
 
     std::unique_ptr<host::InFile> ifp;  // the current input file
     Article input;                      // the article it is read for
-    // The article of several in one file read now, opened where it begins;
-    // and the files that changed after their articles were found (said
-    // once each).
-    std::shared_ptr<ArticleSource> source;
+    // The files of several articles that changed after their articles were
+    // found (said once each).
     std::vector<std::string> changedfiles;
     bool opened = false;                // some input file could be opened
     std::unique_ptr<char[]> inline_;    // the current line, its line feed included

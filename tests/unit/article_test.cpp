@@ -140,7 +140,8 @@ TEST(ArticleRead, ItsStretchOfTheFileWithOneLevelOfQuotingUndone) {
     auto src = std::make_shared<ArticleSource>(ArticleSource{textfile(text), "all.mbox", 0});
     auto a = openarticle(src, found[0].article);
     ASSERT_TRUE(a);
-    EXPECT_EQ(readall(*a), msg("a", "body\nFrom x\n>From y\n>Fro\n>From\n\n"));
+    // The empty line before the next "From " line separates: it is not read.
+    EXPECT_EQ(readall(*a), msg("a", "body\nFrom x\n>From y\n>Fro\n>From\n"));
     auto b = openarticle(src, found[1].article);
     ASSERT_TRUE(b);
     EXPECT_EQ(readall(*b), msg("b", "From z\nend\n"));

@@ -194,8 +194,8 @@ void readjoined(Decoding& d, const std::vector<std::string>& files, bool disagre
             sub.ifp = d.dir.open_text(a.file);
         } else if (a.content) {
             sub.ifp = openheld(a);
-        } else if (auto in = d.dir.open_text(a.file)) {
-            sub.ifp = openarticle(std::make_shared<ArticleSource>(ArticleSource{std::move(in), a.file, 0}), a);
+        } else if (auto in = d.dir.open_text_at(a.file, a.offset, a.length)) {
+            sub.ifp = openarticle(std::make_shared<ArticleSource>(ArticleSource{std::move(in), a.file, a.offset}), a);
         }
         if (!sub.ifp) {
             say(d.voice, fmt("Could not Open %s\r", {f}), fmt("Could not Open %s\n", {f}));

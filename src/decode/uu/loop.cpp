@@ -291,24 +291,20 @@ namespace {
 // for the file).
 std::unique_ptr<host::InFile> openpart(Decoding& d, const Article& article, bool& changed) {
     Decoder& dec = d.dec;
-    std::shared_ptr<ArticleSource>& src = dec.source;
     // Opened where the article begins, for its bytes alone: the host seeks
     // there, so the articles cost one read of them in any order.
-    src.reset();
     auto in = d.dir.open_text_at(article.file, article.offset, article.length);
     if (!in) return nullptr;
-    src = std::make_shared<ArticleSource>(ArticleSource{std::move(in), article.file, article.offset});
-    const auto now = src->in->stamp();
+    const auto now = in->stamp();
     if (!article.stamp || !now || !article.stamp->same(*now)) {
         if (std::find(dec.changedfiles.begin(), dec.changedfiles.end(), article.file) == dec.changedfiles.end()) {
             dec.changedfiles.push_back(article.file);
             say(d.voice, fmt("Changed While Read, its Articles Not Proven => %s\n", {article.file}));
         }
-        src.reset();
         changed = true;
         return nullptr;
     }
-    return openarticle(src, article);
+    return openarticle(std::make_shared<ArticleSource>(ArticleSource{std::move(in), article.file, article.offset}), article);
 }
 
 }  // namespace

@@ -102,3 +102,19 @@ row "a file of one article that begins with a From line is one article, deleted 
 printf 'ny' | z '*'
 verdict ../o/y.bin y.bin
 files
+
+fresh
+row "a partial message whose fragments (mpack's) stand in an mbox in the order 3, 1, 2: joined and decoded"
+if command -v mpack >/dev/null; then
+  mkdir -p ../frag && cp ../o/y.bin ../frag/file.bin
+  (cd ../frag && mpack -s 'the file' -m 1500 -o part file.bin && rm file.bin)
+  perl -pi -e 's/<[0-9]+\.[0-9]+\@[^>]*>/<msg\@example.org>/g; s/id="[^"]*"/id="frag.1\@example.org"/' ../frag/part.*
+  ls ../frag
+  # Written as a mail program appends mail (Python's mailbox rewrites a
+  # message/partial's body as it parses it).
+  for k in 3 1 2; do printf '%s\n' "$FROM"; sed 's/^From />From /' ../frag/part.0$k; echo; done > frag.mbox
+  printf 'yn' | z '*'
+  verdict ../o/y.bin file.bin
+else
+  echo "mpack missing"
+fi
