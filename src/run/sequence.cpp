@@ -121,7 +121,7 @@ int invalidoptions(Run& r) {
 int run_program(Run& r, const std::vector<std::string>& argv) {
     tell(r.voice, "Zorv Ver " ZORV_VERSION " - rebuilds binary files from uuencoded articles\n");
     tell(r.voice, "    The zorv project: decoding saved news and mail\n\n");
-    r.opt.logfile = r.opt.setdelete = r.opt.setoldmethod = r.opt.subdirs = false;
+    r.opt.logfile = r.opt.setdelete = r.opt.setoldmethod = r.opt.subdirs = r.opt.dosnames = false;
     r.patterns.clear();
 
     const int argc = static_cast<int>(argv.size());
@@ -159,6 +159,8 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
             r.opt.setoldmethod = true;
         } else if (a == "/s") {
             r.opt.subdirs = true;
+        } else if (a == "/8") {
+            r.opt.dosnames = true;
         } else {
             return invalidoptions(r);
         }
