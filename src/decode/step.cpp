@@ -1,0 +1,106 @@
+// The per-file decode step: an input file opened and handed to the
+// decoders, and the start search that finds which of them takes its lines.
+#include <algorithm>
+
+#include "article/reader.hpp"
+#include "decode/decode.hpp"
+#include "decode/encodings.hpp"
+
+namespace zorv {
+
+namespace {
+
+// Opens one of a file's several articles.  Null when the file cannot be
+// opened, or is no longer the file whose articles were found (`changed`;
+// said once for the file).
+std::unique_ptr<host::InFile> openpart(Decoding& d, const Article& article, bool& changed) {
+    Decoder& dec = d.dec;
+    // Opened where the article begins, for its bytes alone: the host seeks
+    // there, so the articles cost one read of them in any order.
+    auto in = d.dir.open_text_at(article.file, article.offset, article.length);
+    if (!in) return nullptr;
+    const auto now = in->stamp();
+    if (!article.stamp || !now || !article.stamp->same(*now)) {
+        if (std::find(dec.changedfiles.begin(), dec.changedfiles.end(), article.file) == dec.changedfiles.end()) {
+            dec.changedfiles.push_back(article.file);
+            say(d.voice, fmt("Changed While Read, its Articles Not Proven => %s\n", {article.file}));
+        }
+        changed = true;
+        return nullptr;
+    }
+    return openarticle(std::make_shared<ArticleSource>(ArticleSource{std::move(in), article.file, article.offset}),
+                       article);
+}
+
+}  // namespace
+
+void processfile(Decoding& d, const Article& article) {
+    d.dec.ifp.reset();
+    d.dec.input = article;
+    const std::string name = article.label();
+    // A plain file is its article; an article of an archive is held in
+    // memory; one of an mbox is read where it begins.
+    bool changed = false;
+    d.dec.ifp = article.whole()     ? d.dir.open_text(article.file)
+                : article.content ? openheld(article)
+                                  : openpart(d, article, changed);
+    if (!d.dec.ifp) {
+        if (!changed) say(d.voice, fmt("Could not Open %s\r", {name}), fmt("Could not Open %s\n", {name}));
+        // An output carried across it lacks that file's data.
+        if (d.out.current) d.out.current->missedinput = true;
+        return;
+    }
+    d.dec.opened = true;
+    d.out.read.push_back({article, d.dec.ifp->stamp(), 0, 0});
+    say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
+    for (auto& [e, s] : d.states) s->newfile(d);
+    // An output carried on from the files before reads this one too.
+    if (d.out.isopen()) readinginput(d);
+    for (const Encoding* e = findstart(d); e != nullptr;) e = e->take(d);
+    for (auto& [e, s] : d.states) s->filedone(d);
+}
+
+void closeinput(Decoder& dec) { dec.ifp.reset(); }
+
+const Encoding* findstart(Decoding& d) {
+    d.dec.endfile = false;
+    if (d.out.isopen()) return d.out.owner;
+    // Data that the file before left open goes on here.
+    if (const Encoding* e = carrier(d)) return e;
+    while (!d.dec.endfile) {
+        readline(d.dec);
+        // The reader's last call at the end of the file brings no line.
+        if (d.dec.endfile && d.dec.length == 0) break;
+        if (const Encoding* e = claimant(d)) {
+            e->start(d);
+            return e;
+        }
+        for (const Encoding* e : encodings())
+            if (e->passed) e->passed(d);
+    }
+    return nullptr;
+}
+
+const Encoding* carrier(const Decoding& d) {
+    for (auto& [e, s] : d.states)
+        if (s->carries()) return e;
+    return nullptr;
+}
+
+const Encoding* interrupter(const Decoding& d, const Encoding& owner) {
+    for (const Encoding* e : encodings()) {
+        if (e == &owner || !e->claims(d)) continue;
+        bool waits = false;
+        for (auto& [k, s] : d.states) waits = waits || (k == e && s->waits());
+        if (!waits) return e;
+    }
+    return nullptr;
+}
+
+const Encoding* claimant(const Decoding& d, const Encoding* besides) {
+    for (const Encoding* e : encodings())
+        if (e != besides && e->claims(d)) return e;
+    return nullptr;
+}
+
+}  // namespace zorv
