@@ -109,6 +109,10 @@ struct OutputRecord {
     std::optional<OutputEnd> how;  // set once it is finished
     bool created = false;        // its file was made (it replaced whatever stood at its name)
     bool missedinput = false;    // an input file could not be opened while it was open
+    // A line told, when it was finished, why it is not proven whole
+    // (damaged data, a failed check, what its record lacks): what shows
+    // only later is told at the end of the run.
+    bool told = false;
 };
 
 // One article the decode step opened, in the order opened.

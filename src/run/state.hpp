@@ -29,6 +29,7 @@
 #include "host/console.hpp"
 #include "host/files.hpp"
 #include "ordering/state.hpp"
+#include "report/report.hpp"
 #include "report/state.hpp"
 
 namespace zorv {
@@ -65,7 +66,9 @@ struct Run {
     RunFiles files;                       // reports: the OK list
 
     // The parts the decode step works on.
-    Decoding decoding() { return Decoding{voice, dir, dec, out, states, opt.onefile, opt.logfile, opt.dosnames}; }
+    Decoding decoding() {
+        return Decoding{voice, dir, dec, out, states, opt.onefile, opt.logfile, opt.dosnames, &recordflaw, plan.decodeorder};
+    }
 };
 
 // The run sequence: command line, the chosen run, the final report and the
