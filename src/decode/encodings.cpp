@@ -40,4 +40,18 @@ const Encoding* findstart(Decoding& d) {
     return nullptr;
 }
 
+LeftOpen leftopen(const Decoding& d) {
+    LeftOpen left;
+    if (d.out.isopen()) {
+        if (d.out.owner == &kUuEncoding && !d.dec.uuend && !d.dec.falseend) left.kind = LeftOpen::Kind::lines;
+        return left;
+    }
+    const auto& y = d.out.yenc;
+    if (!y.part || !y.part->newinput || !y.part->placed || y.part->refused) return left;
+    left.kind = LeftOpen::Kind::yenc;
+    left.part = y.part->begin.part.value_or(0);
+    left.size = y.files[y.part->file].assembly.parts()[y.part->part].length;
+    return left;
+}
+
 }  // namespace zorv

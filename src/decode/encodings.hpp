@@ -26,6 +26,8 @@
 // and its line in kEncodings (encodings.cpp).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 
 #include "decode/output.hpp"
@@ -70,5 +72,16 @@ std::span<const Encoding* const> encodings();
 // an output that is open already, the decoder that claimed a line (its
 // output started), or null at the end of the file.
 const Encoding* findstart(Decoding& d);
+
+// What the input file read last left open for the next one to go on with:
+// a uu or xx output whose data has not reached its end line, or a yEnc
+// part whose file ended inside it (its part number, 0 when its begin line
+// gave none, and its size when its place gave one).
+struct LeftOpen {
+    enum class Kind { none, lines, yenc } kind = Kind::none;
+    std::uint64_t part = 0;
+    std::optional<std::uint64_t> size;
+};
+LeftOpen leftopen(const Decoding& d);
 
 }  // namespace zorv

@@ -109,6 +109,13 @@ bool Outputs::anywrong() const {
                        [](const OutputRecord& o) { return evidence::anywrong(o.evidence); });
 }
 
+bool Outputs::anyjoinedunproven() const {
+    return std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) {
+        return !evidence::proves(o.evidence) &&
+               std::any_of(o.inputs.begin(), o.inputs.end(), [](const OutputRecord::Input& in) { return in.joined; });
+    });
+}
+
 void settlestream(OutputRecord& o) {
     Evidence& e = evidence::item(o.evidence, Evidence::Kind::stream);
     e.lines = o.damagedlines;
@@ -176,7 +183,7 @@ void straydata(Decoding& d, int n) {
 }
 
 void readinginput(Decoding& d) {
-    if (d.out.current) d.out.current->inputs.push_back({d.dec.input, 0});
+    if (d.out.current) d.out.current->inputs.push_back({d.dec.input, 0, d.dec.joining});
 }
 
 void damaged(Decoding& d, const std::string& what) {
@@ -224,12 +231,27 @@ void finishoutput(Decoding& d, OutputEnd how) {
         // A uu or xx output: a part of its data lines cut short, and the
         // damaged lines, said as its damage.
         OutputRecord& o = *d.out.current;
+        // A part saved in two files counts as the one part it is.
         std::vector<int> lines;
         lines.reserve(o.inputs.size());
-        for (const OutputRecord::Input& in : o.inputs) lines.push_back(in.datalines);
+        bool joined = false;
+        for (const OutputRecord::Input& in : o.inputs) {
+            if (in.joined && !lines.empty()) {
+                lines.back() += in.datalines;
+                joined = true;
+            } else {
+                lines.push_back(in.datalines);
+            }
+        }
         o.cutshort = partscutshort(lines);
         const std::string what = linedamage(o);
         if (!what.empty()) damaged(d, what);
+        // uu lines carry no offsets, and posters cut their parts evenly, so
+        // nothing in the lines proves that the rest of a part came from the
+        // file it was taken from: only a digest over the output does.
+        const Evidence* digest = evidence::find(o.evidence, Evidence::Kind::digest);
+        if (joined && !(digest && digest->holds()))
+            unproven(d, "a part joined from two files");
     }
     const bool failed = d.out.failed();
     switch (how) {

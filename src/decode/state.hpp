@@ -106,6 +106,9 @@ struct Decoder {
     // read before it, as the plan tells (where there is no plan, as when
     // the files are handed in one by one, each is taken to be).
     bool sameposting = true;
+    // The input file read now is taken as the rest of the part that the
+    // one before left open (a part saved in two files).
+    bool joining = false;
     // The alphabet of the open output's data lines, told by the first line
     // after its begin line that is shaped like data (undecided reads as uu).
     xx::Encoding lines = xx::Encoding::undecided;
@@ -133,6 +136,7 @@ struct OutputRecord {
     struct Input {
         Article article;
         int datalines = 0;  // data lines of this file decoded into the output
+        bool joined = false;  // it was taken as the rest of the part of the input before it
     };
     std::string name;            // as opened
     std::vector<Input> inputs;   // in the order read; the begin line's file first

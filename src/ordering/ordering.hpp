@@ -2,6 +2,7 @@
 // completeness analysis that give the plan of the decode step.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,5 +65,11 @@ inline constexpr int kHeaderLineEnd = 490;
 // through get_subject, its first Date line, or the defaults.  A file that
 // is null (it could not be opened) gets both defaults.
 void scanheader(node& nd, host::InFile* in);
+
+// What a file without a Subject line is, read from its first lines: the
+// rest of a uu part (its text begins with data lines, no begin line before
+// them), the rest of a yEnc part (data lines, then the end line of a part,
+// before any begin line), or neither.
+std::optional<Continuation> continuationof(const Article& article, host::InFile& in);
 
 }  // namespace zorv

@@ -60,6 +60,7 @@ void scanheader(node& nd, host::InFile* in) {
         }
     }
     if (!subjectfound) {
+        nd.subjectless = true;
         nd.subject = kNoSubject + nd.filename;
         nd.left = 0;
         nd.right = 0;
@@ -143,6 +144,14 @@ Plan sortname(const OrderingInput& in) {
     }
     for (const std::string& name : range.names(in.names)) scan(name);
     if (lastone) scan(in.names.back());
+    // The articles in name order, and those without a Subject line that
+    // may be the rest of a part.
+    for (const node* nd : ord.subject_node) {
+        plan.nameorder.push_back(nd->article);
+        if (!nd->subjectless) continue;
+        if (auto f = in.dir.open_text(nd->article.file))
+            if (auto c = continuationof(nd->article, *f)) plan.continuations.push_back(std::move(*c));
+    }
     const int node_index = static_cast<int>(nodes.size());
     nodes.push_back(std::make_unique<node>());
     node* endnode = nodes.back().get();
