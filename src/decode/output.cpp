@@ -109,10 +109,11 @@ bool Outputs::anywrong() const {
                        [](const OutputRecord& o) { return evidence::anywrong(o.evidence); });
 }
 
-bool Outputs::anyjoinedunproven() const {
+bool Outputs::anydoubtful() const {
     return std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) {
-        return !evidence::proves(o.evidence) &&
-               std::any_of(o.inputs.begin(), o.inputs.end(), [](const OutputRecord::Input& in) { return in.joined; });
+        return !evidence::proves(o.evidence) && std::any_of(o.inputs.begin(), o.inputs.end(), [](const OutputRecord::Input& in) {
+                   return in.joined || in.differs;
+               });
     });
 }
 
@@ -171,7 +172,7 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
     // Its data is passed over up to its end line.
     rec.failed = !d.out.ofp;
     rec.created = d.out.ofp != nullptr;
-    rec.inputs.push_back({d.dec.input, 0});
+    rec.inputs.push_back({d.dec.input, 0, false, d.dec.copiesdiffer});
     d.out.current = std::move(rec);
     d.out.owner = &by;
     if (!d.out.ofp) couldnot(v, "Create", outfilename, FileOf::output);
@@ -183,7 +184,7 @@ void straydata(Decoding& d, int n) {
 }
 
 void readinginput(Decoding& d) {
-    if (d.out.current) d.out.current->inputs.push_back({d.dec.input, 0, d.dec.joining});
+    if (d.out.current) d.out.current->inputs.push_back({d.dec.input, 0, d.dec.joining, d.dec.copiesdiffer});
 }
 
 void damaged(Decoding& d, const std::string& what) {
@@ -234,8 +235,9 @@ void finishoutput(Decoding& d, OutputEnd how) {
         // A part saved in two files counts as the one part it is.
         std::vector<int> lines;
         lines.reserve(o.inputs.size());
-        bool joined = false;
+        bool joined = false, differ = false;
         for (const OutputRecord::Input& in : o.inputs) {
+            differ = differ || in.differs;
             if (in.joined && !lines.empty()) {
                 lines.back() += in.datalines;
                 joined = true;
@@ -252,6 +254,9 @@ void finishoutput(Decoding& d, OutputEnd how) {
         const Evidence* digest = evidence::find(o.evidence, Evidence::Kind::digest);
         if (joined && !(digest && digest->holds()))
             unproven(d, "a part joined from two files");
+        // Two clean copies of a part that give other bytes: either may be
+        // the right one.
+        if (differ && !(digest && digest->holds())) unproven(d, "copies of a part differ");
     }
     const bool failed = d.out.failed();
     switch (how) {

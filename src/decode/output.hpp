@@ -42,9 +42,9 @@ struct Outputs {
     // Some output of the run was shown wrong by its evidence: damaged
     // data, or a check that failed.
     bool anywrong() const;
-    // Some finished output took a part from two files and is not proven
-    // whole.
-    bool anyjoinedunproven() const;
+    // Some finished output took a part from two files, or one of copies of
+    // a part that differ, and is not proven whole.
+    bool anydoubtful() const;
     // Some begin line was taken in this run.
     bool anybegun() const { return current || !finished.empty() || yenc.begun; }
 };

@@ -109,6 +109,9 @@ struct Decoder {
     // The input file read now is taken as the rest of the part that the
     // one before left open (a part saved in two files).
     bool joining = false;
+    // The input file read now is one of several copies of a part, and
+    // another copy as clean gave other bytes.
+    bool copiesdiffer = false;
     // The alphabet of the open output's data lines, told by the first line
     // after its begin line that is shaped like data (undecided reads as uu).
     xx::Encoding lines = xx::Encoding::undecided;
@@ -137,6 +140,7 @@ struct OutputRecord {
         Article article;
         int datalines = 0;  // data lines of this file decoded into the output
         bool joined = false;  // it was taken as the rest of the part of the input before it
+        bool differs = false; // it is one of copies of a part that differ, all clean
     };
     std::string name;            // as opened
     std::vector<Input> inputs;   // in the order read; the begin line's file first

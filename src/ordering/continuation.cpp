@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "decode/damage.hpp"
+#include "decode/digest/md5.hpp"
 #include "decode/decode.hpp"
 #include "decode/lines.hpp"
 #include "decode/yenc/header.hpp"
@@ -77,6 +78,85 @@ bool uushort(std::string_view line) {
 bool uuterminator(std::string_view line) { return line == "`" || line == " " || line == "``"; }
 
 }  // namespace
+
+// The bytes of a uu data line that fits its count.
+void uubytes(std::string_view line, digest::Md5& md5) {
+    const int n = (static_cast<unsigned char>(line[0]) - 32) & 63;
+    unsigned char out[48];
+    int got = 0;
+    auto v = [&](std::size_t k) { return k < line.size() ? (static_cast<unsigned char>(line[k]) - 32) & 63 : 0; };
+    for (std::size_t k = 1; got < n; k += 4) {
+        const int a = v(k), b = v(k + 1), c = v(k + 2), d = v(k + 3);
+        const unsigned char three[3] = {static_cast<unsigned char>(a << 2 | b >> 4), static_cast<unsigned char>(b << 4 | c >> 2),
+                                        static_cast<unsigned char>(c << 6 | d)};
+        for (int j = 0; j < 3 && got < n; ++j) out[got++] = three[j];
+    }
+    md5.update(out, static_cast<std::size_t>(n));
+}
+
+CopyScan scancopy(host::InFile& in) {
+    CopyScan scan;
+    Lines lines(in);
+    std::string_view line;
+    digest::Md5 md5;
+    std::string waiting;      // a short data line, taken in when the close follows it
+    bool afterdata = false;   // the line before was a data line (empty lines between at most)
+    int suspect = 0;          // lines shaped like damaged data right after data, not yet followed by data
+    bool first = true;
+    while (lines.next(line)) {
+        if (first && headerline(line)) {
+            while (!line.empty() && lines.next(line)) {}
+            first = false;
+            continue;
+        }
+        first = false;
+        const int n = static_cast<int>(line.size());
+        if (line.substr(0, 6) == "begin ") {
+            scan.begin = true;
+            continue;
+        }
+        if (endonly(line.data(), n) || uuterminator(line)) {
+            if (!waiting.empty()) {
+                uubytes(waiting, md5);
+                ++scan.datalines;
+                waiting.clear();
+            }
+            scan.damaged += suspect;
+            suspect = 0;
+            if (endonly(line.data(), n)) {
+                scan.end = true;
+                break;
+            }
+            continue;
+        }
+        if (line.empty()) continue;
+        waiting.clear();
+        if (uufull(line)) {
+            uubytes(line, md5);
+            ++scan.datalines;
+            scan.damaged += suspect;
+            suspect = 0;
+            afterdata = true;
+            continue;
+        }
+        if (afterdata && uushort(line)) {
+            waiting = line;
+            continue;
+        }
+        // A line that begins as a full line does, with too few or too many
+        // characters for it, right after data: damage when data follows.
+        if (afterdata && line[0] == 'M' && countfirst(uualphabet(), line.data(), n) &&
+            linefit(uualphabet(), line.data(), n) != LineFit::text) {
+            ++suspect;
+            continue;
+        }
+        afterdata = false;
+        suspect = 0;
+    }
+    scan.uu = scan.datalines > 0;
+    scan.digest = md5.finish();
+    return scan;
+}
 
 std::optional<Continuation> continuationof(const Article& article, host::InFile& in) {
     Lines lines(in);

@@ -216,25 +216,37 @@ Plan sortname(const OrderingInput& in) {
     tell(v, "\nDecoded those Suspected Error Parts (Y/N) ?\n");
     const char input = keyprompt(v, "yn", 'n');
 
-    // ---- the decode order
-    const std::size_t listed = input == 'y' ? count : complete;
-    plan.decodeorder.reserve(listed);
-    for (std::size_t e = 0; e < listed; ++e) plan.decodeorder.push_back(ord.subject_node[e]->article);
+    // ---- the runs, a part posted twice read from the copy that proves
+    std::vector<std::vector<node*>> runs;
+    {
+        std::size_t at = 0;
+        for (std::size_t size : ord.runsizes) {
+            runs.emplace_back(ord.subject_node.begin() + static_cast<std::ptrdiff_t>(at),
+                              ord.subject_node.begin() + static_cast<std::ptrdiff_t>(at + size));
+            at += size;
+        }
+    }
+    std::vector<node*> rest(suspects.begin(), suspects.end());
+    auto part = [](const node* n) { return PlannedPart{n->article, n->subject, n->left}; };
+    plan.suspects.reserve(suspects.size());
+    for (const node* n : suspects) plan.suspects.push_back(part(n));
+    choosecopies(runs, rest, in.dir, plan.doubled);
+
+    // ---- the decode order: the runs, then the suspects when asked for
+    for (const auto& run : runs) {
+        for (const node* n : run) plan.complete.push_back(part(n));
+        plan.runsizes.push_back(run.size());
+    }
+    for (const PlannedPart& p : plan.complete) plan.decodeorder.push_back(p.article);
+    if (input == 'y')
+        for (const node* n : rest) plan.decodeorder.push_back(n->article);
     {
         std::vector<std::string> ahead;
-        ahead.reserve(listed);
+        ahead.reserve(plan.decodeorder.size());
         for (const Article& a : plan.decodeorder)
             if (ahead.empty() || ahead.back() != a.file) ahead.push_back(a.file);
         in.dir.readahead(std::move(ahead));
     }
-
-    // ---- the runs and the suspects: the nodes' texts move into the plan
-    auto part = [](node* n) { return PlannedPart{std::move(n->article), std::move(n->subject), n->left}; };
-    plan.complete.reserve(complete);
-    for (std::size_t e = 0; e < complete; ++e) plan.complete.push_back(part(ord.subject_node[e]));
-    plan.runsizes.assign(ord.runsizes.begin(), ord.runsizes.end());
-    plan.suspects.reserve(suspects.size());
-    for (node* n : suspects) plan.suspects.push_back(part(n));
     return plan;
 }
 

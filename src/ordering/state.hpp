@@ -55,6 +55,16 @@ struct Continuation {
     std::optional<std::uint64_t> size;
 };
 
+// A part of a posting that came in several articles: the copy the decode
+// step reads, and the others, which stay.  `differ`: other copies were as
+// clean as the one used and gave other bytes, so nothing tells which is
+// right.
+struct Doubled {
+    Article used;
+    std::vector<Article> others;
+    bool differ = false;
+};
+
 // What the ordering step gives: the complete runs of parts in order, the
 // suspects, and the names the decode step reads, in that order.
 struct Plan {
@@ -67,6 +77,7 @@ struct Plan {
     bool found = false;                    // the range held a name
     std::vector<Article> nameorder;        // every article scanned, in name order
     std::vector<Continuation> continuations;  // in name order
+    std::vector<Doubled> doubled;          // the parts posted twice, the copy read chosen
 
     // The parts of run k.
     std::span<const PlannedPart> run(std::size_t k) const;

@@ -118,7 +118,18 @@ bool listrun(Run& r, const std::string& last, const std::string& secondlast) {
         if (const Continuation* c = continuationat(r.plan, a); c && joined[static_cast<std::size_t>(c - r.plan.continuations.data())])
             continue;
         r.dec.sameposting = k > walk.first && runof[k] != kNone && runof[k] == runof[k - 1];
+        // A part posted twice: which copy is read.
+        const auto twice = std::find_if(r.plan.doubled.begin(), r.plan.doubled.end(), [&](const Doubled& x) { return x.used == a; });
+        if (twice != r.plan.doubled.end()) {
+            std::string others;
+            for (const Article& o : twice->others) others += (others.empty() ? "" : ", ") + o.label();
+            say(r.voice, fmt(twice->differ ? "Part Posted Twice, the Copies Differ: Read %s, Not %s\n"
+                                           : "Part Posted Twice: Read %s, Not %s\n",
+                             {a.label(), others}));
+        }
+        r.dec.copiesdiffer = twice != r.plan.doubled.end() && twice->differ;
         processfile(d, a);
+        r.dec.copiesdiffer = false;
         // A part that the file left open, and a file without a Subject that
         // goes on with it: that file is read next, as the rest of the part.
         for (Article last = a;;) {
@@ -252,8 +263,9 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
     // An output that its evidence shows wrong: damaged data, or a yEnc
     // output whose sizes or CRCs do not prove it whole.
     if (r.out.anywrong()) return 4;
-    // A part joined from two files that nothing proves.
-    if (r.out.anyjoinedunproven()) return 4;
+    // A part joined from two files, or read from one of two copies that
+    // differ, and nothing proves the output.
+    if (r.out.anydoubtful()) return 4;
     return 0;
 }
 
