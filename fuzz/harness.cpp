@@ -501,14 +501,20 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
                 unproven = unproven || (isyenc(o) && !evidence::proves(o.evidence));
                 if (isyenc(o)) dir.yencoutputs.insert(lowered(o.name));
                 damaged = damaged || evidence::wrong(o.evidence, Evidence::Kind::stream);
+                // A part joined from two files, or read from one of copies
+                // that differ, that nothing proves.
+                const bool doubt = std::any_of(o.inputs.begin(), o.inputs.end(),
+                                               [](const OutputRecord::Input& in) { return in.joined || in.differs; });
+                unproven = unproven || (doubt && !evidence::proves(o.evidence));
             }
         }
         if (status < 0 || status > 4) fail("exit status " + std::to_string(status));
         // 4 says that an output is not proved whole (a yEnc output that its
-        // check does not prove, damaged data), and only that.
+        // check does not prove, damaged data, a part joined from two files
+        // or read from one of copies that differ), and only that.
         if ((status == 4) != ((unproven || damaged) && status != 3 && status != 2 && status != 1))
             fail("exit status " + std::to_string(status) + (unproven || damaged ? " with" : " without") +
-                 " an unproved yEnc output or damaged data");
+                 " an unproved output or damaged data");
         if (status == 2) {
             // Stopped at a question with no safe answer: nothing deleted, and
             // no OK list left for a later "/r".
@@ -521,6 +527,34 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
     }
     g_console = nullptr;
     return status;
+}
+
+namespace {
+
+struct JoinTally {
+    long right = 0, wrong = 0, rightdeleted = 0, wrongdeleted = 0;
+    long copies = 0, cleanread = 0, copiesdeleted = 0;
+    ~JoinTally() {
+        if (!std::getenv("ZORV_FUZZ_JOINS")) return;
+        std::fprintf(stderr, "joins: %ld right rests (%ld let a file go), %ld wrong rests (%ld let a file go)\n", right,
+                     rightdeleted, wrong, wrongdeleted);
+        std::fprintf(stderr, "parts posted twice: %ld, the clean copy read in %ld, the parts deleted in %ld\n", copies,
+                     cleanread, copiesdeleted);
+    }
+};
+JoinTally joins;
+
+}  // namespace
+
+void countcopy(bool read, bool deleted) {
+    ++joins.copies;
+    if (read) ++joins.cleanread;
+    if (deleted) ++joins.copiesdeleted;
+}
+
+void countjoin(bool wrong, bool deleted) {
+    (wrong ? joins.wrong : joins.right) += 1;
+    if (deleted) (wrong ? joins.wrongdeleted : joins.rightdeleted) += 1;
 }
 
 }  // namespace zorv::fuzz

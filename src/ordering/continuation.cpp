@@ -23,11 +23,15 @@ namespace {
 // looked for here, and the rest of it is passed over.
 constexpr std::size_t kPeekLine = 4096;
 
-// A header line: a field name of printable characters, a colon, and a
-// blank or nothing after it.
+// A header line: a field name of letters, digits and "-", a colon, and a
+// blank or nothing after it.  (A uu data line may end in a colon: the
+// characters before it are no field name.)
 bool headerline(std::string_view line) {
+    const auto namechar = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    };
     std::size_t k = 0;
-    while (k < line.size() && line[k] > ' ' && line[k] < 127 && line[k] != ':') ++k;
+    while (k < line.size() && namechar(line[k])) ++k;
     return k > 0 && k < line.size() && line[k] == ':' && (k + 1 == line.size() || line[k + 1] == ' ' || line[k + 1] == '\t');
 }
 
@@ -101,7 +105,7 @@ CopyScan scancopy(host::InFile& in) {
     digest::Md5 md5;
     std::string waiting;      // a short data line, taken in when the close follows it
     bool afterdata = false;   // the line before was a data line (empty lines between at most)
-    int suspect = 0;          // lines shaped like damaged data right after data, not yet followed by data
+    int suspect = 0;          // lines shaped like damaged data, not yet followed by data
     bool first = true;
     while (lines.next(line)) {
         if (first && headerline(line)) {
@@ -144,8 +148,8 @@ CopyScan scancopy(host::InFile& in) {
             continue;
         }
         // A line that begins as a full line does, with too few or too many
-        // characters for it, right after data: damage when data follows.
-        if (afterdata && line[0] == 'M' && countfirst(uualphabet(), line.data(), n) &&
+        // characters for it: damage when data or the close follows.
+        if (line[0] == 'M' && countfirst(uualphabet(), line.data(), n) &&
             linefit(uualphabet(), line.data(), n) != LineFit::text) {
             ++suspect;
             continue;

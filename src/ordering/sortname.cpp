@@ -152,6 +152,11 @@ Plan sortname(const OrderingInput& in) {
         if (auto f = in.dir.open_text(nd->article.file))
             if (auto c = continuationof(nd->article, *f)) plan.continuations.push_back(std::move(*c));
     }
+    // Name order is the order of the names as text (the listing may come in
+    // any order), the articles of one file in their order.
+    std::stable_sort(plan.nameorder.begin(), plan.nameorder.end(), [](const Article& a, const Article& b) {
+        return a.file != b.file ? a.file < b.file : a.number < b.number;
+    });
     const int node_index = static_cast<int>(nodes.size());
     nodes.push_back(std::make_unique<node>());
     node* endnode = nodes.back().get();
