@@ -12,6 +12,7 @@
 #include "decode/digest/md5.hpp"
 #include "decode/decode.hpp"
 #include "decode/lines.hpp"
+#include "decode/uu/uu.hpp"
 #include "decode/yenc/header.hpp"
 #include "ordering/ordering.hpp"
 
