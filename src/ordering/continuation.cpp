@@ -107,6 +107,7 @@ CopyScan scancopy(host::InFile& in) {
     std::string waiting;      // a short data line, taken in when the close follows it
     bool afterdata = false;   // the line before was a data line (empty lines between at most)
     int suspect = 0;          // lines shaped like damaged data, not yet followed by data
+    int nearfull = 0;         // of them, those right after data and close to full length
     bool first = true;
     while (lines.next(line)) {
         if (first && headerline(line)) {
@@ -127,7 +128,7 @@ CopyScan scancopy(host::InFile& in) {
                 waiting.clear();
             }
             scan.damaged += suspect;
-            suspect = 0;
+            suspect = nearfull = 0;
             if (endonly(line.data(), n)) {
                 scan.end = true;
                 break;
@@ -140,7 +141,7 @@ CopyScan scancopy(host::InFile& in) {
             uubytes(line, md5);
             ++scan.datalines;
             scan.damaged += suspect;
-            suspect = 0;
+            suspect = nearfull = 0;
             afterdata = true;
             continue;
         }
@@ -149,15 +150,20 @@ CopyScan scancopy(host::InFile& in) {
             continue;
         }
         // A line that begins as a full line does, with too few or too many
-        // characters for it: damage when data or the close follows.
+        // characters for it: damage when data or the close follows, or,
+        // right after data and close to full length (no "MORE IN PART 2"),
+        // whatever follows (a part cut there, before its signature).
         if (line[0] == 'M' && countfirst(uualphabet(), line.data(), n) &&
             linefit(uualphabet(), line.data(), n) != LineFit::text) {
             ++suspect;
+            if (afterdata && n >= 50) ++nearfull;
             continue;
         }
+        scan.damaged += nearfull;
         afterdata = false;
-        suspect = 0;
+        suspect = nearfull = 0;
     }
+    scan.damaged += nearfull;
     scan.uu = scan.datalines > 0;
     scan.digest = md5.finish();
     return scan;

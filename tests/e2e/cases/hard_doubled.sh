@@ -26,6 +26,8 @@ post3() { lines ../o/enc 46 70 | art p.3 'pic.bin (3/3)' 'Mon, 3 Apr 95 10:00:09
 copy() { lines "${3:-../o/enc}" 24 45 | art "$1" 'pic.bin (2/3)' "$2"; }
 # lose FILE: one character lost from its fifth data line.
 lose() { awk '/^M/ { n++ } n == 5 && !done && /^M/ { $0 = substr($0, 1, 30) substr($0, 32); done = 1 } { print }' "$1" > ../t && mv ../t "$1"; }
+# loselast FILE: the same in its last data line, a signature after it.
+loselast() { awk '/^M/ { last = NR } { l[NR] = $0 } END { for (k = 1; k <= NR; k++) print (k == last ? substr(l[k], 1, 30) substr(l[k], 32) : l[k]); print "\n-- \nposter" }' "$1" > ../t && mv ../t "$1"; }
 
 row "the clean posting: decoded, every part deleted at y"
 beside; post1; copy p.2 'Mon, 3 Apr 95 10:00:02 GMT'; post3
@@ -46,6 +48,12 @@ printf 'ny' | z '*'; same pic.bin ../o/pic.bin; files
 row "part 2 twice, the first copy cut short (fewer lines than its neighbours): the whole copy read"
 fresh; beside; post1; post3
 lines ../o/enc 24 39 | art p.2 'pic.bin (2/3)' 'Mon, 3 Apr 95 10:00:02 GMT'
+copy p.2r 'Mon, 3 Apr 95 10:00:03 GMT'
+printf 'ny' | z '*'; same pic.bin ../o/pic.bin; files
+
+row "part 2 twice, the first copy's last data line damaged, a signature after it: the second read"
+fresh; beside; post1; post3
+copy p.2 'Mon, 3 Apr 95 10:00:02 GMT'; loselast p.2
 copy p.2r 'Mon, 3 Apr 95 10:00:03 GMT'
 printf 'ny' | z '*'; same pic.bin ../o/pic.bin; files
 
