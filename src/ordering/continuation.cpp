@@ -4,6 +4,7 @@
 // own, without headers (or with a few, but no Subject): its text begins
 // with data lines, no begin line before them.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ namespace {
 // The longest line looked at; a longer one is no data line of any kind
 // looked for here, and the rest of it is passed over.
 constexpr std::size_t kPeekLine = 4096;
+// How far a file is read for the end line of the yEnc part it is the rest
+// of.
+constexpr std::uint64_t kRestLimit = std::uint64_t{64} << 20;
 
 // A header line: a field name of letters, digits and "-", a colon, and a
 // blank or nothing after it.  (A uu data line may end in a colon: the
@@ -55,6 +59,7 @@ public:
             if (line_.size() < kPeekLine)
                 line_.append(reinterpret_cast<const char*>(a.data()), std::min(k, kPeekLine - line_.size()));
             in_.consume(nl ? k + 1 : k);
+            read_ += nl ? k + 1 : k;
             if (nl) break;
         }
         if (!line_.empty() && line_.back() == '\r') line_.pop_back();
@@ -62,9 +67,13 @@ public:
         return any;
     }
 
+    // The bytes read so far.
+    std::uint64_t read() const { return read_; }
+
 private:
     host::InFile& in_;
     std::string line_;
+    std::uint64_t read_ = 0;
 };
 
 // A uu data line as the decode loop takes one: a full line, or a line
@@ -194,6 +203,9 @@ std::optional<Continuation> continuationof(const Article& article, host::InFile&
     // yEnc: data lines, then the end line of a part (before any begin line).
     if (yenc::iskeywordline(line) || line.substr(0, 6) == "begin ") return std::nullopt;
     while (lines.next(line)) {
+        // The rest of a part is no larger than a part: a long file that
+        // shows no end line by then is read no further.
+        if (lines.read() > kRestLimit) return std::nullopt;
         if (!yenc::iskeywordline(line)) continue;
         if (!yenc::isendline(line)) return std::nullopt;
         const yenc::EndLine end = yenc::parseend(line);
