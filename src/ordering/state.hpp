@@ -72,7 +72,9 @@ struct Plan {
     // order: the names the OK list may carry.
     std::vector<PlannedPart> complete;
     std::vector<std::size_t> runsizes;     // how many of them each run holds, in order
-    std::vector<PlannedPart> suspects;     // in the order reported
+    // In the order reported; the copies that a posting with a part posted
+    // twice took into its run are no longer among them.
+    std::vector<PlannedPart> suspects;
     std::vector<Article> decodeorder;      // the complete parts, then the suspects when asked for
     bool found = false;                    // the range held a name
     std::vector<Article> nameorder;        // every article scanned, in name order
