@@ -241,7 +241,7 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
     // Its data is passed over up to its end line.
     rec.failed = !d.out.ofp;
     rec.created = d.out.ofp != nullptr;
-    rec.inputs.push_back({d.dec.input, 0});
+    rec.inputs.push_back({.article = d.dec.input, .differs = d.dec.copiesdiffer});
     d.out.current = std::move(rec);
     d.out.owner = &by;
     if (!d.out.ofp) couldnot(v, "Create", outfilename, FileOf::output);
@@ -290,7 +290,7 @@ void straydata(Decoding& d, int n) {
 }
 
 void readinginput(Decoding& d) {
-    if (d.out.current) d.out.current->inputs.push_back({d.dec.input, 0});
+    if (d.out.current) d.out.current->inputs.push_back({.article = d.dec.input, .joined = d.dec.joining, .differs = d.dec.copiesdiffer});
 }
 
 void damaged(Decoding& d, const std::string& what) {
