@@ -145,7 +145,8 @@ std::unique_ptr<host::InFile> openheld(const Article& article) {
 
 std::unique_ptr<host::InFile> textfile(std::string bytes) { return std::make_unique<TextIn>(std::move(bytes)); }
 
-std::size_t splitfile(host::InFile& in, const std::string& name, const std::function<void(FoundArticle&&)>& take) {
+std::size_t splitfile(host::InFile& in, const std::string& name, const std::function<void(FoundArticle&&)>& take,
+                      const std::function<void(std::uint64_t, std::size_t)>& progress) {
     // The stamp of the file as its reading begins: a file that changes
     // while it is split is not the one its articles will be read from.
     const auto stamp = in.stamp();
@@ -176,6 +177,8 @@ std::size_t splitfile(host::InFile& in, const std::string& name, const std::func
         in.consume(a.size());
         if (s.nombox()) return 0;
         for (auto& f : s.take()) found(std::move(f));
+        // The article whose "From " line was seen last is begun too.
+        if (progress) progress(in.readin(), count + 1);
     }
     s.finish();
     for (auto& f : s.take()) found(std::move(f));

@@ -46,7 +46,10 @@ struct FoundArticle {
 std::vector<FoundArticle> splitfile(host::InFile& in, const std::string& name);
 // The same, each article handed to `take` as soon as it is known (the
 // first once the second is found), so that only one article's first bytes
-// are held at a time; returns how many were handed on.
-std::size_t splitfile(host::InFile& in, const std::string& name, const std::function<void(FoundArticle&&)>& take);
+// are held at a time; returns how many were handed on.  `progress`, when
+// given, hears after each block how many bytes were read and how many
+// articles begun.
+std::size_t splitfile(host::InFile& in, const std::string& name, const std::function<void(FoundArticle&&)>& take,
+                      const std::function<void(std::uint64_t, std::size_t)>& progress = {});
 
 }  // namespace zorv

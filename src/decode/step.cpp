@@ -53,6 +53,13 @@ void processfile(Decoding& d, const Article& article) {
     d.dec.opened = true;
     d.out.read.push_back({article, d.dec.ifp->stamp(), 0, 0});
     say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
+    {
+        // A long read shows on its line how far it is.
+        const auto st = d.dec.ifp->stamp();
+        const std::uint64_t total = !article.whole() && article.length > 0 ? article.length : st ? st->size : 0;
+        auto progress = std::make_shared<Progress>(d.voice, name, total);
+        d.dec.ifp->onblock = [progress, in = d.dec.ifp.get()] { progress->update(in->readin()); };
+    }
     for (auto& [e, s] : d.states) s->newfile(d);
     // An output carried on from the files before reads this one too.
     if (d.out.isopen()) readinginput(d);
