@@ -108,7 +108,7 @@ bool Outputs::anydamaged() const {
            std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) { return !o.damage.empty(); });
 }
 
-void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
+void settlename(Decoding& d, std::string name, bool offered) {
     Voice& v = d.voice;
     std::string& outfilename = d.out.outfilename;
     outfilename = std::move(name);
@@ -144,7 +144,14 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
         say(v, fmt("Try %i, ReNamed it to %s...... \n", {tried, outfilename}),
             fmt("Try %i, ReNamed it to %s......\n", {tried, outfilename}));
     }
+}
 
+bool isownfile(const Decoding& d, const std::string& name) { return ownfile(d, name); }
+
+void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
+    Voice& v = d.voice;
+    settlename(d, std::move(name), offered);
+    const std::string& outfilename = d.out.outfilename;
     d.out.ofp = ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
     OutputRecord rec;
     rec.name = outfilename;

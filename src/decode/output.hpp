@@ -65,6 +65,16 @@ struct Decoding {
 // is asked about as a shortened one is.
 void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered = false);
 
+// The naming rules and their questions for a name an output is to have,
+// as openoutput() applies them (the 8.3 form and its question, a name that
+// cannot be created made safe, the question about an existing file):
+// the name settled on is left in outfilename.  One that still cannot be
+// created (no safe name was found) fails where it is used.
+void settlename(Decoding& d, std::string name, bool offered = false);
+// One of the run's own files (the OK list, its scratch file, the log while
+// it is kept), which no output may take.
+bool isownfile(const Decoding& d, const std::string& name);
+
 // The output of a yEnc file: opened as any output (openoutput), then kept
 // among the yEnc files; returns its place there.
 std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const Encoding& by);

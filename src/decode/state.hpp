@@ -122,6 +122,13 @@ struct OutputRecord {
         std::string wrong;
     };
     std::optional<Proof> yenc;
+    // What a PAR2 set posted with it says of its file as written (none
+    // when no set describes it): verified or repaired, the file is proven
+    // whatever its encoding says; damaged, it is not, whatever that says.
+    // A repaired file holds data its parts did not give: it proves them
+    // not.
+    enum class Par2 { verified, damaged, repaired };
+    std::optional<Par2> par2;
 };
 
 // One input file the decode step opened, in the order opened.

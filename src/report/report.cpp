@@ -163,6 +163,9 @@ bool openoklist(Voice& v, host::Dir& dir, RunFiles& files) {
 }
 
 bool decodedcompletely(const OutputRecord& o) {
+    // A PAR2 set's MD5 of the file as written is the proof, for or against,
+    // whatever the encoding says; a repaired file proves no part of it.
+    if (o.par2) return *o.par2 == OutputRecord::Par2::verified && !o.failed && o.how && *o.how != OutputEnd::stopped;
     // A yEnc output proves itself: every byte from a part whose length and
     // CRC are right, its size, and its whole CRC when given.
     if (o.yenc) return !o.failed && o.yenc->verified && o.how && *o.how != OutputEnd::stopped;

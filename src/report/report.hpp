@@ -32,7 +32,8 @@ bool openoklist(Voice& v, host::Dir& dir, RunFiles& files);
 // entry changed after the list was written is kept, and named.
 void removelater(Voice& v, host::Dir& dir);
 
-// An output was decoded completely: a yEnc output when its check proved it
+// An output was decoded completely: one that a PAR2 set describes when
+// that set verified it (not when it was repaired); else a yEnc output when its check proved it
 // whole; any other when it ended with its registered end line, did not
 // fail, no input file failed to open while it was open, every input file
 // read while it was open gave it at least one data line, except the file

@@ -188,10 +188,15 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
     r.voice.con.flush();
     if (r.out.anyfailed() || r.voice.filefailed) return 3;
     // An output with damaged data, or a yEnc output whose sizes or CRCs do
-    // not prove it whole.
-    if (r.out.anydamaged()) return 4;
-    for (const OutputRecord& o : r.out.finished)
-        if (o.yenc && !o.yenc->verified) return 4;
+    // not prove it whole, unless its PAR2 set proves it; or one that its
+    // PAR2 set finds damaged.
+    for (const OutputRecord& o : r.out.finished) {
+        if (o.par2) {
+            if (*o.par2 == OutputRecord::Par2::damaged) return 4;
+            continue;
+        }
+        if (!o.damage.empty() || (o.yenc && !o.yenc->verified)) return 4;
+    }
     return 0;
 }
 
