@@ -1,6 +1,7 @@
 #include "ask/ask.hpp"
 #include "decode/decode.hpp"
 #include "decode/encodings.hpp"
+#include "decode/par2/check.hpp"
 #include "fileset/fileset.hpp"
 #include "ordering/ordering.hpp"
 #include "report/report.hpp"
@@ -27,6 +28,8 @@ void finalreport(Run& r) {
     Decoding d = r.decoding();
     if (wasopen) finishoutput(d, OutputEnd::open);
     finishallyenc(d, OutputEnd::open);
+    // Every output finished: the PAR2 sets among them and beside them.
+    checkpar2(d);
     if (r.dec.opened && !wasopen && r.walked && !r.dec.uuend) say(r.voice, std::string(41, ' '));
     if (r.opt.logfile) closelogfile(r.voice);
 }

@@ -153,7 +153,7 @@ void take(Collection& c, const Header& h, std::span<const unsigned char> body, s
         const std::uint64_t slicesize = le64(body.data());
         const std::uint32_t recoverable = le32(body.data() + 8);
         const std::size_t ids = (body.size() - 12) / 16;
-        if (slicesize == 0 || slicesize % 4 != 0 || (body.size() - 12) % 16 != 0 || recoverable > ids) return;
+        if (slicesize == 0 || slicesize % 4 != 0 || slicesize > kMaxSlice || (body.size() - 12) % 16 != 0 || recoverable > ids) return;
         std::vector<Id> rec, other;
         for (std::size_t k = 0; k < ids; ++k) (k < recoverable ? rec : other).push_back(idat(body.data() + 12 + 16 * k));
         if (!set->slicesize) {

@@ -37,6 +37,11 @@ inline constexpr std::size_t kHeadBytes = 16 * 1024;
 // of 400,000 slices.  A recovery slice is read in pieces, however long.
 inline constexpr std::uint64_t kMaxBody = 8u << 20;
 
+// The largest slice size taken: a slice is summed with zeros up to it, so
+// a main packet's word alone must not make that endless.  Real sets stay
+// far below (32768 slices of 256 MiB are 8 TiB).
+inline constexpr std::uint64_t kMaxSlice = 256u << 20;
+
 // Whether bytes are the beginning of a PAR2 file.
 bool ispar2(std::span<const unsigned char> head);
 
