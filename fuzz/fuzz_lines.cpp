@@ -297,14 +297,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case none:
             if (!sc.get("out.bin")) fuzz::fail("no output file" + why());
             if (got != payload) fuzz::fail("the output differs from the payload" + why());
-            if (!o.damage.empty()) fuzz::fail("a clean posting was taken for damaged" + why());
+            if (evidence::wrong(o.evidence, Evidence::Kind::stream)) fuzz::fail("a clean posting was taken for damaged" + why());
             if (anystray(r.out)) fuzz::fail("data lines of a clean posting went into no output" + why());
             break;
         case stripped:
             // A middle part whose every data line was damaged is told from
             // text by its place alone: found as a part cut short.
             if (alldamaged) {
-                if (o.damage.empty()) fuzz::fail("a part of damaged lines alone was not found" + why());
+                if (!evidence::wrong(o.evidence, Evidence::Kind::stream)) fuzz::fail("a part of damaged lines alone was not found" + why());
                 break;
             }
             [[fallthrough]];

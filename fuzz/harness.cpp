@@ -194,6 +194,9 @@ std::unique_ptr<host::OutFile> WatchDir::create(std::string_view name, host::Fil
 
 namespace {
 
+// A yEnc output: one whose evidence holds the parts' CRCs.
+bool isyenc(const OutputRecord& o) { return evidence::find(o.evidence, Evidence::Kind::partcrc) != nullptr; }
+
 // What an output proves, read independently of the clean-up: no later
 // output took its name, and a yEnc output passed its check; any other
 // ended with its end line, did not fail, held no damaged data, missed no
@@ -203,8 +206,10 @@ bool proves(const std::vector<OutputRecord>& outs, std::size_t k) {
     const OutputRecord& o = outs[k];
     for (std::size_t j = k + 1; j < outs.size(); ++j)
         if (lowered(outs[j].name) == lowered(o.name)) return false;
-    if (o.yenc) return !o.failed && o.yenc->verified;
-    if (o.failed || o.missedinput || !o.how || *o.how != OutputEnd::endline || !o.damage.empty()) return false;
+    if (isyenc(o)) return !o.failed && evidence::proves(o.evidence);
+    if (o.failed || o.missedinput || !o.how || *o.how != OutputEnd::endline ||
+        evidence::wrong(o.evidence, Evidence::Kind::stream))
+        return false;
     int lines = 0;
     for (std::size_t i = 0; i < o.inputs.size(); ++i) {
         lines += o.inputs[i].datalines;
@@ -223,11 +228,11 @@ bool WatchDir::decoded(std::string_view name) const {
     for (std::size_t k = 0; k < outs.size(); ++k) {
         if (lowered(outs[k].name) == l) return false;  // written over by an output
         bool reads = false;
-        for (const auto& in : outs[k].inputs) reads = reads || lowered(in.filename) == l;
+        for (const auto& in : outs[k].inputs) reads = reads || lowered(in.article.file) == l;
         if (!reads) continue;
         read = true;
         const OutputRecord& o = outs[k];
-        if (o.yenc) {
+        if (isyenc(o)) {
             // A yEnc output proves itself by its check, which this harness
             // holds to the bytes on disk: their CRC is one that an end line
             // of its inputs gives for the whole file.
@@ -248,24 +253,24 @@ bool WatchDir::decoded(std::string_view name) const {
         const auto run = std::span<const PlannedPart>(plan.complete).subspan(at, size);
         at += size;
         bool mine = false;
-        for (const PlannedPart& p : run) mine = mine || lowered(p.filename) == l;
+        for (const PlannedPart& p : run) mine = mine || lowered(p.article.file) == l;
         if (!mine) continue;
         for (const PlannedPart& p : run) {
             if (partless(p.subject) != partless(run.front().subject)) return false;
             bool opened = false, clean = true;
             for (const InputRecord& r : run_->out.read) {
-                if (r.filename != p.filename) continue;
+                if (r.article != p.article) continue;
                 opened = true;
                 clean = clean && r.straylines == 0;
             }
             if (!opened || !clean) return false;
             bool byoutput = p.part == 0;
             for (const OutputRecord& o : outs)
-                for (const auto& in : o.inputs) byoutput = byoutput || in.filename == p.filename;
+                for (const auto& in : o.inputs) byoutput = byoutput || in.article == p.article;
             if (!byoutput) return false;
             for (std::size_t k = 0; k < outs.size(); ++k)
                 for (const auto& in : outs[k].inputs)
-                    if (in.filename == p.filename && (in.datalines > 0 || outs[k].failed) && !proves(outs, k))
+                    if (in.article == p.article && (in.datalines > 0 || outs[k].failed) && !proves(outs, k))
                         return false;
         }
         return true;
@@ -305,7 +310,7 @@ bool WatchDir::yencbytesright(const OutputRecord& o) const {
         // A part's lines may go on in the next input file.
         std::uint64_t begin = 0, end = 0;
         for (const auto& in : o.inputs) {
-            const auto disk = ondisk(in.filename);
+            const auto disk = ondisk(in.article.file);
             const auto text = disk ? scratch_.get(*disk) : std::nullopt;
             if (!text) continue;
             std::istringstream lines(*text);
@@ -482,10 +487,10 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
             status = zorv::run_program(*run, argv);
             for (const OutputRecord& o : run->out.finished) {
                 repaired += o.repaired;
-                unproven = unproven || (o.yenc && !o.yenc->verified);
-                if (o.yenc) dir.yencoutputs.insert(lowered(o.name));
+                unproven = unproven || (isyenc(o) && !evidence::proves(o.evidence));
+                if (isyenc(o)) dir.yencoutputs.insert(lowered(o.name));
+                damaged = damaged || evidence::wrong(o.evidence, Evidence::Kind::stream);
             }
-            damaged = run->out.anydamaged();
         }
         if (status < 0 || status > 4) fail("exit status " + std::to_string(status));
         // 4 says that an output is not proved whole (a yEnc output that its

@@ -4,6 +4,7 @@
 # rooms on lower floors only (rooms on one floor do not see each other):
 #   0 host      the operating system, behind one interface
 #   1 ask       messages, questions and the log
+#   1 article   an article as a value, and the mbox splitter
 #   2 fileset   the name list and the walk
 #   2 decode    the decoders and the output lifecycle (decode/<name>/ too)
 #   3 ordering  the header scan and the plan
@@ -17,7 +18,7 @@ cd "$(dirname "$0")/../src"
 
 floor() {
     case "$1" in
-    host) echo 0 ;; ask) echo 1 ;; fileset | decode) echo 2 ;; ordering) echo 3 ;;
+    host) echo 0 ;; ask | article) echo 1 ;; fileset | decode) echo 2 ;; ordering) echo 3 ;;
     report) echo 4 ;; run) echo 5 ;; main.cpp) echo 6 ;; *) echo "" ;;
     esac
 }

@@ -42,7 +42,7 @@ void startoutput(Decoding& d);
 // Opens the input file `name` and decodes it: an output carried on from
 // the files before goes on, and every start of encoded data in it is taken
 // by the decoder of its encoding.
-void processfile(Decoding& d, const std::string& name);
+void processfile(Decoding& d, const Article& article);
 // Closes the input file read last, which stays open after processfile()
 // until the run has given its final report.
 void closeinput(Decoder& dec);

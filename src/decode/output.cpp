@@ -103,9 +103,22 @@ bool Outputs::anyfailed() const {
     return failed() || std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) { return o.failed; });
 }
 
-bool Outputs::anydamaged() const {
-    return (current && !current->damage.empty()) ||
-           std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) { return !o.damage.empty(); });
+bool Outputs::anywrong() const {
+    return (current && evidence::standswrong(current->evidence)) ||
+           std::any_of(finished.begin(), finished.end(),
+                       [](const OutputRecord& o) { return evidence::standswrong(o.evidence); });
+}
+
+void settlestream(OutputRecord& o) {
+    Evidence& e = evidence::item(o.evidence, Evidence::Kind::stream);
+    e.lines = o.damagedlines;
+    bool whole = o.how == OutputEnd::endline && !o.missedinput;
+    int lines = 0;
+    for (std::size_t k = 0; k < o.inputs.size() && whole; ++k) {
+        lines += o.inputs[k].datalines;
+        if (k > 0 && o.inputs[k].datalines == 0 && static_cast<int>(k) != o.endinput) whole = false;
+    }
+    evidence::settle(e, whole && (o.inputs.size() < 2 || lines > 0));
 }
 
 void settlename(Decoding& d, std::string name, bool offered) {
@@ -166,7 +179,7 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
 
 void straydata(Decoding& d, int n) {
     // The file read now is the one opened last.
-    if (!d.out.read.empty() && d.out.read.back().filename == d.dec.input) d.out.read.back().straylines += n;
+    if (!d.out.read.empty() && d.out.read.back().article == d.dec.input) d.out.read.back().straylines += n;
 }
 
 void readinginput(Decoding& d) {
@@ -174,7 +187,7 @@ void readinginput(Decoding& d) {
 }
 
 void damaged(Decoding& d, const std::string& what) {
-    if (d.out.current && d.out.current->damage.empty()) d.out.current->damage = what;
+    if (d.out.current) evidence::markwrong(evidence::item(d.out.current->evidence, Evidence::Kind::stream), what);
 }
 
 void writebytes(Decoding& d, const unsigned char* data, std::size_t n) {
@@ -221,7 +234,8 @@ void finishoutput(Decoding& d, OutputEnd how) {
         if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
         say(v, "END Line not Found, UUdeCoded File may Exist Errors!\n");
         if (!d.onefile)
-            say(v, fmt("Go On Reading.. %s                  \r", {d.dec.input}), fmt("Go On Reading.. %s\n", {d.dec.input}));
+            say(v, fmt("Go On Reading.. %s                  \r", {d.dec.input.label()}),
+                fmt("Go On Reading.. %s\n", {d.dec.input.label()}));
         break;
     case OutputEnd::open:
         // Still open at the final report: the file is closed first, so that
@@ -233,13 +247,15 @@ void finishoutput(Decoding& d, OutputEnd how) {
         break;
     }
     // Damaged data is told right after the output's name, once.
-    if (d.out.current && !d.out.current->damage.empty() && !failed && how != OutputEnd::stopped)
-        say(v, fmt("Damaged Data (%s) => %s\n", {d.out.current->damage, d.out.outfilename}));
+    const Evidence* stream = d.out.current ? evidence::find(d.out.current->evidence, Evidence::Kind::stream) : nullptr;
+    if (stream && stream->wrong() && !failed && how != OutputEnd::stopped)
+        say(v, fmt("Damaged Data (%s) => %s\n", {stream->words, d.out.outfilename}));
     if (d.out.current) {
         // The end line is registered while the file that holds (or follows)
         // it is read: the record's last input.
         if (how == OutputEnd::endline) d.out.current->endinput = static_cast<int>(d.out.current->inputs.size()) - 1;
         d.out.current->how = how;
+        settlestream(*d.out.current);
         d.out.finished.push_back(std::move(*d.out.current));
         d.out.current.reset();
     }
@@ -260,7 +276,6 @@ std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const En
     f.outfilename = d.out.outfilename;
     f.ofp = std::move(d.out.ofp);
     f.rec = std::move(*d.out.current);
-    f.rec.yenc = OutputRecord::Proof{};
     d.out.current.reset();
     d.out.owner = nullptr;
     if (f.ofp)
@@ -303,13 +318,13 @@ void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
         }
     }
     const yenc::Verdict verdict = f.assembly.verdict();
-    f.rec.yenc = OutputRecord::Proof{verdict.verified && !f.rec.failed, yenc::describe(verdict)};
+    f.rec.evidence = yenc::evidenceof(verdict, f.assembly.hascrc32());
     if (how != OutputEnd::stopped && !f.rec.failed) {
         say(v, fmt("The UUDeCoded File is %s\n", {f.outfilename}));
         if (verdict.verified)
             say(v, fmt("yEnc Check Passed => %s\n", {f.outfilename}));
         else
-            say(v, fmt("yEnc Check Failed => %s: %s\n", {f.outfilename, f.rec.yenc->wrong}));
+            say(v, fmt("yEnc Check Failed => %s: %s\n", {f.outfilename, yenc::describe(verdict)}));
     }
     f.rec.how = how;
     d.out.finished.push_back(std::move(f.rec));

@@ -39,8 +39,10 @@ struct Outputs {
     bool failed() const { return current && current->failed; }
     // Some output of the run could not be created or written.
     bool anyfailed() const;
-    // Some output of the run holds damaged data.
-    bool anydamaged() const;
+    // Some output of the run was shown wrong by its evidence: damaged
+    // data, or a check that failed (unless a PAR2 repair put it right
+    // since), or its PAR2 set.
+    bool anywrong() const;
     // Some begin line was taken in this run.
     bool anybegun() const { return current || !finished.empty() || yenc.begun; }
 };
@@ -108,8 +110,17 @@ inline void datalines(Decoding& d, int n) {
 }
 
 // Marks the open output's data as damaged, `what` saying how (the first
-// cause given stands).
+// cause given stands): its stream item is shown wrong.
 void damaged(Decoding& d, const std::string& what);
+
+// The stream item of a line-encoded output once it is finished: it holds
+// when the output ended with its registered end line, no input file failed
+// to open while it was open, every input file read while it was open gave
+// it at least one data line, except the file of its begin line and the
+// file in which its end line was registered (either may hold nothing
+// else), and, read from two files or more, it had some data at all.
+// Damage found in its data keeps it wrong.
+void settlestream(OutputRecord& o);
 
 // Damaged data lines met in the open uu or xx output: `lines` of them,
 // `repaired` of those put right (and decoded into it).  Its damage tells

@@ -1,5 +1,7 @@
 // The line reader, and the decoding of the current line.
 
+#include <algorithm>
+
 #include "decode/decode.hpp"
 
 namespace zorv {
@@ -35,7 +37,13 @@ void readline(Decoder& dec) {
         m.step = m.reader->line(std::string_view(line, static_cast<std::size_t>(dec.length)));
         if (!m.fragment && m.reader->partial()) {
             m.fragment = true;
-            if (auto set = m.partials.add(*m.reader->partial(), dec.input)) m.joined = std::move(*set);
+            // A fragment is named by its article's label; the article is
+            // kept, to be opened again when its set is complete.
+            const std::string label = dec.input.label();
+            if (std::none_of(m.fragments.begin(), m.fragments.end(),
+                             [&](const Article& a) { return a.label() == label; }))
+                m.fragments.push_back(dec.input);
+            if (auto set = m.partials.add(*m.reader->partial(), label)) m.joined = std::move(*set);
         }
     }
 }

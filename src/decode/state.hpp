@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "article/article.hpp"
 #include "decode/base64/base64.hpp"
 #include "decode/damage.hpp"
+#include "decode/evidence.hpp"
 #include "decode/mime/body.hpp"
 #include "decode/mime/partials.hpp"
 #include "decode/mime/reader.hpp"
@@ -48,6 +50,7 @@ struct MimeLines {
     std::optional<mime::Body> body;      // the open attachment's decoder
     mime::Partials partials;             // fragments of partial messages, for the whole run
     std::vector<std::string> joined;     // a set just completed, to be read as one message
+    std::vector<Article> fragments;      // the articles the sets' fragments were found in
     std::unique_ptr<unsigned char[]> buffer;  // decoded bytes waiting to be written
     std::size_t waiting = 0;                  // how many
 };
@@ -59,7 +62,7 @@ struct Decoder {
           outline(std::make_unique<unsigned char[]>(kOutlineSize)) {}
 
     std::unique_ptr<host::InFile> ifp;  // the current input file
-    std::string input;                  // its name
+    Article input;                      // the article it is read for
     bool opened = false;                // some input file could be opened
     std::unique_ptr<char[]> inline_;    // the current line, its line feed included
     int length = 0;                     // characters of the line before its line feed
@@ -97,16 +100,17 @@ enum class OutputEnd {
 // read while it was open, finished in one place.
 struct OutputRecord {
     struct Input {
-        std::string filename;
+        Article article;
         int datalines = 0;  // data lines of this file decoded into the output
     };
     std::string name;            // as opened
     std::vector<Input> inputs;   // in the order read; the begin line's file first
     int endinput = -1;           // the input in which its end line was registered (-1: none)
     bool failed = false;         // it could not be created or written: its data is passed over
-    // What was found wrong with its data, in a few words ("" when nothing):
-    // an output with damaged data is never called complete.
-    std::string damage;
+    // What its bytes prove (decode/evidence.hpp): the one thing that says
+    // whether it is whole.  Damage found in its data, told in a few words,
+    // is its stream item shown wrong.
+    EvidenceList evidence;
     // The damaged data lines of a uu or xx output (decode/damage.hpp),
     // which its damage tells in words.
     int damagedlines = 0;        // damaged data lines that went into it, or were passed over
@@ -115,26 +119,12 @@ struct OutputRecord {
     std::optional<OutputEnd> how;  // set once it is finished
     bool created = false;        // its file was made (it replaced whatever stood at its name)
     bool missedinput = false;    // an input file could not be opened while it was open
-    // A yEnc output: whether its sizes and CRCs prove it whole, and what
-    // is wrong when they do not.
-    struct Proof {
-        bool verified = false;
-        std::string wrong;
-    };
-    std::optional<Proof> yenc;
-    // What a PAR2 set posted with it says of its file as written (none
-    // when no set describes it): verified or repaired, the file is proven
-    // whatever its encoding says; damaged, it is not, whatever that says.
-    // A repaired file holds data its parts did not give: it proves them
-    // not.
-    enum class Par2 { verified, damaged, repaired };
-    std::optional<Par2> par2;
 };
 
-// One input file the decode step opened, in the order opened.
+// One article the decode step opened, in the order opened.
 struct InputRecord {
-    std::string filename;
-    std::optional<host::FileStamp> stamp;  // the file as it was when opened
+    Article article;
+    std::optional<host::FileStamp> stamp;  // its file as it was when opened
     // Data lines found in it that went into no output: after an output had
     // ended (at a false end line) or before any begin line.
     int straylines = 0;

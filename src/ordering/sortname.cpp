@@ -128,6 +128,7 @@ Plan sortname(const OrderingInput& in) {
         node* nd = nodes.back().get();
         ord.subject_node.push_back(nd);
         nd->filename = name;
+        nd->article = Article(name);
         scanheader(*nd, in.dir.open_text(name).get());
     };
     // A name handed on together with the end of the walk is taken only
@@ -209,11 +210,17 @@ Plan sortname(const OrderingInput& in) {
     // ---- the decode order
     const std::size_t listed = input == 'y' ? count : complete;
     plan.decodeorder.reserve(listed);
-    for (std::size_t e = 0; e < listed; ++e) plan.decodeorder.push_back(ord.subject_node[e]->filename);
-    in.dir.readahead(plan.decodeorder);
+    for (std::size_t e = 0; e < listed; ++e) plan.decodeorder.push_back(ord.subject_node[e]->article);
+    {
+        std::vector<std::string> ahead;
+        ahead.reserve(listed);
+        for (const Article& a : plan.decodeorder)
+            if (ahead.empty() || ahead.back() != a.file) ahead.push_back(a.file);
+        in.dir.readahead(std::move(ahead));
+    }
 
     // ---- the runs and the suspects: the nodes' texts move into the plan
-    auto part = [](node* n) { return PlannedPart{std::move(n->filename), std::move(n->subject), n->left}; };
+    auto part = [](node* n) { return PlannedPart{std::move(n->article), std::move(n->subject), n->left}; };
     plan.complete.reserve(complete);
     for (std::size_t e = 0; e < complete; ++e) plan.complete.push_back(part(ord.subject_node[e]));
     plan.runsizes.assign(ord.runsizes.begin(), ord.runsizes.end());

@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "article/article.hpp"
+
 namespace zorv {
 
 // The record of one input file in the ordering step.
 struct node {
     std::string subject;   // the Subject text as the part-number parser left it
-    std::string filename;  // the input file's name
+    std::string filename;  // how the article is named: its file's name (and its place in it)
+    Article article;       // the article the node stands for
     std::string datetime;  // what follows "Date:", at most 40 characters
     int left = 0;          // part number
     int right = 0;         // part total
@@ -28,9 +31,9 @@ struct Ordering {
     std::vector<std::size_t> runsizes;
 };
 
-// One input file as the plan names it.
+// One article as the plan names it.
 struct PlannedPart {
-    std::string filename;
+    Article article;
     std::string subject;  // as the part-number parser left it
     int part = 0;         // its part number
 };
@@ -43,7 +46,7 @@ struct Plan {
     std::vector<PlannedPart> complete;
     std::vector<std::size_t> runsizes;     // how many of them each run holds, in order
     std::vector<PlannedPart> suspects;     // in the order reported
-    std::vector<std::string> decodeorder;  // the complete parts, then the suspects when asked for
+    std::vector<Article> decodeorder;      // the complete parts, then the suspects when asked for
     bool found = false;                    // the range held a name
 
     // The parts of run k.

@@ -163,19 +163,8 @@ bool openoklist(Voice& v, host::Dir& dir, RunFiles& files) {
 }
 
 bool decodedcompletely(const OutputRecord& o) {
-    // A PAR2 set's MD5 of the file as written is the proof, for or against,
-    // whatever the encoding says; a repaired file proves no part of it.
-    if (o.par2) return *o.par2 == OutputRecord::Par2::verified && !o.failed && o.how && *o.how != OutputEnd::stopped;
-    // A yEnc output proves itself: every byte from a part whose length and
-    // CRC are right, its size, and its whole CRC when given.
-    if (o.yenc) return !o.failed && o.yenc->verified && o.how && *o.how != OutputEnd::stopped;
-    if (o.failed || o.how != OutputEnd::endline || o.missedinput || !o.damage.empty()) return false;
-    int lines = 0;
-    for (std::size_t k = 0; k < o.inputs.size(); ++k) {
-        lines += o.inputs[k].datalines;
-        if (k > 0 && o.inputs[k].datalines == 0 && static_cast<int>(k) != o.endinput) return false;
-    }
-    return o.inputs.size() < 2 || lines > 0;
+    // What its bytes prove is in its evidence, whatever decoded it.
+    return !o.failed && o.how && *o.how != OutputEnd::stopped && evidence::proves(o.evidence);
 }
 
 PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs,
@@ -205,15 +194,15 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
         const OutputRecord& o = outputs[k];
         const bool proves = decodedcompletely(o) && last[host::foldcase(o.name)] == k;
         for (const OutputRecord::Input& in : o.inputs) {
-            both(proven, in.filename, proves);
+            both(proven, in.article.label(), proves);
             // A failed output keeps every part of its runs, whatever it took.
-            if (in.datalines > 0 || o.failed) both(fedproven, in.filename, proves);
+            if (in.datalines > 0 || o.failed) both(fedproven, in.article.label(), proves);
         }
     }
     // The input files read, and whether some of their data went nowhere.
     std::unordered_map<std::string, bool> clean;
     for (const InputRecord& r : read) {
-        auto [it, fresh] = clean.emplace(r.filename, r.straylines == 0);
+        auto [it, fresh] = clean.emplace(r.article.label(), r.straylines == 0);
         if (!fresh) it->second = it->second && r.straylines == 0;
     }
 
@@ -222,22 +211,23 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
         bool whole = !parts.empty();
         const std::string subject = whole ? partless(parts.front().subject) : std::string();
         for (const PlannedPart& p : parts) {
-            auto c = clean.find(p.filename);
-            auto f = fedproven.find(p.filename);
+            const std::string label = p.article.label();
+            auto c = clean.find(label);
+            auto f = fedproven.find(label);
             if (c == clean.end() || !c->second || (f != fedproven.end() && !f->second) || partless(p.subject) != subject)
                 whole = false;
             // A part read while no output was open, and that started none,
             // had its data (if any) go nowhere: the chain of the posting
             // broke before it (an end line too early, a begin line lost).
             // Only a part 0, the posting's description, stands apart.
-            if (p.part != 0 && !proven.count(p.filename)) whole = false;
+            if (p.part != 0 && !proven.count(label)) whole = false;
         }
         for (const PlannedPart& p : parts) {
-            auto o = proven.find(p.filename);
-            if (whole && o != proven.end() && o->second && !written.count(host::foldcase(p.filename)))
-                verdict.remove.push_back(p.filename);
+            auto o = proven.find(p.article.label());
+            if (whole && o != proven.end() && o->second && !written.count(host::foldcase(p.article.file)))
+                verdict.remove.push_back(p.article.file);
             else
-                verdict.keep.push_back(p.filename);
+                verdict.keep.push_back(p.article.file);
         }
     };
     verdict.remove.reserve(plan.complete.size());
@@ -249,7 +239,7 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
         at += size;
     }
     // Parts that no run size covers form no run: they stay.
-    for (const PlannedPart& p : complete.subspan(at)) verdict.keep.push_back(p.filename);
+    for (const PlannedPart& p : complete.subspan(at)) verdict.keep.push_back(p.article.file);
     return verdict;
 }
 
@@ -318,7 +308,7 @@ void cleanup(const CleanupInput& in) {
     // Only the files that were read are listed: a part changed since (while
     // the run waited at a question, say) stays, and is named.
     Stamps stamps;
-    for (const InputRecord& r : in.read) stamps[r.filename] = r.stamp;
+    for (const InputRecord& r : in.read) stamps[r.article.file] = r.stamp;
     auto changed = [&](const std::string& n) { return changedsinceread(a, stamps, n); };
     std::vector<std::string> parts;
     parts.reserve(verdict.remove.size());

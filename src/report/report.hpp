@@ -32,14 +32,10 @@ bool openoklist(Voice& v, host::Dir& dir, RunFiles& files);
 // entry changed after the list was written is kept, and named.
 void removelater(Voice& v, host::Dir& dir);
 
-// An output was decoded completely: one that a PAR2 set describes when
-// that set verified it (not when it was repaired); else a yEnc output when its check proved it
-// whole; any other when it ended with its registered end line, did not
-// fail, no input file failed to open while it was open, every input file
-// read while it was open gave it at least one data line, except the file
-// of its begin line and the file in which its end line was registered
-// (either may hold nothing else), and, read from two files or more, it had
-// some data at all.
+// An output was decoded completely: it did not fail, was finished before
+// the run was stopped, and every item of its evidence holds (a yEnc
+// output's sizes and CRCs; the stream of any other: its registered end
+// line and data lines from each input file, undamaged).
 bool decodedcompletely(const OutputRecord& o);
 
 // What the clean-up may do with the parts of the plan's complete runs.

@@ -72,8 +72,12 @@ bool listrun(Run& r, const std::string& last, const std::string& secondlast) {
     // The decode order is walked within the same range, an empty entry as
     // its end marker.
     Decoding d = r.decoding();
-    const std::span<const std::string> order = r.plan.decodeorder;
-    for (const std::string& name : selectnames(order, r.bounds, ListEnd::empty).names(order)) processfile(d, name);
+    // The walk goes by the articles' file names.
+    std::vector<std::string> files;
+    files.reserve(r.plan.decodeorder.size());
+    for (const Article& a : r.plan.decodeorder) files.push_back(a.file);
+    const Selection walk = selectnames(files, r.bounds, ListEnd::empty);
+    for (std::size_t k = walk.first; k < walk.first + walk.count; ++k) processfile(d, r.plan.decodeorder[k]);
     r.walked = true;
     return true;
 }
@@ -190,16 +194,9 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
     }
     r.voice.con.flush();
     if (r.out.anyfailed() || r.voice.filefailed) return 3;
-    // An output with damaged data, or a yEnc output whose sizes or CRCs do
-    // not prove it whole, unless its PAR2 set proves it; or one that its
-    // PAR2 set finds damaged.
-    for (const OutputRecord& o : r.out.finished) {
-        if (o.par2) {
-            if (*o.par2 == OutputRecord::Par2::damaged) return 4;
-            continue;
-        }
-        if (!o.damage.empty() || (o.yenc && !o.yenc->verified)) return 4;
-    }
+    // An output that its evidence shows wrong: damaged data, or a yEnc
+    // output whose sizes or CRCs do not prove it whole.
+    if (r.out.anywrong()) return 4;
     return 0;
 }
 

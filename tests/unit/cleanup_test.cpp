@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/output.hpp"
 #include "fakes.hpp"
 #include "printing.hpp"
 #include "recording_dir.hpp"
@@ -97,11 +98,13 @@ OutputRecord rec(std::vector<OutputRecord::Input> inputs, int endinput, OutputEn
     o.endinput = endinput;
     o.how = how;
     o.failed = failed;
+    settlestream(o);  // what its stream proves, drawn as a finished output's is
     return o;
 }
 
 OutputRecord missed(OutputRecord o) {
     o.missedinput = true;
+    settlestream(o);
     return o;
 }
 
@@ -216,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Damaged data (stray base64, a boundary that never came) keeps the
         // output's own parts, and only those.
         ProvenCase{"a_damaged_output_keeps_its_parts",
-                   {[] { auto o = rec({{"a", 1}}, 0); o.damage = "1 stray character"; return o; }(),
+                   {[] { auto o = rec({{"a", 1}}, 0);
+                        evidence::markwrong(evidence::item(o.evidence, Evidence::Kind::stream), "1 stray character");
+                        return o; }(),
                     rec({{"b", 1}}, 0, OutputEnd::endline, false, "b.bin")},
                    {{"a"}, {"b"}}, {"b"}}),
     [](const auto& info) { return std::string(info.param.what); });

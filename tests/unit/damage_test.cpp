@@ -267,7 +267,7 @@ TEST_P(Stray, CountedPerInputFile) {
     Decoding d = t.run.decoding();
     for (std::size_t f = 0; f < c.files.size(); ++f) processfile(d, "p" + std::to_string(f + 1));
     std::vector<int> got(c.files.size(), 0);
-    for (const InputRecord& r : t.run.out.read) got[static_cast<std::size_t>(r.filename[1] - '1')] += r.straylines;
+    for (const InputRecord& r : t.run.out.read) got[static_cast<std::size_t>(r.article.file[1] - '1')] += r.straylines;
     EXPECT_EQ(got, c.stray);
     EXPECT_EQ(t.scratch.get("out.bin").size(), c.bytes);
 }

@@ -405,7 +405,7 @@ TEST_P(Joining, ThreePartsGiveTheWholeFile) {
             EXPECT_TRUE(r.out.isopen());
             ASSERT_TRUE(r.out.current);
             EXPECT_EQ(r.out.current->inputs.size(), std::string(name) == "a.01" ? 1u : 2u);
-            EXPECT_EQ(r.out.current->inputs.back().filename, name);
+            EXPECT_EQ(r.out.current->inputs.back().article.file, name);
             EXPECT_EQ(r.out.current->inputs.back().datalines, 2);
         }
     }

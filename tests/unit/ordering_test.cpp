@@ -341,13 +341,13 @@ protected:
     // The parts of the complete runs, as the OK list's lines will read.
     std::string oklist() {
         std::string s;
-        for (const PlannedPart& p : plan.complete) s += p.filename + "\n";
+        for (const PlannedPart& p : plan.complete) s += p.article.file + "\n";
         return s;
     }
     // The names the decode step reads, a line each.
     std::string decodeorder() {
         std::string s;
-        for (const std::string& n : plan.decodeorder) s += n + "\n";
+        for (const zorv::Article& n : plan.decodeorder) s += n.file + "\n";
         return s;
     }
     Plan plan;
@@ -371,10 +371,10 @@ TEST_F(SortName, WorkedExampleAnsweredYes) {
               "\nDecoded those Suspected Error Parts (Y/N) ?\n");
     ASSERT_EQ(plan.runsizes.size(), 1u);
     std::string run;
-    for (const PlannedPart& p : plan.run(0)) run += p.filename + " " + p.subject + "\n";
+    for (const PlannedPart& p : plan.run(0)) run += p.article.file + " " + p.subject + "\n";
     EXPECT_EQ(run, "a1.txt pic.gif (1/3)\na3.txt pic.gif (2/3)\na2.txt pic.gif (3/3)\n");
     ASSERT_EQ(plan.suspects.size(), 2u);
-    EXPECT_EQ(plan.suspects[1].filename, "a5.txt");
+    EXPECT_EQ(plan.suspects[1].article.file, "a5.txt");
     EXPECT_EQ(plan.suspects[1].subject, "pic.gif (2/3)");
     EXPECT_TRUE(plan.found);
     EXPECT_EQ(decodeorder(), "a1.txt\na3.txt\na2.txt\na4.txt\na5.txt\n");

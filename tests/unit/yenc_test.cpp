@@ -5,6 +5,7 @@
 // format as encoders write it; the end-to-end cases use uuenview's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -558,6 +559,27 @@ TEST(YencAssembly, WhatIsWrongIsTold) {
         const Verdict v = assemble(f, row.posts, sink, row.withcrc32);
         EXPECT_EQ(describe(v), row.verdict);
         EXPECT_EQ(v.verified, row.verdict.empty());
+        // The output's evidence proves it exactly when the verdict does, and
+        // its items together say what the verdict says.
+        const EvidenceList ev = evidenceof(v, row.withcrc32);
+        EXPECT_EQ(evidence::proves(ev), v.verified);
+        EXPECT_EQ(evidence::anywrong(ev), !v.verified);
+        EXPECT_EQ(evidence::find(ev, Evidence::Kind::wholecrc) != nullptr, row.withcrc32);
+        auto pieces = [](const std::string& s) {
+            std::vector<std::string> p;
+            for (std::size_t at = 0; at < s.size();) {
+                const std::size_t comma = std::min(s.find(", ", at), s.size());
+                p.push_back(s.substr(at, comma - at));
+                at = comma + 2;
+            }
+            std::sort(p.begin(), p.end());
+            return p;
+        };
+        std::string words;
+        for (const Evidence& e : ev)
+            if (e.wrong()) words += (words.empty() ? "" : ", ") + e.words;
+        EXPECT_EQ(pieces(words), pieces(row.verdict));
+        EXPECT_EQ(evidence::find(ev, Evidence::Kind::size)->ranges.empty(), v.missing.empty());
         if (row.verdict.empty()) {
             EXPECT_EQ(sink.bytes, f.data);
         }

@@ -199,47 +199,10 @@ kernels::Base64Kernel Kernel() { return {kernels::kPlain, &decodeplain}; }
 }  // namespace zorv::base64
 HWY_AFTER_NAMESPACE();
 
-#if HWY_ONCE
-namespace zorv::base64 {
+#endif  // ZORV_SIMD
 
-HWY_EXPORT(Kernel);
-
-std::vector<kernels::Base64Kernel> everykernel() {
-    return kernels::pertarget(kernels::Base64Kernel{kernels::kPlain, &base64::decodeplain}, HWY_DISPATCH_TABLE(Kernel));
-}
-
-}  // namespace zorv::base64
-
-namespace zorv::kernels {
-
-std::span<const Base64Kernel> base64kernels() {
-    static const std::vector<Base64Kernel> all = base64::everykernel();
-    return all;
-}
-
-}  // namespace zorv::kernels
-#endif
-
-#else  // without vector support: the plain kernel alone
-
-namespace zorv::kernels {
-
-std::span<const Base64Kernel> base64kernels() {
-    static const Base64Kernel plain[] = {{kPlain, &base64::decodeplain}};
-    return plain;
-}
-
-}  // namespace zorv::kernels
-
-#endif
+#include "decode/kernels/family.hpp"
 
 #if !ZORV_SIMD || HWY_ONCE
-namespace zorv::kernels {
-
-const Base64Kernel& base64kernel() {
-    static const Base64Kernel& chosen = pick(base64kernels());
-    return chosen;
-}
-
-}  // namespace zorv::kernels
+ZORV_KERNEL_FAMILY(zorv::base64, Base64Kernel, base64kernels, base64kernel, &base64::decodeplain)
 #endif

@@ -20,11 +20,10 @@
 //     and of a build without vector support);
 //   - the vector kernels in a .cpp built once per instruction set by
 //     Highway's foreach_target.h, as uu.cpp is: in each target's namespace a
-//     function that returns that target's struct, and kernels::pertarget()
-//     (highway.hpp) over its table for the list of every kernel: on x86-64
-//     the table ZORV_PER_TARGET makes, elsewhere HWY_EXPORT's;
-//   - the family's chosen kernel is kernels::pick(list), held in a
-//     function-local static, as uukernel() is;
+//     function `Kernel()` that returns that target's struct;
+//   - at that file's end, ZORV_KERNEL_FAMILY (family.hpp): the list of every
+//     kernel and the chosen one, kernels::pick(list), with and without
+//     vector support;
 //   - the test of the family runs every kernel of the list against the
 //     plain one (tests/unit/kernels_test.cpp), and fuzz/fuzz_simd.cpp does the
 //     same on fuzzed bytes.

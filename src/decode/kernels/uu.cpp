@@ -114,47 +114,10 @@ kernels::UuKernel Kernel() { return {kernels::kPlain, &uudecode, &uudecodefull};
 }  // namespace zorv
 HWY_AFTER_NAMESPACE();
 
-#if HWY_ONCE
-namespace zorv::kernels {
+#endif  // ZORV_SIMD
 
-#if ZORV_OWN_DISPATCH
-std::span<const UuKernel> uukernels() {
-    static const PerTarget<UuKernel (*)()> table[] = ZORV_PER_TARGET(Kernel);
-    static const std::vector<UuKernel> all = pertarget(UuKernel{kPlain, &uudecode, &uudecodefull}, table);
-    return all;
-}
-#else
-HWY_EXPORT(Kernel);
-
-std::span<const UuKernel> uukernels() {
-    static const std::vector<UuKernel> all = pertarget(UuKernel{kPlain, &uudecode, &uudecodefull}, HWY_DISPATCH_TABLE(Kernel));
-    return all;
-}
-#endif
-
-}  // namespace zorv::kernels
-#endif
-
-#else  // without vector support: the plain kernel alone
-
-namespace zorv::kernels {
-
-std::span<const UuKernel> uukernels() {
-    static const UuKernel plain[] = {{kPlain, &uudecode, &uudecodefull}};
-    return plain;
-}
-
-}  // namespace zorv::kernels
-
-#endif
+#include "decode/kernels/family.hpp"
 
 #if !ZORV_SIMD || HWY_ONCE
-namespace zorv::kernels {
-
-const UuKernel& uukernel() {
-    static const UuKernel& chosen = pick(uukernels());
-    return chosen;
-}
-
-}  // namespace zorv::kernels
+ZORV_KERNEL_FAMILY(zorv, UuKernel, uukernels, uukernel, &uudecode, &uudecodefull)
 #endif

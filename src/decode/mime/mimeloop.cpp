@@ -157,13 +157,19 @@ void readjoined(Decoding& d, const std::vector<std::string>& files) {
     Decoder sub;
     bool open = false;
     bool lost = false;  // a fragment could not be read: what follows lacks its text
-    const auto inputs = [&files]() {
+    // The fragments are named by their articles' labels.
+    const auto article = [&d](const std::string& label) {
+        for (const Article& a : d.dec.mime.fragments)
+            if (a.label() == label) return a;
+        return Article(label);
+    };
+    const auto inputs = [&]() {
         std::vector<OutputRecord::Input> in;
-        for (const std::string& f : files) in.push_back({f, 1});
+        for (const std::string& f : files) in.push_back({article(f), 1});
         return in;
     };
     for (const std::string& f : files) {
-        sub.ifp = d.dir.open_text(f);
+        sub.ifp = d.dir.open_text(article(f).file);
         if (!sub.ifp) {
             say(d.voice, fmt("Could not Open %s\r", {f}), fmt("Could not Open %s\n", {f}));
             if (open) damaged(d, "a fragment could not be read");

@@ -138,7 +138,15 @@ struct Checked {
     bool byname = false;    // its name is the described file's
     bool verified = false;  // its whole MD5 and length are the described file's
     std::uint64_t bad = 0;  // slices wrong
+    bool yencpassed = false;  // its yEnc checks proved it before the set was read
 };
+
+// The output's yEnc checks (its parts' CRCs among its evidence) prove it.
+bool yencchecked(const OutputRecord& o) {
+    return evidence::find(o.evidence, Evidence::Kind::partcrc) && evidence::proves(o.evidence);
+}
+
+Evidence& par2item(OutputRecord& o) { return evidence::item(o.evidence, Evidence::Kind::par2); }
 
 std::string describedname(const FileDesc& f) { return par2::barename(f.name); }
 
@@ -242,6 +250,7 @@ void Par2Check::run() {
         }
         Checked c;
         c.rec = k;
+        c.yencpassed = yencchecked(o);
         c.file = std::move(f);
         outputs_.push_back(std::move(c));
     }
@@ -297,13 +306,13 @@ void Par2Check::verdicts() {
         if (!c.desc) continue;
         OutputRecord& o = rec(c);
         if (c.verified) {
-            o.par2 = OutputRecord::Par2::verified;
+            evidence::settle(par2item(o), true);
             say(v_, fmt("PAR2 Verified => %s\n", {o.name}));
             continue;
         }
-        o.par2 = OutputRecord::Par2::damaged;
         const std::string slices = num(c.bad) + " of " + num(c.set->slicecount(c.desc->length)) + " slices";
-        if (o.yenc && o.yenc->verified)
+        evidence::markwrong(par2item(o), slices + " wrong");
+        if (c.yencpassed)
             say(v_, fmt("PAR2 Damaged => %s: %s, yet its yEnc Check Passed\n", {o.name, slices}));
         else
             say(v_, fmt("PAR2 Damaged => %s: %s\n", {o.name, slices}));
@@ -316,8 +325,7 @@ void Par2Check::renames() {
             headshared(*c.set, *c.desc))
             continue;
         // A set that a passed yEnc check contradicts names nothing.
-        const OutputRecord& was = rec(c);
-        if (!c.verified && was.yenc && was.yenc->verified) continue;
+        if (!c.verified && c.yencpassed) continue;
         const std::string target = describedname(*c.desc);
         if (target.empty()) continue;
         OutputRecord& o = rec(c);
@@ -390,7 +398,7 @@ void Par2Check::repairset(Set& s) {
     // An output whose passed yEnc check the set contradicts is left as it
     // is: which of the two is wrong is not known.
     for (Member& m : members)
-        if (m.output && m.bad > 0 && !(rec(*m.output).yenc && rec(*m.output).yenc->verified))
+        if (m.output && m.bad > 0 && !m.output->yencpassed)
             damaged.push_back(m.output);
     if (damaged.empty()) return;
     // The same line for each damaged output, its name last.
@@ -452,7 +460,10 @@ bool Par2Check::repairin(Set& s, std::vector<Member>& members, const std::string
                 say(v_, fmt("PAR2 Repair Failed => %s\n", {o.name}));
                 continue;
             }
-            o.par2 = OutputRecord::Par2::repaired;
+            // The file stands right; its decoding items stay as they were.
+            Evidence& e = par2item(o);
+            e.finding = Evidence::Finding::holds;
+            e.words.clear();
             m.output->verified = true;
             say(v_, fmt("PAR2 Repaired => %s\n", {o.name}));
         }

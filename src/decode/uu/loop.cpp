@@ -247,10 +247,11 @@ void uupassed(Decoding& d) {
 
 const Encoding kUuEncoding{"uu", uuclaims, startoutput, process, uupassed};
 
-void processfile(Decoding& d, const std::string& name) {
+void processfile(Decoding& d, const Article& article) {
     d.dec.ifp.reset();
-    d.dec.input = name;
-    d.dec.ifp = d.dir.open_text(name);
+    d.dec.input = article;
+    const std::string name = article.label();
+    d.dec.ifp = d.dir.open_text(article.file);
     if (!d.dec.ifp) {
         say(d.voice, fmt("Could not Open %s\r", {name}), fmt("Could not Open %s\n", {name}));
         // An output carried across it lacks that file's data.
@@ -259,7 +260,7 @@ void processfile(Decoding& d, const std::string& name) {
     }
     d.dec.opened = true;
     d.dec.strayshort = false;
-    d.out.read.push_back({name, d.dec.ifp->stamp(), 0});
+    d.out.read.push_back({article, d.dec.ifp->stamp(), 0});
     d.dec.mime.reader.emplace();
     d.dec.mime.step = {};
     d.dec.mime.claimed = false;

@@ -109,47 +109,10 @@ kernels::XxKernel Kernel() { return {kernels::kPlain, &fullplain}; }
 }  // namespace zorv::xx
 HWY_AFTER_NAMESPACE();
 
-#if HWY_ONCE
-namespace zorv::xx {
+#endif  // ZORV_SIMD
 
-HWY_EXPORT(Kernel);
-
-std::vector<kernels::XxKernel> everykernel() {
-    return kernels::pertarget(kernels::XxKernel{kernels::kPlain, &xx::fullplain}, HWY_DISPATCH_TABLE(Kernel));
-}
-
-}  // namespace zorv::xx
-
-namespace zorv::kernels {
-
-std::span<const XxKernel> xxkernels() {
-    static const std::vector<XxKernel> all = xx::everykernel();
-    return all;
-}
-
-}  // namespace zorv::kernels
-#endif
-
-#else  // without vector support: the plain kernel alone
-
-namespace zorv::kernels {
-
-std::span<const XxKernel> xxkernels() {
-    static const XxKernel plain[] = {{kPlain, &xx::fullplain}};
-    return plain;
-}
-
-}  // namespace zorv::kernels
-
-#endif
+#include "decode/kernels/family.hpp"
 
 #if !ZORV_SIMD || HWY_ONCE
-namespace zorv::kernels {
-
-const XxKernel& xxkernel() {
-    static const XxKernel& chosen = pick(xxkernels());
-    return chosen;
-}
-
-}  // namespace zorv::kernels
+ZORV_KERNEL_FAMILY(zorv::xx, XxKernel, xxkernels, xxkernel, &xx::fullplain)
 #endif

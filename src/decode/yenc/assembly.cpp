@@ -61,6 +61,41 @@ std::string describe(const Verdict& v) {
     return s;
 }
 
+EvidenceList evidenceof(const Verdict& v, bool hascrc32) {
+    EvidenceList list;
+    // Each item says what is wrong in the verdict's own words.
+    auto add = [&](Evidence::Kind kind, const Verdict& part, std::vector<std::uint64_t> parts) {
+        Evidence e;
+        e.kind = kind;
+        e.parts = std::move(parts);
+        for (const Range& r : part.missing) e.ranges.push_back({r.begin, r.end});
+        if (const std::string words = describe(part); words.empty())
+            e.finding = Evidence::Finding::holds;
+        else
+            evidence::markwrong(e, words);
+        list.push_back(std::move(e));
+    };
+    auto joined = [](std::vector<std::uint64_t> a, const std::vector<std::uint64_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        std::sort(a.begin(), a.end());
+        return a;
+    };
+    Verdict stream, parts, size, whole;
+    stream.length = v.length;
+    stream.noend = v.noend;
+    parts.crcfailed = v.crcfailed;
+    parts.nocrc = v.nocrc;
+    size.missing = v.missing;
+    size.writefailed = v.writefailed;
+    whole.crc32failed = v.crc32failed;
+    whole.crc32unchecked = v.crc32unchecked;
+    add(Evidence::Kind::stream, stream, joined(v.length, v.noend));
+    add(Evidence::Kind::partcrc, parts, joined(v.crcfailed, v.nocrc));
+    add(Evidence::Kind::size, size, {});
+    if (hascrc32 || v.crc32failed || v.crc32unchecked) add(Evidence::Kind::wholecrc, whole, {});
+    return list;
+}
+
 std::size_t Assembly::startpart(std::uint64_t number, const Placement& where) {
     PartRecord r;
     r.number = number;

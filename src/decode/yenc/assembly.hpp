@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/evidence.hpp"
 #include "decode/yenc/header.hpp"
 
 namespace zorv::yenc {
@@ -66,6 +67,12 @@ struct Verdict {
 // The words of a verdict that is not verified: "missing bytes 1-100,
 // part 3 CRC failed, ...".
 std::string describe(const Verdict& v);
+
+// The verdict as the output's evidence: the stream (every part ended with
+// its =yend, each of its length), the parts' CRCs, the size (every byte
+// written) and, when the file gives one, the whole file's CRC.  Every item
+// holds exactly when the verdict is verified; one that does not is wrong.
+EvidenceList evidenceof(const Verdict& v, bool hascrc32);
 
 class Assembly {
 public:

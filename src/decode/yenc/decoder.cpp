@@ -72,7 +72,7 @@ bool isuubegin(std::string_view line) {
 
 // The input file that a part's lines come from is on its output's record.
 void readingthis(Decoding& d, OpenFile& f) {
-    if (f.rec.inputs.empty() || f.rec.inputs.back().filename != d.dec.input) f.rec.inputs.push_back({d.dec.input, 0});
+    if (f.rec.inputs.empty() || f.rec.inputs.back().article != d.dec.input) f.rec.inputs.push_back({d.dec.input, 0});
 }
 
 void countlines(OpenFile& f, int n) {

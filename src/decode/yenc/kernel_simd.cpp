@@ -340,57 +340,11 @@ kernels::YencKernel Kernel() {
 }  // namespace zorv::yenc
 HWY_AFTER_NAMESPACE();
 
-#if HWY_ONCE
-namespace zorv::yenc {
+#endif  // ZORV_SIMD
 
-namespace {
-#if ZORV_OWN_DISPATCH
-std::span<const kernels::YencKernel> everykernel() {
-    static const kernels::PerTarget<kernels::YencKernel (*)()> table[] = ZORV_PER_TARGET(Kernel);
-    static const std::vector<kernels::YencKernel> all =
-        kernels::pertarget(kernels::YencKernel{kernels::kPlain, &decode_plain, &crc32_plain, &decodelines_plain}, table);
-    return all;
-}
-#else
-HWY_EXPORT(Kernel);
-
-std::span<const kernels::YencKernel> everykernel() {
-    static const std::vector<kernels::YencKernel> all = kernels::pertarget(
-        kernels::YencKernel{kernels::kPlain, &decode_plain, &crc32_plain, &decodelines_plain}, HWY_DISPATCH_TABLE(Kernel));
-    return all;
-}
-#endif
-}  // namespace
-
-}  // namespace zorv::yenc
-
-namespace zorv::kernels {
-
-std::span<const YencKernel> yenckernels() { return yenc::everykernel(); }
-
-}  // namespace zorv::kernels
-#endif
-
-#else  // without vector support: the plain kernel alone
-
-namespace zorv::kernels {
-
-std::span<const YencKernel> yenckernels() {
-    static const YencKernel plain[] = {{kPlain, &yenc::decode_plain, &yenc::crc32_plain, &yenc::decodelines_plain}};
-    return plain;
-}
-
-}  // namespace zorv::kernels
-
-#endif
+#include "decode/kernels/family.hpp"
 
 #if !ZORV_SIMD || HWY_ONCE
-namespace zorv::kernels {
-
-const YencKernel& yenckernel() {
-    static const YencKernel& chosen = pick(yenckernels());
-    return chosen;
-}
-
-}  // namespace zorv::kernels
+ZORV_KERNEL_FAMILY(zorv::yenc, YencKernel, yenckernels, yenckernel, &yenc::decode_plain, &yenc::crc32_plain,
+                   &yenc::decodelines_plain)
 #endif

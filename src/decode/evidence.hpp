@@ -1,0 +1,111 @@
+// What an output's bytes prove, as a value: a list of checks made on what
+// was written (the shape of the encoded stream, the CRC of each part and of
+// the whole file, the size, a digest over the output), each saying whether
+// it holds and, when it does not, what is wrong.  Every output's record
+// carries its list; whether the output is whole, the exit status and the
+// report read the list, whichever decoder made it.  A new check is one more
+// kind here and the code that adds its item.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zorv {
+
+// Bytes of an output, counted from 1, both ends included.
+struct ByteRange {
+    std::uint64_t begin = 0, end = 0;
+};
+
+struct Evidence {
+    enum class Kind : unsigned char {
+        stream,    // the encoded stream's shape: its end line, data lines from each input, none damaged
+        partcrc,   // each part's bytes against the CRC its end line gives
+        wholecrc,  // the whole file against the CRC its end lines give
+        size,      // every byte of the size the data gives was written
+        digest,    // a message digest over the output
+        par2,      // the MD5 of the whole file that a PAR2 set posted with it gives
+    };
+    enum class Finding : unsigned char {
+        unproven,  // not borne out: the check could not be made or the stream did not complete
+        holds,     // borne out by the bytes written
+        wrong,     // shown wrong: damaged data, a check that failed
+    };
+    Kind kind = Kind::stream;
+    Finding finding = Finding::unproven;
+    std::string words;                 // what is wrong, in a few words ("" when nothing is)
+    std::vector<ByteRange> ranges;     // the bytes it is about (missing ones, say)
+    std::vector<std::uint64_t> parts;  // the parts it is about, by number
+    int lines = 0;                     // the data lines it is about (damaged ones)
+
+    bool holds() const { return finding == Finding::holds; }
+    bool wrong() const { return finding == Finding::wrong; }
+};
+
+using EvidenceList = std::vector<Evidence>;
+
+namespace evidence {
+
+// The list's item of the given kind, or null.
+inline const Evidence* find(const EvidenceList& list, Evidence::Kind kind) {
+    auto it = std::find_if(list.begin(), list.end(), [&](const Evidence& e) { return e.kind == kind; });
+    return it == list.end() ? nullptr : &*it;
+}
+
+// The list's item of the given kind, added (unproven) when there is none.
+inline Evidence& item(EvidenceList& list, Evidence::Kind kind) {
+    for (Evidence& e : list)
+        if (e.kind == kind) return e;
+    Evidence& e = list.emplace_back();
+    e.kind = kind;
+    return e;
+}
+
+// The item is set to hold or not (`yes`); one already shown wrong stays so.
+inline void settle(Evidence& e, bool yes) {
+    if (!e.wrong()) e.finding = yes ? Evidence::Finding::holds : Evidence::Finding::unproven;
+}
+
+// The item is shown wrong, `words` saying how; the first words given stand.
+inline void markwrong(Evidence& e, std::string words) {
+    if (e.wrong()) return;
+    e.finding = Evidence::Finding::wrong;
+    e.words = std::move(words);
+}
+
+// Some item of the list was shown wrong.
+inline bool anywrong(const EvidenceList& list) {
+    return std::any_of(list.begin(), list.end(), [](const Evidence& e) { return e.wrong(); });
+}
+
+// The list proves its output whole, and so the data it was decoded from:
+// it has items, and every one holds; or its PAR2 item holds and no other
+// is shown wrong (the set's MD5 of the whole file stands in for the checks
+// that the encoding could not make).  An output put right by a PAR2
+// repair stands proven but proves none of its data: its decoding items
+// stay wrong.
+inline bool proves(const EvidenceList& list) {
+    const Evidence* p = find(list, Evidence::Kind::par2);
+    if (p && p->holds()) return !anywrong(list);
+    return !list.empty() && std::all_of(list.begin(), list.end(), [](const Evidence& e) { return e.holds(); });
+}
+
+// The file as it stands is shown wrong: some item is, and no PAR2 item
+// that holds (a repair) has put it right since.
+inline bool standswrong(const EvidenceList& list) {
+    const Evidence* p = find(list, Evidence::Kind::par2);
+    if (p) return p->wrong();
+    return anywrong(list);
+}
+
+// The item of the given kind was shown wrong.
+inline bool wrong(const EvidenceList& list, Evidence::Kind kind) {
+    const Evidence* e = find(list, kind);
+    return e && e->wrong();
+}
+
+}  // namespace evidence
+
+}  // namespace zorv
