@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "decode/digest/md5.hpp"
+#include "decode/evidence.hpp"
 #include "decode/par2/packets.hpp"
 #include "decode/yenc/crc32.hpp"
 #include "scratch.hpp"
@@ -260,3 +261,44 @@ TEST(Par2Packets, RepeatedPacketsThatDifferMarkTheSet) {
 
 }  // namespace
 }  // namespace zorv::par2
+
+namespace zorv {
+namespace {
+
+// What a PAR2 item does to an output's evidence: holding, it proves the
+// output unless a decoding item is shown wrong (a repaired file: it stands
+// right, its data proves nothing); wrong, it proves nothing whatever the
+// decoding items say, and the file stands wrong.
+TEST(Par2Evidence, TheSetsVerdictAgainstTheDecodingItems) {
+    using K = Evidence::Kind;
+    using F = Evidence::Finding;
+    struct Row {
+        const char* what;
+        F stream, par2;
+        bool proves, standswrong;
+    };
+    const Row rows[] = {
+        {"a whole uu stream, verified", F::holds, F::holds, true, false},
+        {"an unfinished uu stream, verified", F::unproven, F::holds, true, false},
+        {"a damaged stream, repaired", F::wrong, F::holds, false, false},
+        {"a whole stream that the set finds damaged", F::holds, F::wrong, false, true},
+        {"an unfinished stream that the set finds damaged", F::unproven, F::wrong, false, true},
+    };
+    for (const Row& r : rows) {
+        EvidenceList list;
+        evidence::item(list, K::stream).finding = r.stream;
+        evidence::item(list, K::par2).finding = r.par2;
+        EXPECT_EQ(evidence::proves(list), r.proves) << r.what;
+        EXPECT_EQ(evidence::standswrong(list), r.standswrong) << r.what;
+    }
+    // Without a PAR2 item the decoding items decide, as before.
+    EvidenceList alone;
+    evidence::item(alone, K::stream).finding = F::unproven;
+    EXPECT_FALSE(evidence::proves(alone));
+    EXPECT_FALSE(evidence::standswrong(alone));
+    evidence::markwrong(evidence::item(alone, K::stream), "damaged");
+    EXPECT_TRUE(evidence::standswrong(alone));
+}
+
+}  // namespace
+}  // namespace zorv
