@@ -467,6 +467,34 @@ bool Par2Check::repairin(Set& s, std::vector<Member>& members, const std::string
             m.output->verified = true;
             say(v_, fmt("PAR2 Repaired => %s\n", {o.name}));
         }
+        // A file of the set that the run did not make and the directory
+        // does not hold is made through the naming rules, as an output.
+        for (Member& m : members) {
+            if (!ok || m.output || !m.present.empty()) continue;
+            const std::string n = describedname(*m.desc);
+            auto fixed = work->open_binary(n);
+            const Hashed h = fixed ? hashfile(*fixed) : Hashed{};
+            fixed.reset();
+            if (!h.ok || h.size != m.desc->length || h.whole != m.desc->md5) {
+                say(v_, fmt("PAR2 Repair Failed => %s\n", {n}));
+                continue;
+            }
+            const std::string kept = d_.out.outfilename;
+            settlename(d_, n);
+            const std::string as = d_.out.outfilename;
+            d_.out.outfilename = kept;
+            if (isownfile(d_, as) || !d_.dir.cancreate(as) || !copyfile(*work, n, d_.dir, as)) {
+                couldnot(v_, "Create", as, FileOf::output);
+                continue;
+            }
+            OutputRecord made;
+            made.name = as;
+            made.created = true;
+            made.how = OutputEnd::endline;
+            evidence::settle(par2item(made), true);
+            d_.out.finished.push_back(std::move(made));
+            say(v_, fmt("PAR2 Rebuilt => %s\n", {as}));
+        }
     }
     host::removescratch(*scratch);
     return ok;

@@ -20,12 +20,13 @@ par2c() {
 # posted NAME: big.bin's parts 1 and 3 as articles (part 2 is missing).
 posted() { for k in 1 3; do art p.$k "\"$1\" yEnc ($k/3)" < ../e/big.00$k; done; }
 
-row "a yEnc posting with a part missing, enough recovery blocks beside it: repaired by par2, exact"
-par2c big 8 big.bin
+row "a yEnc posting with a part missing, enough recovery blocks beside it: repaired by par2, exact; the set's other file, never posted, rebuilt"
+par2c big 12 big.bin small.dat
 posted big.bin
 cp ../o/big.par2 ../o/big.vol*.par2 .
 printf 'yn' | z '*.*'
 verdict ../o/big.bin big.bin
+verdict ../o/small.dat small.dat
 files
 
 fresh
