@@ -30,9 +30,9 @@ timeit() {  # DIR CMD...: the median wall time of three runs, in seconds
 cp "$work/arts/"* "$work/files/"  # warm
 mkdir "$work/plain" "$work/withset"
 cp "$work/arts/"* "$work/plain/"; cp "$work/arts/"* "$work/files/set.par2" "$work/files/set.vol"*.par2 "$work/withset/"
-plain=$(timeit "$work/plain" sh -c "printf n | '$zorv' 'a*'")
-withset=$(timeit "$work/withset" sh -c "printf n | '$zorv' 'a*'")
-(cd "$work/withset" && printf n | "$zorv" 'a*' | grep -c "PAR2 Verified") > "$work/verified" || true
+plain=$(timeit "$work/plain" sh -c "printf yn | '$zorv' 'a*'")
+withset=$(timeit "$work/withset" sh -c "printf yn | '$zorv' 'a*'")
+(cd "$work/withset" && rm -f f*.bin zorv_ok.log && printf yn | "$zorv" 'a*' | grep -c "PAR2 Verified") > "$work/verified" || true
 par2v=$( for r in 1 2 3; do (cd "$work/files" && /usr/bin/time -f %e par2 v -q set.par2 >/dev/null 2>"$work/t"; tail -1 "$work/t"); done | median)
 md5=$( for r in 1 2 3; do /usr/bin/time -f %e md5sum "$work/files/f$(seq -w 1 "$n" | head -1).bin" >/dev/null 2>"$work/t"; tail -1 "$work/t"; done | median)
 echo "outputs: $n of $size MiB; verified by zorv: $(cat "$work/verified")"

@@ -190,11 +190,26 @@ void damaged(Decoding& d, const std::string& what) {
     if (d.out.current) evidence::markwrong(evidence::item(d.out.current->evidence, Evidence::Kind::stream), what);
 }
 
+namespace {
+
+// The first bytes of an output, kept in its record as they are written.
+void takelead(OutputRecord& o, std::uint64_t offset, const unsigned char* data, std::size_t n) {
+    constexpr std::size_t kLead = 8;
+    if (offset > o.lead.size() || offset >= kLead) return;
+    o.lead.resize(static_cast<std::size_t>(offset));
+    o.lead.append(reinterpret_cast<const char*>(data), std::min(n, kLead - o.lead.size()));
+}
+
+}  // namespace
+
 void writebytes(Decoding& d, const unsigned char* data, std::size_t n) {
+    if (d.out.current && d.out.current->lead.size() < 8) takelead(*d.out.current, d.out.current->lead.size(), data, n);
     if (n > 0 && d.out.ofp && !d.out.ofp->failed() && !d.out.ofp->write(data, n)) writefailed(d);
 }
 
 void writeout(Decoding& d) {
+    if (d.out.current && d.out.current->lead.size() < 8)
+        takelead(*d.out.current, d.out.current->lead.size(), d.dec.outline.get(), static_cast<std::size_t>(d.dec.pos));
     if (d.dec.pos > 0 && d.out.ofp && !d.out.ofp->failed() &&
         !d.out.ofp->write(d.dec.outline.get(), static_cast<std::size_t>(d.dec.pos)))
         writefailed(d);
@@ -287,6 +302,7 @@ std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const En
 
 bool YencSink::write(std::uint64_t offset, const unsigned char* p, std::size_t n) {
     if (!f_.ofp || f_.rec.failed) return false;
+    takelead(f_.rec, offset, p, n);
     if (f_.ofp->writeat(offset, p, n)) return true;
     couldnot(d_.voice, "Write", f_.outfilename, FileOf::output);
     f_.rec.failed = true;

@@ -119,6 +119,9 @@ struct OutputRecord {
     std::optional<OutputEnd> how;  // set once it is finished
     bool created = false;        // its file was made (it replaced whatever stood at its name)
     bool missedinput = false;    // an input file could not be opened while it was open
+    // Its first bytes as written (up to 8): a PAR2 file among the outputs
+    // is told by them without opening the others.
+    std::string lead;
 };
 
 // One article the decode step opened, in the order opened.

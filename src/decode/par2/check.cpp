@@ -238,23 +238,22 @@ private:
 void Par2Check::run() {
     // The outputs of the run that stand as they were written, and which of
     // them are PAR2 files.
+    // (told by the first bytes written to them: no output is opened for
+    // this unless some PAR2 file is found).
     std::vector<std::string> par2files;
+    std::vector<std::size_t> others;
     for (std::size_t k = 0; k < d_.out.finished.size(); ++k) {
         const OutputRecord& o = d_.out.finished[k];
         if (!o.created || o.failed || !o.how || *o.how == OutputEnd::stopped) continue;
-        auto f = d_.dir.open_binary(o.name);
-        if (!f) continue;
-        if (ispar2file(*f)) {
+        const bool lead = o.lead.size() == par2::kMagic.size() &&
+                          par2::ispar2({reinterpret_cast<const unsigned char*>(o.lead.data()), o.lead.size()});
+        auto f = lead ? d_.dir.open_binary(o.name) : nullptr;
+        if (f && ispar2file(*f))
             par2files.push_back(o.name);
-            continue;
-        }
-        Checked c;
-        c.rec = k;
-        c.yencpassed = yencchecked(o);
-        c.file = std::move(f);
-        outputs_.push_back(std::move(c));
+        else
+            others.push_back(k);
     }
-    if (outputs_.empty()) return;
+    if (others.empty()) return;
     // Those of the directory that are named as PAR2 files are.
     for (const host::DirEntry& e : d_.dir.list()) {
         if (!e.regular) continue;
@@ -267,6 +266,17 @@ void Par2Check::run() {
         if (f && ispar2file(*f)) par2files.push_back(e.name);
     }
     if (par2files.empty()) return;
+    for (std::size_t k : others) {
+        const OutputRecord& o = d_.out.finished[k];
+        auto f = d_.dir.open_binary(o.name);
+        if (!f) continue;
+        Checked c;
+        c.rec = k;
+        c.yencpassed = yencchecked(o);
+        c.file = std::move(f);
+        outputs_.push_back(std::move(c));
+    }
+    if (outputs_.empty()) return;
     for (const std::string& n : par2files) {
         auto f = d_.dir.open_binary(n);
         if (!f) continue;
