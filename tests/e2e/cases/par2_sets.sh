@@ -5,7 +5,6 @@
 source "$FIX/yenc.sh"
 command -v par2 >/dev/null || { echo "needs par2" >&2; exit 77; }
 command -v uuencode >/dev/null || { echo "needs uuencode (sharutils)" >&2; exit 77; }
-need_posix "runs par2"
 mkdir ../o
 payload 60000 ../o/big.bin
 payload 9000 ../o/small.dat
@@ -20,7 +19,7 @@ par2c() {
 # posted NAME: big.bin's parts 1 and 3 as articles (part 2 is missing).
 posted() { for k in 1 3; do art p.$k "\"$1\" yEnc ($k/3)" < ../e/big.00$k; done; }
 
-row "a yEnc posting with a part missing, enough recovery blocks beside it: repaired by par2, exact; the set's other file, never posted, rebuilt"
+if posix_row "a yEnc posting with a part missing, enough recovery blocks beside it: repaired by par2, exact; the set's other file, never posted, rebuilt" "the Windows build runs no programs"; then
 par2c big 12 big.bin small.dat
 posted big.bin
 cp ../o/big.par2 ../o/big.vol*.par2 .
@@ -28,6 +27,7 @@ printf 'yn' | z '*.*'
 verdict ../o/big.bin big.bin
 verdict ../o/small.dat small.dat
 files
+fi
 
 fresh
 row "too few recovery blocks: the hole is kept, the line says how many blocks are short"
@@ -38,13 +38,14 @@ printf 'yn' | z '*.*'
 verdict ../o/big.bin big.bin
 
 fresh
-row "without par2 on PATH (only a relative entry holds one): the blocks a repair needs are said"
+if posix_row "without par2 on PATH (only a relative entry holds one): the blocks a repair needs are said" "wine itself needs PATH"; then
 par2c big 8 big.bin
 posted big.bin
 cp ../o/big.par2 ../o/big.vol*.par2 .
 mkdir bin && ln -s "$(command -v par2)" bin/par2
 printf 'yn' | PATH=bin:/nonexistent z '*.*'
 verdict ../o/big.bin big.bin
+fi
 
 fresh
 row "a uu posting verified by its .par2 file: its parts are deleted with /d"
