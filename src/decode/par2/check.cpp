@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <unordered_set>
 
 #include "decode/decode.hpp"
 #include "decode/digest/md5.hpp"
@@ -292,7 +293,25 @@ void Par2Check::run() {
     if (sets_.sets.empty()) return;
     // Each output read once (in parallel with the others), matched, and the
     // slices of one that is not right counted.
-    inparallel(outputs_.size(), [&](std::size_t k) { outputs_[k].h = hashfile(*outputs_[k].file); });
+    // Only an output that some described file could be (by its length or
+    // its name) is read.
+    std::unordered_set<std::uint64_t> lengths;
+    std::unordered_set<std::string> names;
+    for (const Set& s : sets_.sets)
+        for (const auto& [id, f] : s.files) {
+            if (s.conflict) continue;
+            lengths.insert(f.length);
+            const std::string n = describedname(f);
+            if (n.empty()) continue;
+            names.insert(host::foldcase(n));
+            names.insert(host::foldcase(shortname(n).name));
+        }
+    std::vector<bool> candidate(outputs_.size());
+    for (std::size_t k = 0; k < outputs_.size(); ++k)
+        candidate[k] = lengths.count(outputs_[k].file->size()) || names.count(host::foldcase(rec(outputs_[k]).name));
+    inparallel(outputs_.size(), [&](std::size_t k) {
+        if (candidate[k]) outputs_[k].h = hashfile(*outputs_[k].file);
+    });
     for (Checked& c : outputs_)
         if (c.h.ok) match(c, sets_.sets, rec(c).name);
     inparallel(outputs_.size(), [&](std::size_t k) {
