@@ -151,33 +151,51 @@ Evidence& par2item(OutputRecord& o) { return evidence::item(o.evidence, Evidence
 
 std::string describedname(const FileDesc& f) { return par2::barename(f.name); }
 
-bool samename(const std::string& output, const std::string& described) {
-    if (described.empty()) return false;
-    const std::string o = host::foldcase(output);
-    return o == host::foldcase(described) || o == host::foldcase(shortname(described).name);
+// A described file of a usable set, its name folded as the file system
+// compares names (as given and in its 8.3 form).
+struct Described {
+    Set* set = nullptr;
+    const FileDesc* desc = nullptr;
+    std::string name, shortened;  // folded; empty when it names no file here
+};
+
+std::vector<Described> describedfiles(std::vector<Set>& sets) {
+    std::vector<Described> all;
+    for (Set& s : sets) {
+        if (s.conflict) continue;
+        for (const auto& [id, f] : s.files) {
+            Described d{&s, &f, {}, {}};
+            const std::string n = describedname(f);
+            if (!n.empty()) {
+                d.name = host::foldcase(n);
+                d.shortened = host::foldcase(shortname(n).name);
+            }
+            all.push_back(std::move(d));
+        }
+    }
+    return all;
 }
 
 // The file of a set an output is: the one whose whole MD5 and length it
 // has, else one of its name and length, else one of its first 16 KiB and
 // length, else one of its name (its length wrong).
-void match(Checked& c, std::vector<Set>& sets, const std::string& name) {
+void match(Checked& c, const std::vector<Described>& files, const std::string& name) {
+    const std::string folded = host::foldcase(name);
     int best = 0;
-    for (Set& s : sets) {
-        if (s.conflict) continue;
-        for (const auto& [id, f] : s.files) {
-            const bool byname = samename(name, describedname(f));
-            const bool length = f.length == c.h.size;
-            const int score = length && f.md5 == c.h.whole    ? 4
-                              : byname && length              ? 3
-                              : length && f.md5head == c.h.head ? 2
-                              : byname                        ? 1
-                                                              : 0;
-            if (score <= best) continue;
-            best = score;
-            c.set = &s;
-            c.desc = &f;
-            c.byname = byname;
-        }
+    for (const Described& d : files) {
+        const FileDesc& f = *d.desc;
+        const bool byname = !d.name.empty() && (folded == d.name || folded == d.shortened);
+        const bool length = f.length == c.h.size;
+        const int score = length && f.md5 == c.h.whole    ? 4
+                          : byname && length              ? 3
+                          : length && f.md5head == c.h.head ? 2
+                          : byname                        ? 1
+                                                          : 0;
+        if (score <= best) continue;
+        best = score;
+        c.set = d.set;
+        c.desc = &f;
+        c.byname = byname;
     }
     c.verified = best == 4;
 }
@@ -295,17 +313,15 @@ void Par2Check::run() {
     // slices of one that is not right counted.
     // Only an output that some described file could be (by its length or
     // its name) is read.
+    const std::vector<Described> described = describedfiles(sets_.sets);
     std::unordered_set<std::uint64_t> lengths;
     std::unordered_set<std::string> names;
-    for (const Set& s : sets_.sets)
-        for (const auto& [id, f] : s.files) {
-            if (s.conflict) continue;
-            lengths.insert(f.length);
-            const std::string n = describedname(f);
-            if (n.empty()) continue;
-            names.insert(host::foldcase(n));
-            names.insert(host::foldcase(shortname(n).name));
-        }
+    for (const Described& d : described) {
+        lengths.insert(d.desc->length);
+        if (d.name.empty()) continue;
+        names.insert(d.name);
+        names.insert(d.shortened);
+    }
     std::vector<bool> candidate(outputs_.size());
     for (std::size_t k = 0; k < outputs_.size(); ++k)
         candidate[k] = lengths.count(outputs_[k].file->size()) || names.count(host::foldcase(rec(outputs_[k]).name));
@@ -313,7 +329,7 @@ void Par2Check::run() {
         if (candidate[k]) outputs_[k].h = hashfile(*outputs_[k].file);
     });
     for (Checked& c : outputs_)
-        if (c.h.ok) match(c, sets_.sets, rec(c).name);
+        if (c.h.ok) match(c, described, rec(c).name);
     inparallel(outputs_.size(), [&](std::size_t k) {
         Checked& c = outputs_[k];
         if (c.desc && !c.verified) c.bad = badslices(*c.file, *c.set, *c.desc);
