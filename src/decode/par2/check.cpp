@@ -132,7 +132,7 @@ void inparallel(std::size_t n, Work work) {
 // One output of the run that is no PAR2 file, and what its set says.
 struct Checked {
     std::size_t rec = 0;  // its record among the finished ones
-    std::unique_ptr<host::ReadAt> file;
+    std::uint64_t size = 0;  // as the directory gives it
     Hashed h;
     Set* set = nullptr;
     const FileDesc* desc = nullptr;
@@ -287,12 +287,12 @@ void Par2Check::run() {
     if (par2files.empty()) return;
     for (std::size_t k : others) {
         const OutputRecord& o = d_.out.finished[k];
-        auto f = d_.dir.open_binary(o.name);
-        if (!f) continue;
+        const auto stamp = d_.dir.stamp(o.name);
+        if (!stamp) continue;
         Checked c;
         c.rec = k;
+        c.size = stamp->size;
         c.yencpassed = yencchecked(o);
-        c.file = std::move(f);
         outputs_.push_back(std::move(c));
     }
     if (outputs_.empty()) return;
@@ -322,18 +322,26 @@ void Par2Check::run() {
         names.insert(d.name);
         names.insert(d.shortened);
     }
-    std::vector<bool> candidate(outputs_.size());
-    for (std::size_t k = 0; k < outputs_.size(); ++k)
-        candidate[k] = lengths.count(outputs_[k].file->size()) || names.count(host::foldcase(rec(outputs_[k]).name));
-    inparallel(outputs_.size(), [&](std::size_t k) {
-        if (candidate[k]) outputs_[k].h = hashfile(*outputs_[k].file);
-    });
+    std::vector<Checked*> candidates;
     for (Checked& c : outputs_)
-        if (c.h.ok) match(c, described, rec(c).name);
-    inparallel(outputs_.size(), [&](std::size_t k) {
-        Checked& c = outputs_[k];
-        if (c.desc && !c.verified) c.bad = badslices(*c.file, *c.set, *c.desc);
-    });
+        if (lengths.count(c.size) || names.count(host::foldcase(rec(c).name))) candidates.push_back(&c);
+    // A batch of outputs is open at a time (the run opens them, the threads
+    // read them), so that many outputs do not take many descriptors.
+    constexpr std::size_t kBatch = 64;
+    for (std::size_t from = 0; from < candidates.size(); from += kBatch) {
+        const std::size_t n = std::min(kBatch, candidates.size() - from);
+        std::vector<std::unique_ptr<host::ReadAt>> files(n);
+        for (std::size_t k = 0; k < n; ++k) files[k] = d_.dir.open_binary(rec(*candidates[from + k]).name);
+        inparallel(n, [&](std::size_t k) {
+            if (files[k]) candidates[from + k]->h = hashfile(*files[k]);
+        });
+        for (std::size_t k = 0; k < n; ++k)
+            if (candidates[from + k]->h.ok) match(*candidates[from + k], described, rec(*candidates[from + k]).name);
+        inparallel(n, [&](std::size_t k) {
+            Checked& c = *candidates[from + k];
+            if (files[k] && c.desc && !c.verified) c.bad = badslices(*files[k], *c.set, *c.desc);
+        });
+    }
     verdicts();
     renames();
     repairs();
