@@ -131,6 +131,7 @@ struct InputRecord {
     // Data lines found in it that went into no output: after an output had
     // ended (at a false end line) or before any begin line.
     int straylines = 0;
+    bool par2 = false;  // its file begins as a PAR2 file does
 };
 
 }  // namespace zorv

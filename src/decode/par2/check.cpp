@@ -273,14 +273,19 @@ void Par2Check::run() {
             others.push_back(k);
     }
     if (others.empty()) return;
+    auto known = [&](const std::string& name) {
+        return std::any_of(par2files.begin(), par2files.end(),
+                           [&](const std::string& n) { return host::foldcase(n) == host::foldcase(name); });
+    };
+    // The inputs that began as PAR2 files do.
+    for (const InputRecord& in : d_.out.read)
+        if (in.par2 && !known(in.article.file)) par2files.push_back(in.article.file);
     // Those of the directory that are named as PAR2 files are.
     for (const host::DirEntry& e : d_.dir.list()) {
         if (!e.regular) continue;
         const std::string l = host::lowered(e.name);
         const bool named = (l.size() > 5 && l.ends_with(".par2")) || (l.size() > 4 && l.ends_with(".par"));
-        if (!named || std::any_of(par2files.begin(), par2files.end(),
-                                  [&](const std::string& n) { return host::foldcase(n) == host::foldcase(e.name); }))
-            continue;
+        if (!named || known(e.name)) continue;
         auto f = d_.dir.open_binary(e.name);
         if (f && ispar2file(*f)) par2files.push_back(e.name);
     }

@@ -7,8 +7,9 @@
 
 namespace zorv {
 
-// The PAR2 files are the outputs of the run that begin as PAR2 files do,
-// and the files of the current directory named *.par2 or *.par that do;
+// The PAR2 files are the outputs and the input files of the run that
+// begin as PAR2 files do, and the files of the current directory named
+// *.par2 or *.par that do;
 // nothing is read when the run made no output, and nothing more when none
 // of them is a PAR2 file.  Each output is matched to a file of a set by
 // its name and length, or by the MD5 of its first 16 KiB and its length,

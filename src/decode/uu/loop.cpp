@@ -7,6 +7,7 @@
 #include "decode/decode.hpp"
 #include "decode/encodings.hpp"
 #include "decode/lines.hpp"
+#include "decode/par2/packets.hpp"
 #include "decode/xx/kernel.hpp"
 
 namespace zorv {
@@ -261,6 +262,9 @@ void processfile(Decoding& d, const Article& article) {
     d.dec.opened = true;
     d.dec.strayshort = false;
     d.out.read.push_back({article, d.dec.ifp->stamp(), 0});
+    // A PAR2 file among the inputs, told by its first bytes, is read by the
+    // check after the run, whatever its name.
+    if (article.offset == 0) d.out.read.back().par2 = par2::ispar2(d.dec.ifp->ahead());
     d.dec.mime.reader.emplace();
     d.dec.mime.step = {};
     d.dec.mime.claimed = false;

@@ -48,21 +48,21 @@ verdict ../o/big.bin big.bin
 fi
 
 fresh
-row "a uu posting verified by its .par2 file: its parts are deleted with /d"
+row "a uu posting verified by the .par2 file beside it (not an input): its parts are deleted with /d"
 par2c small 1 small.dat
 uuencode ../o/small.dat small.dat | split -l 110 - u.
 n=0; for f in u.*; do n=$((n + 1)); art post.$n "small.dat ($n/2)" < $f; rm $f; done
 cp ../o/small.par2 .
-printf 'y' | z /d '*.*'
+printf 'y' | z /d 'post.*'
 verdict ../o/small.dat small.dat
 files
 
 fresh
-row "an obfuscated name: the set names the output, which takes that name"
+row "an obfuscated name: the set (an input named index.idx) names the output, which takes that name"
 par2c big 8 big.bin
 for k in 1 2 3; do art p.$k "\"W1uv7rY043t9\" yEnc ($k/3)" < <(sed 's/name=big.bin/name=W1uv7rY0/' ../e/big.00$k); done
-cp ../o/big.par2 .
-printf 'n' | z '*.*'
+cp ../o/big.par2 index.idx
+printf 'yn' | z '*.*'
 verdict ../o/big.bin big.bin
 files
 
