@@ -45,7 +45,13 @@
 //                   a middle part cut short; a text line beginning with
 //                   "end" before a data line; a part cut inside its last
 //                   line; two characters more on a full line
-//          bits 3-7: which line, character or part
+//          bits 3-7: which line, character or part (with shape2 bit 0,
+//                   the length a part cut inside its last line keeps: 1 to
+//                   60 characters); with no damage, bit 3 puts an all-caps
+//                   text line beginning with "M" ("MORE IN PART 2") right
+//                   after the data of every part but the last, before its
+//                   signature, where the posting writes 0 as a backquote,
+//                   and bits 4-5 choose it: it is text, never damage
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -200,6 +206,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (damage == falseend) endbefore = pick % lines.size();
     std::size_t cutpart = 0;  // the part cut inside its last line
     if (damage == cutline) cutpart = pick % cuts.size();
+    // The characters the cut line keeps: every length from its count alone
+    // to all but its last character.
+    const std::size_t cutkeeps = 1 + (pick | (data[1] & 1u) << 5) % 60;
+    // A text line of capitals right after a part's data: told from a data
+    // line cut or stripped only where the lines write 0 as a backquote
+    // (some line up to the second part's first shows one) and text follows.
+    static const char* const kCapitals[] = {"MORE IN PART 2", "MIKE", "MERRY CHRISTMAS!", "MORE TO COME, ENJOY!"};
+    const char* capitals = nullptr;
+    if (damage == none && (pick & 1) && s.zero == '`' && !cuts.empty()) {
+        bool backquote = false;
+        for (std::size_t k = 0; k <= cuts.front() && k < lines.size(); ++k)
+            backquote = backquote || lines[k].find('`', 1) != std::string::npos;
+        if (backquote) capitals = kCapitals[(pick >> 1) & 3];
+    }
 
     std::vector<std::string> texts(static_cast<std::size_t>(files));
     std::size_t part = 0;
@@ -207,6 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool cut = false;  // the part being written ended inside its last line
     // The part being written ends, and the next one begins.
     const auto nextpart = [&] {
+        if (!cut && capitals) texts[part] += std::string(capitals) + "\n";
         if (!cut) texts[part] += s.sigmark && part > 0 ? "-- \nposter\n" : "\n-- \nposter\n";
         ++part;
         cut = false;
@@ -220,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (k == endbefore) texts[part] += "endless thanks to all posters\n";
         if (damage == cutline && part == cutpart && k + 1 == cuts[part]) {
             // The part ends inside this full line.
-            texts[part] += lines[k].substr(0, 1 + pick % 59);
+            texts[part] += lines[k].substr(0, cutkeeps);
             cut = true;
             continue;
         }

@@ -215,6 +215,13 @@ def lines_seeds():
     # One posting damaged in each way (damage kinds 1 to 7), in three parts.
     for kind in range(1, 8):
         write("lines", "damage%d" % kind, bytes([1, 0, 2 | 16, kind | (kind * 40 & 0xf8)]) + payload(1400, 40 + kind))
+    # Clean postings in two and three parts with a line of capitals after
+    # each part's data but the last (each of the four texts).
+    for k in range(4):
+        write("lines", "capitals%d" % k, bytes([0, 32 * (k & 1), 1 + (k & 1) | 8, (1 | k << 1) << 3]) + payload(1400, 60 + k))
+    # A part cut inside its last line, 45 of its characters left (the
+    # shape byte's bit 0 gives the cut's length its sixth bit).
+    write("lines", "cutlong", bytes([0, 1, 2 | 16, 6 | 12 << 3]) + payload(1400, 70))
 
 
 def simd_seeds():

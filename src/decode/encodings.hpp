@@ -51,6 +51,11 @@ extern const Encoding kArmorEncoding;
 // MIME attachments (base64, quoted-printable) and partial messages.
 extern const Encoding kMimeEncoding;
 
+// After an input file: a fragment in it disagreed with the partial message
+// it belongs to, which was joined already; one line each, and the outputs
+// read from that message are not proven whole.
+void spoiledpartials(Decoding& d);
+
 // At the end of the decoding: the partial messages whose fragments did
 // not all come, one line each.
 void reportpartials(Decoding& d);

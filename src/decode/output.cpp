@@ -190,6 +190,10 @@ void damaged(Decoding& d, const std::string& what) {
     if (d.out.current) evidence::markwrong(evidence::item(d.out.current->evidence, Evidence::Kind::stream), what);
 }
 
+void unproven(Decoding& d, const std::string& why) {
+    if (d.out.current) evidence::markunproven(evidence::item(d.out.current->evidence, Evidence::Kind::stream), why);
+}
+
 namespace {
 
 // The first bytes of an output, kept in its record as they are written.
@@ -261,10 +265,15 @@ void finishoutput(Decoding& d, OutputEnd how) {
     case OutputEnd::stopped:
         break;
     }
-    // Damaged data is told right after the output's name, once.
-    const Evidence* stream = d.out.current ? evidence::find(d.out.current->evidence, Evidence::Kind::stream) : nullptr;
-    if (stream && stream->wrong() && !failed && how != OutputEnd::stopped)
-        say(v, fmt("Damaged Data (%s) => %s\n", {stream->words, d.out.outfilename}));
+    // Damaged data is told right after the output's name, once: what its
+    // stream showed, and a digest that does not match.
+    std::string wrong;
+    for (Evidence::Kind k : {Evidence::Kind::stream, Evidence::Kind::digest}) {
+        const Evidence* e = d.out.current ? evidence::find(d.out.current->evidence, k) : nullptr;
+        if (e && e->wrong()) wrong += (wrong.empty() ? "" : ", ") + e->words;
+    }
+    if (!wrong.empty() && !failed && how != OutputEnd::stopped)
+        say(v, fmt("Damaged Data (%s) => %s\n", {wrong, d.out.outfilename}));
     if (d.out.current) {
         // The end line is registered while the file that holds (or follows)
         // it is read: the record's last input.

@@ -219,6 +219,13 @@ INSTANTIATE_TEST_SUITE_P(
         // does, at the end of a part: text.
         LoopCase{"a_signature_mark_right_after_the_data", {run(20) + std::vector<std::string>{"-- "}, run(20) + kClose},
                  0, 0, 0, true},
+        // An all-caps line well short of a full one, text after it: in a
+        // posting that writes 0 as a blank it may be a line whose trailing
+        // blanks went, so it stays damage (with backquotes it is text: see
+        // the end-to-end case of text lines).
+        LoopCase{"a_short_capital_line_before_a_signature_zero_as_blank",
+                 {run(20) + std::vector<std::string>{"MORE IN PART 2", "", "-- ", "poster"}, run(20) + kClose}, 1, 1, 0,
+                 false},
         // A middle part that gave clearly fewer lines than the others.
         LoopCase{"a_part_cut_short", {run(13), run(7), run(13), run(7) + kClose}, 0, 0, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -9,6 +9,7 @@
 #include "decode/lines.hpp"
 #include "decode/par2/packets.hpp"
 #include "decode/xx/kernel.hpp"
+#include "decode/yenc/decoder.hpp"
 
 namespace zorv {
 
@@ -85,6 +86,12 @@ LineShape xxlineclass(const char* line, int length) {
 bool shortheld(const Decoder& dec) {
     return xxlines(dec) ? lines::shortline(lines::xx(), dec.templine.get(), dec.t_length)
                         : heldshort(dec.templine.get(), dec.t_length);
+}
+
+// The short last data line, about to be taken in, shows how the lines
+// write 0 too (before the close decides on the lines held back).
+void heldzeros(Decoder& dec) {
+    if (!dec.damage.zerosknown()) dec.damage.zeros(dec.templine.get(), dec.t_length);
 }
 
 // Decodes the current line.
@@ -171,6 +178,7 @@ void takeline(Decoding& d) {
     switch (shape.cls) {
     case LineClass::full:
     case LineClass::fullextra:
+        if (!dec.damage.zerosknown()) dec.damage.zeros(dec.inline_.get(), dec.length);
         if (dec.damage.data(dec.length)) takedamage(d);
         decodeline(d);
         // A short line held before full lines was not the last one: nothing
@@ -181,6 +189,7 @@ void takeline(Decoding& d) {
         // Only a short data line waiting right before it is decoded, and
         // only once.
         const bool takeshort = shortheld(dec) && dec.heldwaits;
+        if (takeshort) heldzeros(dec);
         if (dec.damage.closing()) takedamage(d);
         if (takeshort) decodeheld(d);
         break;
@@ -194,6 +203,7 @@ void takeline(Decoding& d) {
         // terminator of an empty xx file.)
         const bool xxterminator = dec.lines == xx::Encoding::undecided && dec.length == 1 && dec.inline_[0] == '+';
         if (end) {
+            if (waiting) heldzeros(dec);
             if (dec.damage.closing()) takedamage(d);
         } else if (!isbegin(dec) && !xxterminator) {
             dec.damage.line(dec.inline_.get(), dec.length);
@@ -211,6 +221,17 @@ void takeline(Decoding& d) {
         break;
     }
     }
+}
+
+// Another decoder claims the current line while a uu or xx output is
+// open.  (A partial message completed meanwhile waits for that output's
+// end, as it waits for the end of any output.)
+const Encoding* otherstart(const Decoding& d) {
+    for (const Encoding* e : encodings()) {
+        if (e == &kUuEncoding || (e == &kMimeEncoding && !d.dec.mime.joined.empty())) continue;
+        if (e->claims(d)) return e;
+    }
+    return nullptr;
 }
 
 // The uu decoder as the start search sees it.
@@ -261,7 +282,7 @@ void processfile(Decoding& d, const Article& article) {
     }
     d.dec.opened = true;
     d.dec.strayshort = false;
-    d.out.read.push_back({article, d.dec.ifp->stamp(), 0});
+    d.out.read.push_back({article, d.dec.ifp->stamp(), 0, 0});
     // A PAR2 file among the inputs, told by its first bytes, is read by the
     // check after the run, whatever its name.
     if (article.offset == 0) d.out.read.back().par2 = par2::ispar2(d.dec.ifp->ahead());
@@ -273,6 +294,7 @@ void processfile(Decoding& d, const Article& article) {
     // An output carried on from the files before reads this one too.
     if (d.out.isopen()) readinginput(d);
     for (const Encoding* e = findstart(d); e != nullptr;) e = e->take(d);
+    if (!d.dec.mime.spoiled.empty()) spoiledpartials(d);
 }
 
 void closeinput(Decoder& dec) { dec.ifp.reset(); }
@@ -286,7 +308,20 @@ int decodestep(Decoding& d, bool bulk) {
         readline(dec);
         // The reader's empty last call brings no line: it only lets an end
         // line that ended the file be registered.
-        if (!dec.endfile || dec.length > 0) takeline(d);
+        if (!dec.endfile || dec.length > 0) {
+            // The start of another encoding's data: the open output ends
+            // there (complete when its end line came right before), and
+            // that decoder takes the line, as a begin line does here.
+            if (const Encoding* e = otherstart(d)) {
+                if (heldisend(dec))
+                    endoutput(d);
+                else
+                    finishoutput(d, OutputEnd::givenup);
+                e->start(d);
+                return 0;
+            }
+            takeline(d);
+        }
         if (dec.endfile && heldisend(dec)) dec.uuend = true;
     }
     if (dec.pos > kOutlineFlush) writeout(d);
@@ -309,7 +344,13 @@ const Encoding* process(Decoding& d) {
     dec.pos = 0;
     if (d.out.current) dec.damage.newfile(static_cast<int>(d.out.current->inputs.size()) - 1);
     while (!dec.endfile)
-        if (decodestep(d, true) == 0) return d.out.isopen() ? d.out.owner : nullptr;
+        if (decodestep(d, true) == 0) {
+            // The decoder whose start the search found after the output
+            // ended: the owner of the output it opened, or the yEnc
+            // decoder with the part it began (its outputs stand beside).
+            if (d.out.isopen()) return d.out.owner;
+            return d.out.yenc.part ? &kYencEncoding : nullptr;
+        }
     // The input file ends with the output file open: the next input file
     // goes on with it.
     dec.damage.fileend();
