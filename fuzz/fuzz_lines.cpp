@@ -43,8 +43,11 @@
 //                   character lost from a full line; a wire-format dump
 //                   (a data line beginning with a dot stored with two);
 //                   a middle part cut short; a text line beginning with
-//                   "end" before a data line; a part cut inside its last
-//                   line; two characters more on a full line
+//                   "end" before a data line (at the end of the part
+//                   before when that line begins a part and bit 4 of the
+//                   pick is set): text, the output whole all the same; a
+//                   part cut inside its last line; two characters more on
+//                   a full line
 //          bits 3-7: which line, character or part (with shape2 bit 0,
 //                   the length a part cut inside its last line keeps: 1 to
 //                   60 characters); with no damage, bit 3 puts an all-caps
@@ -234,7 +237,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         texts[part] = headers(static_cast<int>(part) + 1, files, s);
         if (s.filetext) texts[part] += "FILE " + std::to_string(part + 1) + " OF " + std::to_string(files) + "\n";
     };
+    // The false end line after the data of the part before.
+    const bool endofpart = (pick & 16) != 0;
     for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k == endbefore && endofpart && part < cuts.size() && k == cuts[part]) {
+            texts[part] += "endless thanks to all posters\n";
+            endbefore = lines.size();
+        }
         while (part < cuts.size() && k == cuts[part]) nextpart();
         const std::size_t laststart = cuts.empty() ? 0 : cuts.back();
         if (s.lookalike && k == laststart && lines[k].size() >= 61) texts[part] += "+1 from me, too!\n";
@@ -303,7 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         r.opt.onefile = files == 1;
         Decoding d = r.decoding();
         for (int k = 0; k < files; ++k) processfile(d, "p" + std::to_string(k + 1));
-        if (r.out.isopen() && damage != falseend) fuzz::fail("the output was not closed as complete:\n" + con.tail);
+        if (r.out.isopen()) fuzz::fail("the output was not closed as complete:\n" + con.tail);
         r.dec.ifp.reset();
         got = sc.get("out.bin").value_or("");
         if (sc.get("junk.bin")) fuzz::fail("read past a Ctrl-Z");
@@ -348,9 +357,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (got != expect) fuzz::fail("the output differs from what the parts hold" + why());
             break;
         case falseend:
-            // Either nothing was lost, or data lines went into no output.
-            if (got != payload && !anystray(r.out) && !r.out.isopen())
-                fuzz::fail("an output cut at a false end line, and every data line accounted for" + why());
+            // Data lines of the output follow it: it was text.
+            if (got != payload) fuzz::fail("an output cut at a line that only begins with end" + why());
+            if (anystray(r.out)) fuzz::fail("data lines after a line that only begins with end went into no output" + why());
             break;
         }
     }

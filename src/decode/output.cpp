@@ -231,6 +231,15 @@ void closeoutput(Decoding& d) {
 
 void finishoutput(Decoding& d, OutputEnd how) {
     Voice& v = d.voice;
+    // A line that only began with "end" and no data of the output after it:
+    // the output ends there.  The input files read since then gave it
+    // nothing, and are not its inputs.
+    if (d.dec.falseend && d.out.current && (how == OutputEnd::endline || how == OutputEnd::open)) {
+        std::vector<OutputRecord::Input>& in = d.out.current->inputs;
+        while (static_cast<int>(in.size()) > d.dec.falseendinput + 1 && in.back().datalines == 0) in.pop_back();
+        how = OutputEnd::endline;
+    }
+    d.dec.falseend = false;
     closeoutput(d);
     d.dec.damage.clear();
     if (d.out.current && d.out.owner == &kUuEncoding) {

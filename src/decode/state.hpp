@@ -10,6 +10,7 @@
 
 #include "article/article.hpp"
 #include "decode/base64/base64.hpp"
+#include "decode/binhex/state.hpp"
 #include "decode/damage.hpp"
 #include "decode/digest/md5.hpp"
 #include "decode/evidence.hpp"
@@ -96,10 +97,20 @@ struct Decoder {
     bool strayshort = false;            // with no output open, a short data line came, and only
                                         // empty lines after it so far
     bool uuend = false;                 // the end line of the open output has been seen
+    // A line that only begins with "end" came after the open output's data:
+    // it ends the output unless data lines of it follow, in the same input
+    // file or in the next before any start (it was text then).
+    bool falseend = false;
+    int falseendinput = -1;             // the output's input that held it
+    // The input file read now is the next part of the posting of the one
+    // read before it, as the plan tells (where there is no plan, as when
+    // the files are handed in one by one, each is taken to be).
+    bool sameposting = true;
     // The alphabet of the open output's data lines, told by the first line
     // after its begin line that is shaped like data (undecided reads as uu).
     xx::Encoding lines = xx::Encoding::undecided;
     ArmorLines armor;
+    BinhexLines binhex;
     MimeLines mime;
     int char_length = 0;                // characters that decode() takes from the line
     int count = 0;                      // position in inline_ of the next encoded character

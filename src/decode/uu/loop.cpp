@@ -138,11 +138,19 @@ void endoutput(Decoding& d) {
     emptyheld(d.dec);
 }
 
+// Data lines of the open output came after a line that only began with
+// "end": that line was text, and the output goes on.
+void falseendwastext(Decoder& dec) {
+    if (!dec.falseend) return;
+    dec.falseend = false;
+    if (heldisend(dec)) emptyheld(dec);
+}
+
 // One line of the decode loop (not the reader's empty last call).
 void takeline(Decoding& d) {
     Decoder& dec = d.dec;
     if (isbegin(dec) && !dec.uuend) {
-        if (heldisend(dec)) {
+        if (heldisend(dec) || dec.falseend) {
             // The end line just before it closes the open file as complete.
             endoutput(d);
             startoutput(d);
@@ -178,6 +186,7 @@ void takeline(Decoding& d) {
     switch (shape.cls) {
     case LineClass::full:
     case LineClass::fullextra:
+        falseendwastext(dec);
         if (!dec.damage.zerosknown()) dec.damage.zeros(dec.inline_.get(), dec.length);
         if (dec.damage.data(dec.length)) takedamage(d);
         decodeline(d);
@@ -215,9 +224,15 @@ void takeline(Decoding& d) {
             if (dec.length == 0) break;
             if (end) decodeheld(d);
         }
-        if (heldisend(dec)) dec.uuend = true;
+        // The line after an end line registers it; a line that only
+        // begins with "end" waits for what comes after it.
+        if (heldendonly(dec)) dec.uuend = true;
         hold(dec);
         dec.heldunstuffed = unstuffed;
+        if (heldisend(dec) && !end && !dec.uuend && !dec.falseend && d.out.current) {
+            dec.falseend = true;
+            dec.falseendinput = static_cast<int>(d.out.current->inputs.size()) - 1;
+        }
         break;
     }
     }
@@ -291,6 +306,9 @@ void processfile(Decoding& d, const Article& article) {
     d.dec.mime.claimed = false;
     d.dec.mime.fragment = false;
     say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
+    // A line that only began with "end" in the file before, and this file
+    // is no part of that posting: it was the end line.
+    if (d.out.isopen() && d.dec.falseend && !d.dec.sameposting) endoutput(d);
     // An output carried on from the files before reads this one too.
     if (d.out.isopen()) readinginput(d);
     for (const Encoding* e = findstart(d); e != nullptr;) e = e->take(d);
@@ -299,13 +317,34 @@ void processfile(Decoding& d, const Article& article) {
 
 void closeinput(Decoder& dec) { dec.ifp.reset(); }
 
+namespace {
+
+// The decoder of another encoding that the current line starts data of.
+const Encoding* otherclaim(const Decoding& d) {
+    for (const Encoding* e : encodings())
+        if (e != &kUuEncoding && e->claims(d)) return e;
+    return nullptr;
+}
+
+}  // namespace
+
 int decodestep(Decoding& d, bool bulk) {
     Decoder& dec = d.dec;
     dec.count = 1;
-    int lines = bulk ? takefull(d) : 0;
+    // After a line that only began with "end", lines are taken one by one
+    // until it is known whether the data goes on.
+    int lines = bulk && !dec.falseend ? takefull(d) : 0;
     if (lines == 0) {
         lines = 1;
         readline(dec);
+        // Another encoding's start after it: it was the end line.
+        if (dec.falseend && !isbegin(dec) && (!dec.endfile || dec.length > 0)) {
+            if (const Encoding* e = otherclaim(d)) {
+                endoutput(d);
+                e->start(d);
+                return 0;
+            }
+        }
         // The reader's empty last call brings no line: it only lets an end
         // line that ended the file be registered.
         if (!dec.endfile || dec.length > 0) {
@@ -322,7 +361,7 @@ int decodestep(Decoding& d, bool bulk) {
             }
             takeline(d);
         }
-        if (dec.endfile && heldisend(dec)) dec.uuend = true;
+        if (dec.endfile && heldendonly(dec)) dec.uuend = true;
     }
     if (dec.pos > kOutlineFlush) writeout(d);
     if (d.out.isopen() && dec.uuend) {
@@ -331,9 +370,16 @@ int decodestep(Decoding& d, bool bulk) {
         const bool dataafter = linefit(dec.damage.alphabet(), dec.inline_.get(), dec.length) == LineFit::fits;
         endoutput(d);
         if (dataafter) straydata(d, 1);
-        // The search for the next start goes on in this file; another
-        // encoding's start ends this loop (its decoder owns the output it
-        // opened).
+        // The line that registered the end line may start another
+        // encoding's data; else the search for the next start goes on in
+        // this file.  Another encoding's start ends this loop (its decoder
+        // owns the output it opened).
+        if (!dec.endfile || dec.length > 0) {
+            if (const Encoding* e = otherclaim(d)) {
+                e->start(d);
+                return 0;
+            }
+        }
         if (findstart(d) != &kUuEncoding) return 0;
     }
     return lines;
@@ -345,12 +391,17 @@ const Encoding* process(Decoding& d) {
     if (d.out.current) dec.damage.newfile(static_cast<int>(d.out.current->inputs.size()) - 1);
     while (!dec.endfile)
         if (decodestep(d, true) == 0) {
-            // The decoder whose start the search found after the output
-            // ended: the owner of the output it opened, or the yEnc
-            // decoder with the part it began (its outputs stand beside).
+            // The decoder whose start ended the loop takes the rest (a yEnc
+            // part is kept apart from the outputs of the line encodings).
             if (d.out.isopen()) return d.out.owner;
             return d.out.yenc.part ? &kYencEncoding : nullptr;
         }
+    // A line that only began with "end" in an earlier file, and this file
+    // gave the output no data: that line was its end line.
+    if (dec.falseend && d.out.current && dec.falseendinput != static_cast<int>(d.out.current->inputs.size()) - 1) {
+        endoutput(d);
+        return nullptr;
+    }
     // The input file ends with the output file open: the next input file
     // goes on with it.
     dec.damage.fileend();
