@@ -9,7 +9,8 @@ void showusage(Voice& v) {
     tell(v, "         /l  Create Log File\n");
     tell(v, "         /r  Remove Suspected OK DeCoded Files Manually after DeCoding\n");
     tell(v, "         /d  Delete Suspected Ok DeCoded Files Automatically while DeCoding\n");
-    tell(v, "         /o  Using Range Method\n\n");
+    tell(v, "         /o  Using Range Method\n");
+    tell(v, "         /8  Write MS-DOS 8.3 File Names\n\n");
 }
 
 void showhelp(Voice& v) {
@@ -31,7 +32,10 @@ void showhelp(Voice& v) {
     tell(v, "        - In this case, Saved UUEncoded parts can be in incorrect order.\n");
     tell(v, "        - eg:  2) Decodes one file 'picture'\n");
     tell(v, "                  zorv /o picture\n");
-    tell(v, "        - In this case, Saved UUEncoded parts must be in ascending order.\n\n");
+    tell(v, "        - In this case, Saved UUEncoded parts must be in ascending order.\n");
+    tell(v, " /8 - It will Write Every File Name in the MS-DOS 8.3 Form, Asking U\n");
+    tell(v, "      about a Shortened Name; without /8 a Name is Kept as it Stands\n");
+    tell(v, "      when this System can Hold it Safely.\n\n");
     tell(v, "                                                    For all who keep their news");
 }
 
