@@ -110,14 +110,22 @@ ls .. | grep -c escaped
 files
 
 fresh
-row "an obfuscated name whose set's name stands already, and is long: the 8.3 question, the overwrite question, the log"
+row "under /8, an obfuscated name whose set's name is long and stands already: the 8.3 question, the overwrite question, the log"
 payload 5000 ../o/long-holiday-name.bin
 par2c long 1 long-holiday-name.bin
 uuy ../o/long-holiday-name.bin 0 ../e
 art p.1 '"Xq7" yEnc (1/1)' < <(sed 's/name=long-holiday-name.bin/name=Xq7/' ../e/long-holiday-name.001)
 cp ../o/long.par2 .
 echo old > longname.bin
-printf 'nkon' | z /l '*.*'
+printf 'nkon' | z /8 /l '*.*'
 verdict ../o/long-holiday-name.bin longname.bin
 show zorv.log
+files
+
+fresh
+row "an obfuscated name restored to its set's long name as it stands"
+art p.1 '"Xq7" yEnc (1/1)' < <(sed 's/name=long-holiday-name.bin/name=Xq7/' ../e/long-holiday-name.001)
+cp ../o/long.par2 .
+printf 'nn' | z '*.*'
+verdict ../o/long-holiday-name.bin long-holiday-name.bin
 files
