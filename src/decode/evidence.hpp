@@ -26,7 +26,8 @@ struct Evidence {
         wholecrc,  // the whole file against the CRC its end lines give
         size,      // every byte of the size the data gives was written
         digest,    // a message digest over the output
-        par2,      // the MD5 of the whole file that a PAR2 set posted with it gives
+        par2,      // a recovery set's checksums of the output as written
+        repaired,  // the recovery set's blocks put back what the data lacked
     };
     enum class Finding : unsigned char {
         unproven,  // not borne out: the check could not be made or the stream did not complete
@@ -39,6 +40,10 @@ struct Evidence {
     std::vector<ByteRange> ranges;     // the bytes it is about (missing ones, say)
     std::vector<std::uint64_t> parts;  // the parts it is about, by number
     int lines = 0;                     // the data lines it is about (damaged ones)
+    // A check of the whole output as written, made against a source of its
+    // own (a recovery set's digest of the file): where the list has such
+    // items, they alone decide, for the output or against it.
+    bool decisive = false;
 
     bool holds() const { return finding == Finding::holds; }
     bool wrong() const { return finding == Finding::wrong; }
@@ -85,29 +90,23 @@ inline void markwrong(Evidence& e, std::string words) {
     e.words = std::move(words);
 }
 
-// Some item of the list was shown wrong.
-inline bool anywrong(const EvidenceList& list) {
-    return std::any_of(list.begin(), list.end(), [](const Evidence& e) { return e.wrong(); });
+// Whether the list has decisive items (they alone count then).
+inline bool decided(const EvidenceList& list) {
+    return std::any_of(list.begin(), list.end(), [](const Evidence& e) { return e.decisive; });
 }
 
-// The list proves its output whole, and so the data it was decoded from:
-// it has items, and every one holds; or its PAR2 item holds and no other
-// is shown wrong (the set's MD5 of the whole file stands in for the checks
-// that the encoding could not make).  An output put right by a PAR2
-// repair stands proven but proves none of its data: its decoding items
-// stay wrong.
+// The list proves its output whole: it has items, and every one that
+// counts holds.
 inline bool proves(const EvidenceList& list) {
-    const Evidence* p = find(list, Evidence::Kind::par2);
-    if (p && p->holds()) return !anywrong(list);
-    return !list.empty() && std::all_of(list.begin(), list.end(), [](const Evidence& e) { return e.holds(); });
+    const bool only = decided(list);
+    return !list.empty() &&
+           std::all_of(list.begin(), list.end(), [&](const Evidence& e) { return (only && !e.decisive) || e.holds(); });
 }
 
-// The file as it stands is shown wrong: some item is, and no PAR2 item
-// that holds (a repair) has put it right since.
-inline bool standswrong(const EvidenceList& list) {
-    const Evidence* p = find(list, Evidence::Kind::par2);
-    if (p) return p->wrong();
-    return anywrong(list);
+// Some item of the list that counts was shown wrong.
+inline bool anywrong(const EvidenceList& list) {
+    const bool only = decided(list);
+    return std::any_of(list.begin(), list.end(), [&](const Evidence& e) { return (!only || e.decisive) && e.wrong(); });
 }
 
 // The item of the given kind was shown wrong.

@@ -1,5 +1,4 @@
 #include "ask/ask.hpp"
-#include "decode/decode.hpp"
 #include "decode/encodings.hpp"
 #include "decode/par2/check.hpp"
 #include "fileset/fileset.hpp"
@@ -13,7 +12,7 @@ namespace {
 
 // Steps 24 to 32: what the decode step left, reported.
 void finalreport(Run& r) {
-    if (!r.out.anybegun()) {
+    if (Decoding d = r.decoding(); !anybegun(d)) {
         if (r.dec.opened)
             say(r.voice, "BEGIN Line not Found!                   \n", "BEGIN Line not Found!              \n");
         else
@@ -22,12 +21,11 @@ void finalreport(Run& r) {
     }
     {
         Decoding d = r.decoding();
-        reportpartials(d);
+        reportencodings(d);
     }
     const bool wasopen = r.out.isopen();
     Decoding d = r.decoding();
-    if (wasopen) finishoutput(d, OutputEnd::open);
-    finishallyenc(d, OutputEnd::open);
+    finishall(d, OutputEnd::open);
     // Every output finished: the PAR2 sets among them and beside them.
     checkpar2(d);
     if (r.dec.opened && !wasopen && r.walked && !r.dec.uuend) say(r.voice, std::string(41, ' '));
@@ -104,8 +102,7 @@ bool lockdirectory(Run& r) {
 int stoprun(Run& r) {
     say(r.voice, "\nInput Ended, No Answer! Run Stopped.\n");
     Decoding d = r.decoding();
-    finishoutput(d, OutputEnd::stopped);
-    finishallyenc(d, OutputEnd::stopped);
+    finishall(d, OutputEnd::stopped);
     if (r.opt.logfile) closelogfile(r.voice);
     stopoklist(r.voice, r.dir, r.files);
     return 2;

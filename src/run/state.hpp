@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ask/ask.hpp"
+#include "decode/encodings.hpp"
 #include "decode/output.hpp"
 #include "decode/state.hpp"
 #include "fileset/state.hpp"
@@ -57,10 +58,11 @@ struct Run {
     Plan plan;                            // ordering: what the decode step reads
     Decoder dec;                          // UU decoding: lines and buffers
     Outputs out;                          // the outputs and their records
+    EncodingStates states = makestates(); // each encoding's own part of the run
     RunFiles files;                       // reports: the OK list
 
     // The parts the decode step works on.
-    Decoding decoding() { return Decoding{voice, dir, dec, out, opt.onefile, opt.logfile, opt.dosnames}; }
+    Decoding decoding() { return Decoding{voice, dir, dec, out, states, opt.onefile, opt.logfile, opt.dosnames}; }
 };
 
 // The run sequence: command line, the chosen run, the final report and the

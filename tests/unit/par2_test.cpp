@@ -265,39 +265,41 @@ TEST(Par2Packets, RepeatedPacketsThatDifferMarkTheSet) {
 namespace zorv {
 namespace {
 
-// What a PAR2 item does to an output's evidence: holding, it proves the
-// output unless a decoding item is shown wrong (a repaired file: it stands
-// right, its data proves nothing); wrong, it proves nothing whatever the
-// decoding items say, and the file stands wrong.
+// What a PAR2 item does to an output's evidence: decisive, it alone
+// decides for the output or against it, whatever the decoding items say;
+// after a repair a decisive item that never holds keeps the parts while
+// nothing stands wrong.
 TEST(Par2Evidence, TheSetsVerdictAgainstTheDecodingItems) {
     using K = Evidence::Kind;
     using F = Evidence::Finding;
     struct Row {
         const char* what;
         F stream, par2;
-        bool proves, standswrong;
+        bool repaired;
+        bool proves, wrong;
     };
     const Row rows[] = {
-        {"a whole uu stream, verified", F::holds, F::holds, true, false},
-        {"an unfinished uu stream, verified", F::unproven, F::holds, true, false},
-        {"a damaged stream, repaired", F::wrong, F::holds, false, false},
-        {"a whole stream that the set finds damaged", F::holds, F::wrong, false, true},
-        {"an unfinished stream that the set finds damaged", F::unproven, F::wrong, false, true},
+        {"a whole uu stream, verified", F::holds, F::holds, false, true, false},
+        {"an unfinished uu stream, verified", F::unproven, F::holds, false, true, false},
+        {"a damaged stream, verified", F::wrong, F::holds, false, true, false},
+        {"a damaged stream, repaired", F::wrong, F::holds, true, false, false},
+        {"a whole stream that the set finds damaged", F::holds, F::wrong, false, false, true},
+        {"an unfinished stream that the set finds damaged", F::unproven, F::wrong, false, false, true},
     };
     for (const Row& r : rows) {
         EvidenceList list;
         evidence::item(list, K::stream).finding = r.stream;
-        evidence::item(list, K::par2).finding = r.par2;
+        Evidence& p = evidence::item(list, K::par2);
+        p.finding = r.par2;
+        p.decisive = true;
+        if (r.repaired) {
+            Evidence& e = evidence::item(list, K::repaired);
+            e.decisive = true;
+            evidence::markunproven(e, "repaired");
+        }
         EXPECT_EQ(evidence::proves(list), r.proves) << r.what;
-        EXPECT_EQ(evidence::standswrong(list), r.standswrong) << r.what;
+        EXPECT_EQ(evidence::anywrong(list), r.wrong) << r.what;
     }
-    // Without a PAR2 item the decoding items decide, as before.
-    EvidenceList alone;
-    evidence::item(alone, K::stream).finding = F::unproven;
-    EXPECT_FALSE(evidence::proves(alone));
-    EXPECT_FALSE(evidence::standswrong(alone));
-    evidence::markwrong(evidence::item(alone, K::stream), "damaged");
-    EXPECT_TRUE(evidence::standswrong(alone));
 }
 
 }  // namespace

@@ -147,7 +147,13 @@ bool yencchecked(const OutputRecord& o) {
     return evidence::find(o.evidence, Evidence::Kind::partcrc) && evidence::proves(o.evidence);
 }
 
-Evidence& par2item(OutputRecord& o) { return evidence::item(o.evidence, Evidence::Kind::par2); }
+// The output's PAR2 item: decisive, so that the set's MD5 of the whole
+// file alone decides for the output or against it.
+Evidence& par2item(OutputRecord& o) {
+    Evidence& e = evidence::item(o.evidence, Evidence::Kind::par2);
+    e.decisive = true;
+    return e;
+}
 
 std::string describedname(const FileDesc& f) { return par2::barename(f.name); }
 
@@ -518,10 +524,14 @@ bool Par2Check::repairin(Set& s, std::vector<Member>& members, const std::string
                 say(v_, fmt("PAR2 Repair Failed => %s\n", {o.name}));
                 continue;
             }
-            // The file stands right; its decoding items stay as they were.
+            // The file stands right, but what its data gave was not whole:
+            // a decisive item that never holds keeps its parts.
             Evidence& e = par2item(o);
             e.finding = Evidence::Finding::holds;
             e.words.clear();
+            Evidence& r = evidence::item(o.evidence, Evidence::Kind::repaired);
+            r.decisive = true;
+            evidence::markunproven(r, "repaired from the recovery set");
             m.output->verified = true;
             say(v_, fmt("PAR2 Repaired => %s\n", {o.name}));
         }
