@@ -396,11 +396,11 @@ void Par2Check::renames() {
         const std::string old = o.name;
         const std::string kept = d_.out.outfilename;
         say(v_, fmt("PAR2 Names %s => %s\n", {old, target}));
-        settlename(d_, target);
+        const bool safe = settlename(d_, target);
         const std::string now = d_.out.outfilename;
         d_.out.outfilename = kept;
-        if (host::foldcase(now) == host::foldcase(old)) continue;
-        if (isownfile(d_, now) || !d_.dir.cancreate(now) || !d_.dir.rename_over(old, now)) {
+        if (safe && host::foldcase(now) == host::foldcase(old)) continue;
+        if (!safe || isownfile(d_, now) || !d_.dir.cancreate(now) || !d_.dir.rename_over(old, now)) {
             couldnot(v_, "Rename", old, FileOf::output);
             continue;
         }
@@ -548,10 +548,10 @@ bool Par2Check::repairin(Set& s, std::vector<Member>& members, const std::string
                 continue;
             }
             const std::string kept = d_.out.outfilename;
-            settlename(d_, n);
+            const bool safe = settlename(d_, n);
             const std::string as = d_.out.outfilename;
             d_.out.outfilename = kept;
-            if (isownfile(d_, as) || !d_.dir.cancreate(as) || !copyfile(*work, n, d_.dir, as)) {
+            if (!safe || isownfile(d_, as) || !d_.dir.cancreate(as) || !copyfile(*work, n, d_.dir, as)) {
                 couldnot(v_, "Create", as, FileOf::output);
                 continue;
             }
