@@ -22,9 +22,41 @@ bool allowed(char c) {
 // The run's own files, which an output must not replace: the OK list and
 // its scratch file, and the log while it is kept.  Decoded data in the OK
 // list would make the clean-up delete whatever names it happened to hold.
-bool ownfile(const Decoding& d, const std::string& name) {
+bool ownname(const Decoding& d, const std::string& name) {
     const std::string l = host::lowered(name);
     return l == kOkName || l == kOkScratch || (d.logon && l == kLogName);
+}
+
+// Whether a name opens one of the run's own files or one of its input
+// files, whatever it says: another name of the same file (a hard or a
+// symbolic link, a short name, a letter case or Unicode variant that the
+// file system takes for it) is told by the file's identity.  An output
+// there would put decoded data in the OK list, or lose an input's data
+// before it is read.  (The host itself refuses the lock file.)
+bool ownfile(Decoding& d, const std::string& name) {
+    if (ownname(d, name)) return true;
+    const auto there = d.dir.stamp(name);
+    if (!there) return false;
+    for (const char* own : {kOkName, kOkScratch, kLogName}) {
+        if (own == kLogName && !d.logon) continue;
+        const auto s = d.dir.stamp(own);
+        if (s && s->sameid(*there)) return true;
+    }
+    if (!d.out.inputids) {
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> ids;
+        ids.reserve(d.inputs.size());
+        std::string previous;
+        for (const Article& a : d.inputs) {
+            if (a.file == previous) continue;  // the articles of one file
+            previous = a.file;
+            if (const auto s = d.dir.stamp(a.file)) ids.emplace_back(s->volume, s->id);
+        }
+        for (const InputRecord& r : d.out.read)
+            if (r.stamp) ids.emplace_back(r.stamp->volume, r.stamp->id);
+        std::sort(ids.begin(), ids.end());
+        d.out.inputids = std::move(ids);
+    }
+    return std::binary_search(d.out.inputids->begin(), d.out.inputids->end(), std::make_pair(there->volume, there->id));
 }
 
 // Whether an output can be made under that name as it stands.
@@ -111,13 +143,22 @@ bool Outputs::anywrong() const {
 void settlestream(OutputRecord& o) {
     Evidence& e = evidence::item(o.evidence, Evidence::Kind::stream);
     e.lines = o.damagedlines;
-    bool whole = o.how == OutputEnd::endline && !o.missedinput;
+    // What keeps the stream from holding, in a few words ("" when nothing
+    // does; damage already shown stands).
+    std::string why;
+    if (o.how != OutputEnd::endline)
+        why = "END line not found";
+    else if (o.missedinput)
+        why = "a part could not be opened";
     int lines = 0;
-    for (std::size_t k = 0; k < o.inputs.size() && whole; ++k) {
+    for (std::size_t k = 0; k < o.inputs.size() && why.empty(); ++k) {
         lines += o.inputs[k].datalines;
-        if (k > 0 && o.inputs[k].datalines == 0 && static_cast<int>(k) != o.endinput) whole = false;
+        if (k > 0 && o.inputs[k].datalines == 0 && static_cast<int>(k) != o.endinput)
+            why = "no data lines in " + o.inputs[k].article.label();
     }
-    evidence::settle(e, whole && (o.inputs.size() < 2 || lines > 0));
+    if (why.empty() && o.inputs.size() >= 2 && lines == 0) why = "no data lines";
+    evidence::settle(e, why.empty());
+    if (!why.empty()) evidence::markunproven(e, why);
 }
 
 bool settlename(Decoding& d, std::string name, bool offered) {
@@ -178,13 +219,13 @@ bool settlename(Decoding& d, std::string name, bool offered) {
     return !nosafe;
 }
 
-bool isownfile(const Decoding& d, const std::string& name) { return ownfile(d, name); }
+bool isownfile(Decoding& d, const std::string& name) { return ownfile(d, name); }
 
 void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
     Voice& v = d.voice;
     const bool nosafe = !settlename(d, std::move(name), offered);
     const std::string& outfilename = d.out.outfilename;
-    d.out.ofp = nosafe || ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
+    d.out.ofp = nosafe || outfilename.empty() || ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
     OutputRecord rec;
     rec.name = outfilename;
     // Its data is passed over up to its end line.
@@ -301,13 +342,39 @@ void finishoutput(Decoding& d, OutputEnd how) {
     // What its decoder found wrong goes on its record first.
     if (d.out.current && d.out.owner && d.out.owner->finishing) d.out.owner->finishing(d);
     const bool failed = d.out.failed();
+    if (d.out.current) {
+        // The end line is registered while the file that holds (or follows)
+        // it is read: the record's last input.
+        if (how == OutputEnd::endline) d.out.current->endinput = static_cast<int>(d.out.current->inputs.size()) - 1;
+        d.out.current->how = how;
+        settlestream(*d.out.current);
+    }
+    // Damaged data is told right after the output's name, once: what its
+    // stream showed, and a digest that does not match.
+    std::string wrong;
+    for (Evidence::Kind k : {Evidence::Kind::stream, Evidence::Kind::digest}) {
+        const Evidence* e = d.out.current ? evidence::find(d.out.current->evidence, k) : nullptr;
+        if (e && e->wrong()) wrong += (wrong.empty() ? "" : ", ") + e->words;
+    }
+    // Why its record does not prove it whole, told once it is named and
+    // its end reported (before the progress line of a file read on), when
+    // no line of damaged data (below) tells it.
+    const auto tellflaw = [&] {
+        if (failed || !d.out.current || !d.flaw || !wrong.empty()) return;
+        const std::string why = d.flaw(*d.out.current);
+        if (why.empty()) return;
+        say(v, fmt("Not Proven Whole => %s: %s\n", {d.out.outfilename, why}));
+        d.out.current->told = true;
+    };
     switch (how) {
     case OutputEnd::endline:
         if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
+        tellflaw();
         break;
     case OutputEnd::givenup:
         if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
         say(v, "END Line not Found, UUdeCoded File may Exist Errors!\n");
+        tellflaw();
         if (!d.onefile)
             say(v, fmt("Go On Reading.. %s                  \r", {d.dec.input.label()}),
                 fmt("Go On Reading.. %s\n", {d.dec.input.label()}));
@@ -317,25 +384,16 @@ void finishoutput(Decoding& d, OutputEnd how) {
         // a failed close is known and such a file is not reported as decoded.
         if (!failed) say(v, fmt("The UUDeCoded File is %s        \n", {d.out.outfilename}));
         if (!d.dec.uuend) say(v, "END Line not Found, UUDeCoded File may Exist Errors!\n");
+        tellflaw();
         break;
     case OutputEnd::stopped:
         break;
     }
-    // Damaged data is told right after the output's name, once: what its
-    // stream showed, and a digest that does not match.
-    std::string wrong;
-    for (Evidence::Kind k : {Evidence::Kind::stream, Evidence::Kind::digest}) {
-        const Evidence* e = d.out.current ? evidence::find(d.out.current->evidence, k) : nullptr;
-        if (e && e->wrong()) wrong += (wrong.empty() ? "" : ", ") + e->words;
-    }
-    if (!wrong.empty() && !failed && how != OutputEnd::stopped)
+    if (!wrong.empty() && !failed && how != OutputEnd::stopped) {
         say(v, fmt("Damaged Data (%s) => %s\n", {wrong, d.out.outfilename}));
+        d.out.current->told = true;
+    }
     if (d.out.current) {
-        // The end line is registered while the file that holds (or follows)
-        // it is read: the record's last input.
-        if (how == OutputEnd::endline) d.out.current->endinput = static_cast<int>(d.out.current->inputs.size()) - 1;
-        d.out.current->how = how;
-        settlestream(*d.out.current);
         d.out.finished.push_back(std::move(*d.out.current));
         d.out.current.reset();
     }

@@ -10,8 +10,10 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ask/ask.hpp"
@@ -47,6 +49,9 @@ struct Outputs {
     std::deque<OpenOutput> parked;
     // Every input file opened, as it was then.
     std::vector<InputRecord> read;
+    // The identities (volume, file) of the run's input files, taken the
+    // first time an output's name stands for an existing file, sorted.
+    std::optional<std::vector<std::pair<std::uint64_t, std::uint64_t>>> inputids;
 
     // An output is open (begun, not yet finished).
     bool isopen() const { return current.has_value(); }
@@ -73,6 +78,13 @@ struct Decoding {
     bool onefile = false;  // the one-file run: a given-up output names no input read on
     bool logon = false;    // the log is kept: "zorv.log" is one of the run's own files
     bool dosnames = false; // "/8": output names in their 8.3 form, typed names one word
+    // Why a finished output's record does not prove it whole ("" when it
+    // does): the rule of the clean-up, handed in by the run, so that the
+    // line told when an output is finished says what the clean-up and the
+    // exit status go by.  Without it nothing is told.
+    std::string (*flaw)(const OutputRecord&) = nullptr;
+    // The articles the run reads: no output may be written over their files.
+    std::span<const Article> inputs = {};
 };
 
 // The 8.3 form of an output name: the part before the last dot keeps at
@@ -106,7 +118,7 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered 
 bool settlename(Decoding& d, std::string name, bool offered = false);
 // One of the run's own files (the OK list, its scratch file, the log while
 // it is kept), which no output may take.
-bool isownfile(const Decoding& d, const std::string& name);
+bool isownfile(Decoding& d, const std::string& name);
 
 // The output just opened (openoutput) is parked: it leaves the place of
 // the streamed output, which is free again.
@@ -145,7 +157,8 @@ void unproven(Decoding& d, const std::string& why);
 // it at least one data line, except the file of its begin line and the
 // file in which its end line was registered (either may hold nothing
 // else), and, read from two files or more, it had some data at all.
-// Damage found in its data keeps it wrong.
+// Damage found in its data keeps it wrong; a stream left unproven says why
+// in its words ("END line not found", say).
 void settlestream(OutputRecord& o);
 
 // Damaged data lines met in the open uu or xx output: `lines` of them,
@@ -176,8 +189,9 @@ void writeout(Decoding& d);
 void closeoutput(Decoding& d);
 
 // Finishes the open output: closes it, reports how it ended (as the place
-// that finishes it reports it; known damage in a line of its own right
-// after "The UUDeCoded File is %s") and files its record.
+// that finishes it reports it; known damage, or else whatever keeps its
+// record from proving it whole, in a line of its own after "The UUDeCoded
+// File is %s") and files its record.
 void finishoutput(Decoding& d, OutputEnd how);
 
 }  // namespace zorv

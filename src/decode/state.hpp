@@ -42,6 +42,9 @@ struct Decoder {
 
     std::unique_ptr<host::InFile> ifp;  // the current input file
     Article input;                      // the article it is read for
+    // The files of several articles that changed after their articles were
+    // found (said once each).
+    std::vector<std::string> changedfiles;
     bool opened = false;                // some input file could be opened
     std::unique_ptr<char[]> inline_;    // the current line, its line feed included
     int length = 0;                     // characters of the line before its line feed
@@ -106,6 +109,10 @@ struct OutputRecord {
     std::optional<OutputEnd> how;  // set once it is finished
     bool created = false;        // its file was made (it replaced whatever stood at its name)
     bool missedinput = false;    // an input file could not be opened while it was open
+    // A line told, when it was finished, why it is not proven whole
+    // (damaged data, a failed check, what its record lacks): what shows
+    // only later is told at the end of the run.
+    bool told = false;
     // Its first bytes as written (up to 8): a PAR2 file among the outputs
     // is told by them without opening the others.
     std::string lead;

@@ -25,9 +25,11 @@ namespace zorv::host {
 // identity on its volume (POSIX: device and inode; Windows: the volume's
 // serial number and the file's index), its size, the time its data was last
 // written, and the time its entry last changed (POSIX: the status-change
-// time; Windows: the later of its last write and its creation, since a copy
-// keeps the last write time of its source).  Times are in the host's own
-// units, compared only with other stamps of the same host.
+// time, which no program can set back; Windows: the change time where the
+// file system keeps it, otherwise the later of its last write and its
+// creation, since a copy keeps the last write time of its source).  Times
+// are in the host's own units, compared only with other stamps of the same
+// host.
 struct FileStamp {
     std::uint64_t volume = 0;
     std::uint64_t id = 0;
@@ -35,10 +37,16 @@ struct FileStamp {
     std::int64_t modified = 0;
     std::int64_t changed = 0;
     // The same file with the same content as far as the system tells: the
-    // same identity, size and modification time.
+    // same identity, size, modification and change times.  A file written
+    // in place, to the same size and its modification time put back, still
+    // shows a later change time.
     bool same(const FileStamp& o) const {
-        return volume == o.volume && id == o.id && size == o.size && modified == o.modified;
+        return sameid(o) && size == o.size && modified == o.modified && changed == o.changed;
     }
+    // The same file, whatever became of its content: one of its names
+    // opens what another one does (a hard or a symbolic link, a short name
+    // or a case variant of it).
+    bool sameid(const FileStamp& o) const { return volume == o.volume && id == o.id; }
 };
 
 // A file opened for reading in text mode: every carriage return is dropped
@@ -216,7 +224,9 @@ enum class Removal {
 
 struct DirEntry {
     std::string name;
-    bool regular = false;  // a regular file, after following a symbolic link
+    bool regular = false;    // a regular file, after following a symbolic link
+    bool directory = false;  // a directory itself (a symbolic link to one is not;
+                             // on Windows no reparse point is)
 };
 
 // One directory of the host.  Tests and fuzzing wrap a real one to watch
@@ -242,6 +252,13 @@ public:
     // directory or a device does not, and nothing blocks).  A bare name is
     // looked up ignoring letter case.
     virtual std::unique_ptr<InFile> open_text(std::string_view name) = 0;
+
+    // The same, its first `offset` bytes passed over (the raw bytes, as
+    // ahead() gives them), so that what it reads begins there: a host
+    // seeks to them; this default reads through them.  An offset past the
+    // file's end leaves nothing to read.  With a `length` (0: none), no
+    // more than that many bytes are read from there.
+    virtual std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset, std::uint64_t length = 0);
 
     // Opens a regular file to read its bytes at offsets, looked up as
     // open_text() looks names up; null when it cannot (or the host cannot
@@ -292,7 +309,9 @@ public:
     // Deletes a regular file (or a symbolic link to one: only the link goes)
     // of this directory.  `missing`, and nothing deleted, for a name that is
     // not bare, a name that is not found, or one that is not a regular
-    // file; `failed` when it is there but the host refused to delete it.
+    // file (on Windows also for a file with the Hidden or the System
+    // attribute, which no listing holds); `failed` when it is there but the
+    // host refused to delete it.
     virtual Removal remove_regular(std::string_view name) = 0;
 
     // Deletes the entry of that bare name, whatever it is but a directory
@@ -332,7 +351,29 @@ public:
     // hidden and system files too, as Windows' own listings leave them
     // out).
     virtual std::vector<DirEntry> list() = 0;
+
+    // The subdirectory of that bare name, exactly as written, opened
+    // itself: never through a symbolic link (POSIX) or a reparse point
+    // (Windows), whatever stands there.  Null when there is no such
+    // directory.  A host that has none gives none.
+    virtual std::unique_ptr<Dir> subdir(std::string_view name) {
+        (void)name;
+        return nullptr;
+    }
 };
+
+// A directory with its subdirectories: a name may also be a relative path
+// of plain components ("news/comp/12345": no empty component, no "." or
+// "..", no leading "/"), each directory of it opened from `root` down by
+// subdir(), so that no link is ever followed on the way; its last
+// component is a name of that directory as Dir takes names.  A name that
+// is not such a path, or whose directories cannot be opened so, stands for
+// nothing.  Bare names go to `root` as they are; only bare names can be
+// created or renamed.
+std::unique_ptr<Dir> treedir(Dir& root);
+
+// Whether a name is a relative path of plain components (a bare name is one).
+bool plainpath(std::string_view name);
 
 // A directory of the host by its path (tests and fuzzing run in scratch
 // directories).  One that cannot be opened still gives a Dir, on which

@@ -10,8 +10,9 @@ namespace zorv {
 
 namespace {
 
-// Steps 24 to 32: what the decode step left, reported.
-void finalreport(Run& r) {
+// Steps 24 to 32: what the decode step left, reported.  True when every
+// output written is proven whole.
+bool finalreport(Run& r) {
     if (Decoding d = r.decoding(); !anybegun(d)) {
         if (r.dec.opened)
             say(r.voice, "BEGIN Line not Found!                   \n", "BEGIN Line not Found!              \n");
@@ -28,14 +29,25 @@ void finalreport(Run& r) {
     finishall(d, OutputEnd::open);
     // Every output finished: the PAR2 sets among them and beside them.
     checkpar2(d);
+    // What only the whole run shows (data that went into no output, a part
+    // of the posting that no output read, parts of differing subjects, a
+    // later fragment that disagrees) is told now for the outputs that no
+    // line told when they were finished.
+    const PartsVerdict verdict = decideparts(r.plan, r.out.finished, r.out.read);
+    for (const PartsVerdict::Unproven& u : verdict.unproven) {
+        const OutputRecord& o = r.out.finished[u.output];
+        if (!o.told) say(r.voice, fmt("Not Proven Whole => %s: %s\n", {o.name, u.why}));
+    }
     if (r.dec.opened && !wasopen && r.walked && !r.dec.uuend) say(r.voice, std::string(41, ' '));
     if (r.opt.logfile) closelogfile(r.voice);
+    return verdict.unproven.empty();
 }
 
 // False when the run could not start its OK list: it stops there.
 bool onefilerun(Run& r, const std::string& name) {
     if (!openoklist(r.voice, r.dir, r.files)) return false;
     if (r.opt.logfile) openlogfile(r.voice, r.dir);
+    r.plan.decodeorder = {Article(name)};  // the one file the run reads
     Decoding d = r.decoding();
     processfile(d, name);
     return true;
@@ -53,7 +65,9 @@ bool startlistrun(Run& r, std::string last, std::string secondlast) {
         r.bounds = {host::lowered(secondlast), last};
     else
         r.bounds = Bounds{{}, {}, true};
-    r.names = r.opt.setoldmethod ? readallname(r.dir) : newreadallname(r.dir, patterns);
+    r.names = r.opt.setoldmethod ? readallname(r.dir)
+              : r.opt.subdirs    ? treereadallname(r.dir, patterns)
+                                 : newreadallname(r.dir, patterns);
     // The OK list before the log: a run that cannot start its list stops
     // before it has made or changed anything.
     if (!openoklist(r.voice, r.dir, r.files)) return false;
@@ -119,7 +133,7 @@ int invalidoptions(Run& r) {
 int run_program(Run& r, const std::vector<std::string>& argv) {
     tell(r.voice, "Zorv Ver " ZORV_VERSION " - rebuilds binary files from uuencoded articles\n");
     tell(r.voice, "    The zorv project: decoding saved news and mail\n\n");
-    r.opt.logfile = r.opt.setdelete = r.opt.setoldmethod = r.opt.dosnames = false;
+    r.opt.logfile = r.opt.setdelete = r.opt.setoldmethod = r.opt.subdirs = r.opt.dosnames = false;
     r.patterns.clear();
 
     const int argc = static_cast<int>(argv.size());
@@ -155,14 +169,17 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
             r.opt.setdelete = true;
         } else if (a == "/o") {
             r.opt.setoldmethod = true;
+        } else if (a == "/s") {
+            r.opt.subdirs = true;
         } else if (a == "/8") {
             r.opt.dosnames = true;
         } else {
             return invalidoptions(r);
         }
     }
-    // "/o" takes one or two names: the bounds of its range.
-    if (r.opt.setoldmethod && names.size() > 2) return invalidoptions(r);
+    // "/o" takes one or two names: the bounds of its range.  Its range lies
+    // in the current directory alone, so "/s" does not go with it.
+    if (r.opt.setoldmethod && (names.size() > 2 || r.opt.subdirs)) return invalidoptions(r);
 
     const std::string& last = argv[argc - 1];
     const std::string& secondlast = argv[argc - 2];
@@ -186,6 +203,7 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
     if (secondlast == last && (r.opt.setoldmethod || names.size() < 2)) r.opt.onefile = true;
     if (!lockdirectory(r)) return 1;
 
+    bool proven = true;
     try {
         const bool started = r.opt.onefile && r.opt.setoldmethod ? onefilerun(r, host::lowered(secondlast))
                                                                    : listrun(r, last, secondlast);
@@ -193,7 +211,7 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
             r.voice.con.flush();
             return 3;
         }
-        finalreport(r);
+        proven = finalreport(r);
         closeinput(r.dec);
         cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.out.read, r.opt.setdelete});
     } catch (const InputEnded&) {
@@ -202,10 +220,10 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
     }
     r.voice.con.flush();
     if (r.out.anyfailed() || r.voice.filefailed) return 3;
-    // An output that its evidence shows wrong: damaged data, or a yEnc
-    // output whose sizes or CRCs do not prove it whole.
-    if (r.out.anywrong()) return 4;
-    return 0;
+    // Some output written is not proven whole, whatever the reason (damaged
+    // data, a failed check, no end line, a part missing or not opened, data
+    // that went into no output, parts of different postings joined).
+    return proven ? 0 : 4;
 }
 
 }  // namespace zorv

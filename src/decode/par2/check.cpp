@@ -376,6 +376,7 @@ void Par2Check::verdicts() {
         }
         const std::string slices = num(c.bad) + " of " + num(c.set->slicecount(c.desc->length)) + " slices";
         evidence::markwrong(par2item(o), slices + " wrong");
+        o.told = true;
         if (c.yencpassed)
             say(v_, fmt("PAR2 Damaged => %s: %s, yet its yEnc Check Passed\n", {o.name, slices}));
         else

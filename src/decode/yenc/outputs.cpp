@@ -51,6 +51,7 @@ void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
             say(v, fmt("yEnc Check Passed => %s\n", {o.outfilename}));
         else
             say(v, fmt("yEnc Check Failed => %s: %s\n", {o.outfilename, yenc::describe(verdict)}));
+        o.rec.told = !verdict.verified;
     }
     fileparked(d, o, how);
 }
