@@ -73,7 +73,10 @@ private:
                         carry_ = work.substr(i);
                         return;
                     }
-                    if (std::string_view(work).substr(q).starts_with("From ") && q - i <= kMostQuotes) ++i;
+                    if (std::string_view(work).substr(q).starts_with("From ") && q - i <= kMostQuotes) {
+                        ++i;
+                        ++src_->unquoted;
+                    }
                 }
             }
             const std::size_t nl = work.find('\n', i);
@@ -136,11 +139,11 @@ std::unique_ptr<host::InFile> openarticle(std::shared_ptr<ArticleSource> source,
     return std::make_unique<ArticleIn>(std::move(source), article);
 }
 
-std::unique_ptr<host::InFile> openheld(const Article& article) {
+std::unique_ptr<host::InFile> openheld(const Article& article, std::shared_ptr<ArticleSource>* source) {
     if (!article.content) return nullptr;
-    return openarticle(
-        std::make_shared<ArticleSource>(ArticleSource{std::make_unique<HeldIn>(article.content), article.file, 0}),
-        article);
+    auto held = std::make_shared<ArticleSource>(ArticleSource{std::make_unique<HeldIn>(article.content), article.file, 0});
+    if (source) *source = held;
+    return openarticle(std::move(held), article);
 }
 
 std::unique_ptr<host::InFile> textfile(std::string bytes) { return std::make_unique<TextIn>(std::move(bytes)); }
