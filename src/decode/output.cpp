@@ -7,19 +7,56 @@
 #include <optional>
 #include <string>
 
-#include "decode/decode.hpp"
-#include "decode/encodings.hpp"
+#include "decode/encoding.hpp"
 
 namespace zorv {
 
 namespace {
 
+bool allowed(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == '#';
+}
+
+
 // The run's own files, which an output must not replace: the OK list and
 // its scratch file, and the log while it is kept.  Decoded data in the OK
 // list would make the clean-up delete whatever names it happened to hold.
-bool ownfile(const Decoding& d, const std::string& name) {
+bool ownname(const Decoding& d, const std::string& name) {
     const std::string l = host::lowered(name);
     return l == kOkName || l == kOkScratch || (d.logon && l == kLogName);
+}
+
+// Whether a name opens one of the run's own files or one of its input
+// files, whatever it says: another name of the same file (a hard or a
+// symbolic link, a short name, a letter case or Unicode variant that the
+// file system takes for it) is told by the file's identity.  An output
+// there would put decoded data in the OK list, or lose an input's data
+// before it is read.  (The host itself refuses the lock file.)
+bool ownfile(Decoding& d, const std::string& name) {
+    if (ownname(d, name)) return true;
+    const auto there = d.dir.stamp(name);
+    if (!there) return false;
+    for (const char* own : {kOkName, kOkScratch, kLogName}) {
+        if (own == kLogName && !d.logon) continue;
+        const auto s = d.dir.stamp(own);
+        if (s && s->sameid(*there)) return true;
+    }
+    if (!d.out.inputids) {
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> ids;
+        ids.reserve(d.inputs.size());
+        std::string previous;
+        for (const Article& a : d.inputs) {
+            if (a.file == previous) continue;  // the articles of one file
+            previous = a.file;
+            if (const auto s = d.dir.stamp(a.file)) ids.emplace_back(s->volume, s->id);
+        }
+        for (const InputRecord& r : d.out.read)
+            if (r.stamp) ids.emplace_back(r.stamp->volume, r.stamp->id);
+        std::sort(ids.begin(), ids.end());
+        d.out.inputids = std::move(ids);
+    }
+    return std::binary_search(d.out.inputids->begin(), d.out.inputids->end(), std::make_pair(there->volume, there->id));
 }
 
 // Whether an output can be made under that name as it stands.
@@ -91,23 +128,6 @@ void writefailed(Decoding& d) {
     if (d.out.current) d.out.current->failed = true;
 }
 
-// The damaged data lines and parts cut short of a uu or xx output, in a
-// few words ("" when there are none).
-std::string linedamage(const OutputRecord& o) {
-    std::string what;
-    const auto count = [](int n, const char* one, const char* many) {
-        return std::to_string(n) + " " + (n == 1 ? one : many);
-    };
-    if (o.damagedlines > 0)
-        what = count(o.damagedlines, "damaged data line", "damaged data lines") + ", " +
-               std::to_string(o.repaired) + " repaired";
-    if (o.cutshort > 0) {
-        if (!what.empty()) what += ", ";
-        what += count(o.cutshort, "part cut short", "parts cut short");
-    }
-    return what;
-}
-
 }  // namespace
 
 bool Outputs::anyfailed() const {
@@ -123,13 +143,22 @@ bool Outputs::anywrong() const {
 void settlestream(OutputRecord& o) {
     Evidence& e = evidence::item(o.evidence, Evidence::Kind::stream);
     e.lines = o.damagedlines;
-    bool whole = o.how == OutputEnd::endline && !o.missedinput;
+    // What keeps the stream from holding, in a few words ("" when nothing
+    // does; damage already shown stands).
+    std::string why;
+    if (o.how != OutputEnd::endline)
+        why = "END line not found";
+    else if (o.missedinput)
+        why = "a part could not be opened";
     int lines = 0;
-    for (std::size_t k = 0; k < o.inputs.size() && whole; ++k) {
+    for (std::size_t k = 0; k < o.inputs.size() && why.empty(); ++k) {
         lines += o.inputs[k].datalines;
-        if (k > 0 && o.inputs[k].datalines == 0 && static_cast<int>(k) != o.endinput) whole = false;
+        if (k > 0 && o.inputs[k].datalines == 0 && static_cast<int>(k) != o.endinput)
+            why = "no data lines in " + o.inputs[k].article.label();
     }
-    evidence::settle(e, whole && (o.inputs.size() < 2 || lines > 0));
+    if (why.empty() && o.inputs.size() >= 2 && lines == 0) why = "no data lines";
+    evidence::settle(e, why.empty());
+    if (!why.empty()) evidence::markunproven(e, why);
 }
 
 void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
@@ -155,6 +184,7 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
     // cannot be created replaced); a name typed in goes through the same
     // test (with dosnames it is used as typed, once it can be created).
     int tries = 0;
+    bool nosafe = false;  // no safe name was found: nothing is created
     for (;;) {
         const host::NameFault fault = d.dosnames ? host::NameFault::none : host::namefault(outfilename, rules);
         if (fault == host::NameFault::unsafe) {
@@ -163,7 +193,10 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
         }
         const bool can = fault != host::NameFault::cannot && usable(d, outfilename);
         if (ask || !can) {
-            if (!asknaming(d, can)) break;  // no safe name: it cannot be created
+            if (!asknaming(d, can)) {  // no safe name: it cannot be created
+                nosafe = true;
+                break;
+            }
             ask = false;
             continue;
         }
@@ -184,7 +217,7 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
             fmt("Try %i, ReNamed it to %s......\n", {tried, outfilename}));
     }
 
-    d.out.ofp = ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
+    d.out.ofp = nosafe || outfilename.empty() || ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
     OutputRecord rec;
     rec.name = outfilename;
     // Its data is passed over up to its end line.
@@ -194,6 +227,42 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
     d.out.current = std::move(rec);
     d.out.owner = &by;
     if (!d.out.ofp) couldnot(v, "Create", outfilename, FileOf::output);
+}
+
+OpenOutput& parkoutput(Decoding& d) {
+    OpenOutput& o = d.out.parked.emplace_back();
+    o.outfilename = d.out.outfilename;
+    o.ofp = std::move(d.out.ofp);
+    o.rec = std::move(*d.out.current);
+    o.owner = d.out.owner;
+    d.out.current.reset();
+    d.out.owner = nullptr;
+    return o;
+}
+
+bool writeparked(Decoding& d, OpenOutput& o, std::uint64_t offset, const unsigned char* p, std::size_t n) {
+    if (!o.ofp || o.rec.failed) return false;
+    if (o.ofp->writeat(offset, p, n)) return true;
+    couldnot(d.voice, "Write", o.outfilename, FileOf::output);
+    o.rec.failed = true;
+    return false;
+}
+
+void closeparked(Decoding& d, OpenOutput& o, std::optional<std::uint64_t> length) {
+    if (!o.ofp) return;
+    const bool reported = o.rec.failed;
+    const bool ok = (o.rec.failed || !length || o.ofp->resize(*length)) && o.ofp->close();
+    o.ofp.reset();
+    if (!ok && !reported) {
+        couldnot(d.voice, "Write", o.outfilename, FileOf::output);
+        o.rec.failed = true;
+    }
+}
+
+void fileparked(Decoding& d, OpenOutput& o, OutputEnd how) {
+    o.done = true;
+    o.rec.how = how;
+    d.out.finished.push_back(std::move(o.rec));
 }
 
 void straydata(Decoding& d, int n) {
@@ -246,25 +315,42 @@ void finishoutput(Decoding& d, OutputEnd how) {
     d.dec.falseend = false;
     closeoutput(d);
     d.dec.damage.clear();
-    if (d.out.current && d.out.owner == &kUuEncoding) {
-        // A uu or xx output: a part of its data lines cut short, and the
-        // damaged lines, said as its damage.
-        OutputRecord& o = *d.out.current;
-        std::vector<int> lines;
-        lines.reserve(o.inputs.size());
-        for (const OutputRecord::Input& in : o.inputs) lines.push_back(in.datalines);
-        o.cutshort = partscutshort(lines);
-        const std::string what = linedamage(o);
-        if (!what.empty()) damaged(d, what);
-    }
+    // What its decoder found wrong goes on its record first.
+    if (d.out.current && d.out.owner && d.out.owner->finishing) d.out.owner->finishing(d);
     const bool failed = d.out.failed();
+    if (d.out.current) {
+        // The end line is registered while the file that holds (or follows)
+        // it is read: the record's last input.
+        if (how == OutputEnd::endline) d.out.current->endinput = static_cast<int>(d.out.current->inputs.size()) - 1;
+        d.out.current->how = how;
+        settlestream(*d.out.current);
+    }
+    // Damaged data is told right after the output's name, once: what its
+    // stream showed, and a digest that does not match.
+    std::string wrong;
+    for (Evidence::Kind k : {Evidence::Kind::stream, Evidence::Kind::digest}) {
+        const Evidence* e = d.out.current ? evidence::find(d.out.current->evidence, k) : nullptr;
+        if (e && e->wrong()) wrong += (wrong.empty() ? "" : ", ") + e->words;
+    }
+    // Why its record does not prove it whole, told once it is named and
+    // its end reported (before the progress line of a file read on), when
+    // no line of damaged data (below) tells it.
+    const auto tellflaw = [&] {
+        if (failed || !d.out.current || !d.flaw || !wrong.empty()) return;
+        const std::string why = d.flaw(*d.out.current);
+        if (why.empty()) return;
+        say(v, fmt("Not Proven Whole => %s: %s\n", {d.out.outfilename, why}));
+        d.out.current->told = true;
+    };
     switch (how) {
     case OutputEnd::endline:
         if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
+        tellflaw();
         break;
     case OutputEnd::givenup:
         if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
         say(v, "END Line not Found, UUdeCoded File may Exist Errors!\n");
+        tellflaw();
         if (!d.onefile)
             say(v, fmt("Go On Reading.. %s                  \r", {d.dec.input.label()}),
                 fmt("Go On Reading.. %s\n", {d.dec.input.label()}));
@@ -274,111 +360,57 @@ void finishoutput(Decoding& d, OutputEnd how) {
         // a failed close is known and such a file is not reported as decoded.
         if (!failed) say(v, fmt("The UUDeCoded File is %s        \n", {d.out.outfilename}));
         if (!d.dec.uuend) say(v, "END Line not Found, UUDeCoded File may Exist Errors!\n");
+        tellflaw();
         break;
     case OutputEnd::stopped:
         break;
     }
-    // Damaged data is told right after the output's name, once: what its
-    // stream showed, and a digest that does not match.
-    std::string wrong;
-    for (Evidence::Kind k : {Evidence::Kind::stream, Evidence::Kind::digest}) {
-        const Evidence* e = d.out.current ? evidence::find(d.out.current->evidence, k) : nullptr;
-        if (e && e->wrong()) wrong += (wrong.empty() ? "" : ", ") + e->words;
-    }
-    if (!wrong.empty() && !failed && how != OutputEnd::stopped)
+    if (!wrong.empty() && !failed && how != OutputEnd::stopped) {
         say(v, fmt("Damaged Data (%s) => %s\n", {wrong, d.out.outfilename}));
+        d.out.current->told = true;
+    }
     if (d.out.current) {
-        // The end line is registered while the file that holds (or follows)
-        // it is read: the record's last input.
-        if (how == OutputEnd::endline) d.out.current->endinput = static_cast<int>(d.out.current->inputs.size()) - 1;
-        d.out.current->how = how;
-        settlestream(*d.out.current);
         d.out.finished.push_back(std::move(*d.out.current));
         d.out.current.reset();
     }
     d.out.owner = nullptr;
 }
 
-// ---- yEnc outputs: one for each yEnc file, open beside the uu output
+ShortName shortname(std::string_view name) {
+    // The name with an end mark, as the steps below read it.
+    const int n = static_cast<int>(name.size());
+    std::string temp(name);
+    temp.push_back('\0');
+    for (int k = 0; k < n; ++k)
+        if (!allowed(temp[static_cast<std::size_t>(k)])) temp[static_cast<std::size_t>(k)] = '_';
+    // The last dot; every dot before it becomes "_".
+    int dotpos = n;
+    while (dotpos >= 0 && temp[static_cast<std::size_t>(dotpos)] != '.') --dotpos;
+    for (int k = 0; k < dotpos; ++k)
+        if (temp[static_cast<std::size_t>(k)] == '.') temp[static_cast<std::size_t>(k)] = '_';
+    const bool dotfound = dotpos >= 0;
+    if (!dotfound) dotpos = n;
 
-std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const Encoding& by) {
-    yenc::OpenFile f;
-    f.name = name;
-    f.size = size;
-    f.assembly = yenc::Assembly(size);
-    // A name that the data does not give (none, or the "(null)" of some
-    // posting programs) is one made up here, and the user is asked.
-    const bool none = name.empty() || name == "(null)";
-    openoutput(d, none ? std::string("yenc.bin") : std::move(name), by, none);
-    f.outfilename = d.out.outfilename;
-    f.ofp = std::move(d.out.ofp);
-    f.rec = std::move(*d.out.current);
-    d.out.current.reset();
-    d.out.owner = nullptr;
-    if (f.ofp)
-        say(d.voice, fmt("Start to Write => %s                  \r", {f.outfilename}),
-            fmt("Start to Write => %s\n", {f.outfilename}));
-    d.out.yenc.files.push_back(std::move(f));
-    return d.out.yenc.files.size() - 1;
-}
-
-bool YencSink::write(std::uint64_t offset, const unsigned char* p, std::size_t n) {
-    if (!f_.ofp || f_.rec.failed) return false;
-    if (f_.ofp->writeat(offset, p, n)) return true;
-    couldnot(d_.voice, "Write", f_.outfilename, FileOf::output);
-    f_.rec.failed = true;
-    return false;
-}
-
-void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
-    Voice& v = d.voice;
-    if (f.done) return;
-    f.done = true;
-    if (f.ofp) {
-        // The file keeps its size, a missing last part as zeros, when those
-        // zeros are no more than the bytes written: a size that nothing
-        // written bears out makes no file of that size.
-        std::uint64_t written = 0, end = 0;
-        for (const yenc::PartRecord& p : f.assembly.parts()) {
-            if (p.check == yenc::PartCheck::duplicate || p.offset >= f.size) continue;
-            const std::uint64_t n = std::min(p.decoded, (p.length ? std::min(*p.length, f.size - p.offset) : f.size - p.offset));
-            written += n;
-            if (n > 0) end = std::max(end, p.offset + n);
-        }
-        const std::uint64_t length = f.size - end <= written ? f.size : end;
-        const bool reported = f.rec.failed;
-        const bool ok = (f.rec.failed || f.ofp->resize(length)) && f.ofp->close();
-        f.ofp.reset();
-        if (!ok && !reported) {
-            couldnot(v, "Write", f.outfilename, FileOf::output);
-            f.rec.failed = true;
-        }
+    std::string out;
+    out.reserve(temp.size());
+    const std::string_view t = temp;
+    if (dotpos <= 8)
+        out.append(t.substr(0, static_cast<std::size_t>(dotpos)));
+    else
+        out.append(t.substr(0, 4)).append(t.substr(static_cast<std::size_t>(dotpos - 4), 4));
+    // The extension: at most three characters after the dot; a dot with
+    // nothing after it is dropped.
+    if (dotfound && dotpos + 1 < n) {
+        out.push_back('.');
+        out.append(t.substr(static_cast<std::size_t>(dotpos + 1), 3));
+        out.resize(std::min(out.size(), out.find('\0')));
     }
-    const yenc::Verdict verdict = f.assembly.verdict();
-    f.rec.evidence = yenc::evidenceof(verdict, f.assembly.hascrc32());
-    if (how != OutputEnd::stopped && !f.rec.failed) {
-        say(v, fmt("The UUDeCoded File is %s\n", {f.outfilename}));
-        if (verdict.verified)
-            say(v, fmt("yEnc Check Passed => %s\n", {f.outfilename}));
-        else
-            say(v, fmt("yEnc Check Failed => %s: %s\n", {f.outfilename, yenc::describe(verdict)}));
-    }
-    f.rec.how = how;
-    d.out.finished.push_back(std::move(f.rec));
+    ShortName s;
+    s.shortened = static_cast<int>(out.size()) != n;
+    s.name = std::move(out);
+    return s;
 }
 
-void finishallyenc(Decoding& d, OutputEnd how) {
-    // A part still being read ends here, without its end line.
-    yenc::Files& y = d.out.yenc;
-    if (y.part && y.part->placed && !y.part->refused) {
-        yenc::OpenFile& f = y.files[y.part->file];
-        YencSink sink(d, f);
-        f.assembly.add(y.part->part, y.pending.data.get(), y.pending.size, sink);
-        f.assembly.endpart(y.part->part, std::nullopt);
-    }
-    y.part.reset();
-    y.pending.size = 0;
-    for (yenc::OpenFile& f : y.files) finishyenc(d, f, how);
-}
+void truncation(std::string& outfilename) { outfilename = shortname(outfilename).name; }
 
 }  // namespace zorv

@@ -25,9 +25,11 @@ namespace zorv::host {
 // identity on its volume (POSIX: device and inode; Windows: the volume's
 // serial number and the file's index), its size, the time its data was last
 // written, and the time its entry last changed (POSIX: the status-change
-// time; Windows: the later of its last write and its creation, since a copy
-// keeps the last write time of its source).  Times are in the host's own
-// units, compared only with other stamps of the same host.
+// time, which no program can set back; Windows: the change time where the
+// file system keeps it, otherwise the later of its last write and its
+// creation, since a copy keeps the last write time of its source).  Times
+// are in the host's own units, compared only with other stamps of the same
+// host.
 struct FileStamp {
     std::uint64_t volume = 0;
     std::uint64_t id = 0;
@@ -35,10 +37,16 @@ struct FileStamp {
     std::int64_t modified = 0;
     std::int64_t changed = 0;
     // The same file with the same content as far as the system tells: the
-    // same identity, size and modification time.
+    // same identity, size, modification and change times.  A file written
+    // in place, to the same size and its modification time put back, still
+    // shows a later change time.
     bool same(const FileStamp& o) const {
-        return volume == o.volume && id == o.id && size == o.size && modified == o.modified;
+        return sameid(o) && size == o.size && modified == o.modified && changed == o.changed;
     }
+    // The same file, whatever became of its content: one of its names
+    // opens what another one does (a hard or a symbolic link, a short name
+    // or a case variant of it).
+    bool sameid(const FileStamp& o) const { return volume == o.volume && id == o.id; }
 };
 
 // A file opened for reading in text mode: every carriage return is dropped
@@ -270,7 +278,9 @@ public:
     // Deletes a regular file (or a symbolic link to one: only the link goes)
     // of this directory.  `missing`, and nothing deleted, for a name that is
     // not bare, a name that is not found, or one that is not a regular
-    // file; `failed` when it is there but the host refused to delete it.
+    // file (on Windows also for a file with the Hidden or the System
+    // attribute, which no listing holds); `failed` when it is there but the
+    // host refused to delete it.
     virtual Removal remove_regular(std::string_view name) = 0;
 
     // Deletes the entry of that bare name, whatever it is but a directory

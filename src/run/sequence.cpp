@@ -1,5 +1,4 @@
 #include "ask/ask.hpp"
-#include "decode/decode.hpp"
 #include "decode/encodings.hpp"
 #include "fileset/fileset.hpp"
 #include "ordering/ordering.hpp"
@@ -10,9 +9,10 @@ namespace zorv {
 
 namespace {
 
-// Steps 24 to 32: what the decode step left, reported.
-void finalreport(Run& r) {
-    if (!r.out.anybegun()) {
+// Steps 24 to 32: what the decode step left, reported.  True when every
+// output written is proven whole.
+bool finalreport(Run& r) {
+    if (Decoding d = r.decoding(); !anybegun(d)) {
         if (r.dec.opened)
             say(r.voice, "BEGIN Line not Found!                   \n", "BEGIN Line not Found!              \n");
         else
@@ -21,20 +21,30 @@ void finalreport(Run& r) {
     }
     {
         Decoding d = r.decoding();
-        reportpartials(d);
+        reportencodings(d);
     }
     const bool wasopen = r.out.isopen();
     Decoding d = r.decoding();
-    if (wasopen) finishoutput(d, OutputEnd::open);
-    finishallyenc(d, OutputEnd::open);
+    finishall(d, OutputEnd::open);
+    // What only the whole run shows (data that went into no output, a part
+    // of the posting that no output read, parts of differing subjects, a
+    // later fragment that disagrees) is told now for the outputs that no
+    // line told when they were finished.
+    const PartsVerdict verdict = decideparts(r.plan, r.out.finished, r.out.read);
+    for (const PartsVerdict::Unproven& u : verdict.unproven) {
+        const OutputRecord& o = r.out.finished[u.output];
+        if (!o.told) say(r.voice, fmt("Not Proven Whole => %s: %s\n", {o.name, u.why}));
+    }
     if (r.dec.opened && !wasopen && r.walked && !r.dec.uuend) say(r.voice, std::string(41, ' '));
     if (r.opt.logfile) closelogfile(r.voice);
+    return verdict.unproven.empty();
 }
 
 // False when the run could not start its OK list: it stops there.
 bool onefilerun(Run& r, const std::string& name) {
     if (!openoklist(r.voice, r.dir, r.files)) return false;
     if (r.opt.logfile) openlogfile(r.voice, r.dir);
+    r.plan.decodeorder = {Article(name)};  // the one file the run reads
     Decoding d = r.decoding();
     processfile(d, name);
     return true;
@@ -101,8 +111,7 @@ bool lockdirectory(Run& r) {
 int stoprun(Run& r) {
     say(r.voice, "\nInput Ended, No Answer! Run Stopped.\n");
     Decoding d = r.decoding();
-    finishoutput(d, OutputEnd::stopped);
-    finishallyenc(d, OutputEnd::stopped);
+    finishall(d, OutputEnd::stopped);
     if (r.opt.logfile) closelogfile(r.voice);
     stopoklist(r.voice, r.dir, r.files);
     return 2;
@@ -186,6 +195,7 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
     if (secondlast == last && (r.opt.setoldmethod || names.size() < 2)) r.opt.onefile = true;
     if (!lockdirectory(r)) return 1;
 
+    bool proven = true;
     try {
         const bool started = r.opt.onefile && r.opt.setoldmethod ? onefilerun(r, host::lowered(secondlast))
                                                                    : listrun(r, last, secondlast);
@@ -193,7 +203,7 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
             r.voice.con.flush();
             return 3;
         }
-        finalreport(r);
+        proven = finalreport(r);
         closeinput(r.dec);
         cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.out.read, r.opt.setdelete});
     } catch (const InputEnded&) {
@@ -202,10 +212,10 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
     }
     r.voice.con.flush();
     if (r.out.anyfailed() || r.voice.filefailed) return 3;
-    // An output that its evidence shows wrong: damaged data, or a yEnc
-    // output whose sizes or CRCs do not prove it whole.
-    if (r.out.anywrong()) return 4;
-    return 0;
+    // Some output written is not proven whole, whatever the reason (damaged
+    // data, a failed check, no end line, a part missing or not opened, data
+    // that went into no output, parts of different postings joined).
+    return proven ? 0 : 4;
 }
 
 }  // namespace zorv

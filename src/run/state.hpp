@@ -21,12 +21,14 @@
 #include <vector>
 
 #include "ask/ask.hpp"
+#include "decode/encodings.hpp"
 #include "decode/output.hpp"
 #include "decode/state.hpp"
 #include "fileset/state.hpp"
 #include "host/console.hpp"
 #include "host/files.hpp"
 #include "ordering/state.hpp"
+#include "report/report.hpp"
 #include "report/state.hpp"
 
 namespace zorv {
@@ -57,10 +59,13 @@ struct Run {
     Plan plan;                            // ordering: what the decode step reads
     Decoder dec;                          // UU decoding: lines and buffers
     Outputs out;                          // the outputs and their records
+    EncodingStates states = makestates(); // each encoding's own part of the run
     RunFiles files;                       // reports: the OK list
 
     // The parts the decode step works on.
-    Decoding decoding() { return Decoding{voice, dir, dec, out, opt.onefile, opt.logfile, opt.dosnames}; }
+    Decoding decoding() {
+        return Decoding{voice, dir, dec, out, states, opt.onefile, opt.logfile, opt.dosnames, &recordflaw, plan.decodeorder};
+    }
 };
 
 // The run sequence: command line, the chosen run, the final report and the

@@ -2,11 +2,15 @@
 // the joining of parts across input files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "decode/decode.hpp"
+#include "decode/encodings.hpp"
+#include "decode/uu/uu.hpp"
 #include "fakes.hpp"
 #include "printing.hpp"
 #include "uuencode.hpp"
@@ -525,6 +529,26 @@ TEST(Naming, NoNameFieldIsOfferedTheSafeName) {
     }
 }
 
+// Every safe name the search offers is taken already: nothing is created
+// (an empty or unsafe name must never reach the directory), and the
+// output is told as one that could not be created.
+TEST(Naming, NoFreeSafeNameCreatesNothing) {
+    test::TestRun t;
+    zorv::Run& r = t.run;
+    std::string taken;
+    for (int k = 0; k < 9; ++k) t.scratch.put(taken += "_", "x");
+    const std::string line = "begin 644 \n";
+    std::memcpy(r.dec.inline_.get(), line.data(), line.size());
+    r.dec.length = static_cast<int>(line.size()) - 1;
+    Decoding d = r.decoding();
+    getname(d);
+    EXPECT_FALSE(r.out.ofp);
+    EXPECT_TRUE(r.out.anyfailed());
+    const auto files = std::distance(std::filesystem::directory_iterator(t.scratch.path), {});
+    EXPECT_EQ(files, 9);  // the names taken before, and nothing else
+    EXPECT_EQ(t.con.out, "Could not Create !\n");
+}
+
 // ------------------------------------------------------------ joining
 
 std::vector<std::string> split(const std::string& lines) {
@@ -648,6 +672,7 @@ TEST(Joining, AGivenUpFileTellsWhichInputGoesOn) {
                              std::string(18, ' ') +
                              "\rThe UUDeCoded File is one.bin\n"
                              "END Line not Found, UUdeCoded File may Exist Errors!\n"
+                             "Not Proven Whole => one.bin: END line not found\n"
                              "Go On Reading.. a.01" +
                              std::string(18, ' ') + "\rThe UUDeCoded File is two.bin\n");
     EXPECT_EQ(t.scratch.get("one.bin").size(), 45u);

@@ -255,5 +255,24 @@ TEST(Locking, OneHolderAtATimeUntilItsDirGoes) {
     EXPECT_TRUE(second->lock());
 }
 
+// The lock file by any other name (a hard link; on Windows its short name
+// too) is no name an output may take: the lock would go with it.
+TEST(Locking, NoOutputUnderAnotherNameOfTheLockFile) {
+    test::ScratchDir d;
+    auto dir = host::open_directory(d.path.string());
+    ASSERT_TRUE(dir->lock());
+    std::error_code err;
+    fs::create_hard_link(d.path / ".zorv.lock", d.path / "other.name", err);
+    if (err) GTEST_SKIP() << "no second name for the lock file here";
+    EXPECT_FALSE(dir->cancreate("other.name"));
+    EXPECT_EQ(dir->create("other.name"), nullptr);
+    EXPECT_FALSE(dir->cancreate(".ZORV.LOCK"));
+    EXPECT_TRUE(fs::exists(d.path / ".zorv.lock"));
+    EXPECT_FALSE(host::open_directory(d.path.string())->lock());
+    // Another file is no lock.
+    d.put("plain", "x");
+    EXPECT_TRUE(dir->cancreate("plain"));
+}
+
 }  // namespace
 }  // namespace zorv

@@ -361,6 +361,9 @@ private:
     // entry, when it was in step just before, so that a run making many
     // files does not read the whole directory again for every name.
     void keep(bool wassynced, const std::string& name, bool added);
+    // Whether the path opens the lock file this Dir holds (another name of
+    // it, a link to it).
+    bool islock(const std::string& path) const;
     // The output of a file that create() made under `path`.
     std::unique_ptr<OutFile> made(bool synced, const std::string& path, int fd, FileKind kind);
 
@@ -549,6 +552,7 @@ std::unique_ptr<OutFile> PosixDir::create(std::string_view name, FileKind kind) 
         if (fd >= 0) return made(true, given, fd, kind);
     }
     std::string path = resolve(name).value_or(given);
+    if (islock(path)) return nullptr;
     const bool synced = insync();
     forget();
     forgetfile(path);
@@ -581,11 +585,18 @@ std::unique_ptr<OutFile> PosixDir::made(bool synced, const std::string& path, in
 }
 
 bool PosixDir::cancreate(std::string_view name) {
-    if (!bare(name)) return false;
+    if (!bare(name) || lowered(name) == kLockName) return false;
     auto path = resolve(name);
     struct stat st {};
     if (!path || ::fstatat(fd_, path->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    if (islock(*path)) return false;
     return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
+bool PosixDir::islock(const std::string& path) const {
+    struct stat mine {}, there {};
+    return lockfile_ >= 0 && ::fstat(lockfile_, &mine) == 0 && ::fstatat(fd_, path.c_str(), &there, 0) == 0 &&
+           mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
 }
 
 std::optional<FileStamp> PosixDir::stamp(std::string_view name) {

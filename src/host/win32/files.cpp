@@ -22,15 +22,19 @@ std::int64_t ticks(const FILETIME& t) {
     return static_cast<std::int64_t>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
 }
 
-// A copy keeps the last write time of its source but is created anew, so
-// the later of the two tells when the entry last changed.
-FileStamp stampof(const BY_HANDLE_FILE_INFORMATION& bi) {
+// The change time where the file system keeps it (NTFS does; it moves on
+// with every write, rename and change of attributes, and no program sets
+// it back through the usual calls).  Otherwise the later of the last write
+// and the creation: a copy keeps the last write time of its source but is
+// created anew.
+FileStamp stampof(const Facts& f) {
+    const BY_HANDLE_FILE_INFORMATION& bi = f.info;
     FileStamp s;
     s.volume = bi.dwVolumeSerialNumber;
     s.id = (static_cast<std::uint64_t>(bi.nFileIndexHigh) << 32) | bi.nFileIndexLow;
     s.size = (static_cast<std::uint64_t>(bi.nFileSizeHigh) << 32) | bi.nFileSizeLow;
     s.modified = ticks(bi.ftLastWriteTime);
-    s.changed = std::max(s.modified, ticks(bi.ftCreationTime));
+    s.changed = f.changed != 0 ? f.changed : std::max(s.modified, ticks(bi.ftCreationTime));
     return s;
 }
 
@@ -40,9 +44,9 @@ public:
     ~Win32InFile() override { CloseHandle(h_); }
 
     std::optional<FileStamp> stamp() const override {
-        BY_HANDLE_FILE_INFORMATION bi{};
-        if (!GetFileInformationByHandle(h_, &bi)) return std::nullopt;
-        return stampof(bi);
+        auto f = facts(h_);
+        if (!f) return std::nullopt;
+        return stampof(*f);
     }
 
 protected:
@@ -177,7 +181,7 @@ public:
     bool cancreate(std::string_view name) override {
         if (!creatable(name) || lowered(name) == kLockName) return false;
         auto path = place_.entry(name);
-        if (!path) return false;
+        if (!path || islock(*path)) return false;
         const Kind k = probe(*path).kind;
         return k != Kind::other;
     }
@@ -185,15 +189,15 @@ public:
     std::optional<FileStamp> stamp(std::string_view name) override {
         auto path = place_.entry(name);
         if (!path) return std::nullopt;
-        auto bi = regular_info(*path);
-        if (!bi) return std::nullopt;
-        return stampof(*bi);
+        auto f = regular_info(*path);
+        if (!f) return std::nullopt;
+        return stampof(*f);
     }
 
     std::unique_ptr<OutFile> create(std::string_view name, FileKind kind) override {
         if (!creatable(name) || lowered(name) == kLockName) return nullptr;
         auto path = place_.entry(name);
-        if (!path) return nullptr;
+        if (!path || islock(*path)) return nullptr;
         HANDLE h = create_write(*path);
         if (h == INVALID_HANDLE_VALUE) return nullptr;
         written_.push_back(*path);
@@ -274,6 +278,17 @@ public:
     std::vector<DirEntry> list() override { return entries(place_.entry_dir()); }
 
 private:
+    // Whether the path opens the lock file this Dir holds (its short name,
+    // say).
+    bool islock(const std::wstring& path) const {
+        if (lock_ == INVALID_HANDLE_VALUE) return false;
+        const auto mine = facts(lock_);
+        const auto there = regular_info(path);
+        return mine && there && mine->info.dwVolumeSerialNumber == there->info.dwVolumeSerialNumber &&
+               mine->info.nFileIndexHigh == there->info.nFileIndexHigh &&
+               mine->info.nFileIndexLow == there->info.nFileIndexLow;
+    }
+
     // Whether the open handle is the file that the path names now.
     static bool holds(HANDLE h, const std::wstring& path) {
         BY_HANDLE_FILE_INFORMATION mine{};
