@@ -176,15 +176,21 @@ Step Run(Carry& carry, const char* in, std::size_t n, unsigned char* out) {
 #endif
         constexpr std::size_t kW = hn::MaxLanes(dw);
         const auto lfw = hn::Set(dw, '\n');
+        std::size_t last = 0;  // the length of the line before, its LF counted
         while (k == 0 && at + 192 <= n) {
-            std::size_t nl = 0;
-            for (std::size_t j = 0; j < 128; j += kW) {
-                const intptr_t at_lf = hn::FindFirstTrue(dw, hn::Eq(hn::LoadU(dw, p + at + j), lfw));
-                if (at_lf >= 0) {
-                    nl = j + static_cast<std::size_t>(at_lf);
-                    break;
+            // Most lines are as long as the one before: then there is
+            // nothing to search (a line end before it fails the check of
+            // the line's characters below).
+            std::size_t nl = last;
+            if (nl == 0 || p[at + nl] != '\n')
+                for (std::size_t j = 0; j < 128; j += kW) {
+                    const intptr_t at_lf = hn::FindFirstTrue(dw, hn::Eq(hn::LoadU(dw, p + at + j), lfw));
+                    nl = 0;
+                    if (at_lf >= 0) {
+                        nl = j + static_cast<std::size_t>(at_lf);
+                        break;
+                    }
                 }
-            }
             if (nl == 0 || nl > 128) break;
             const std::size_t len = nl - (p[at + nl - 1] == '\r' ? 1 : 0);
             if (len == 0 || len % 4 != 0) break;
@@ -198,6 +204,7 @@ Step Run(Carry& carry, const char* in, std::size_t n, unsigned char* out) {
             if (!whole) break;
             o += len / 4 * 3;
             at += nl + 1;
+            last = nl;
         }
     }
     while (at + 16 <= n) {
