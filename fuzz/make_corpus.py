@@ -328,6 +328,17 @@ def yenc_seeds():
         write("yenc", "y%02d" % k, s)
 
 
+def mbox_seeds():
+    # A mode byte (0 mboxrd, 1 mboxcl2, 2 unquoted; 0xf0 and up: raw bytes),
+    # then the messages' description; and two real mbox files as raw bytes.
+    for k, desc in enumerate([bytes([0, 3, 0, 5, 2, 0, 1, 0, 3, 1, 0, 4]), bytes([1, 2, 7, 0, 2, 1, 0, 5, 3]),
+                              bytes([2, 4, 6, 0, 2, 0, 1, 1, 0, 2, 2, 0, 3, 1, 5])]):
+        write("mbox", "m%02d" % k, desc)
+    frm = b"From a@b.c Mon Apr  3 10:00:00 1995\n"
+    write("mbox", "raw0", b"\xf3" + frm + b"Subject: a\n\nx\n>From y\n\n" + frm + b"Subject: b\n\nz\n")
+    write("mbox", "raw1", b"\xf7" + frm + b"Content-Length: 3\n\nx\n\n\n" + frm + b"Subject: b\n\n" + frm)
+
+
 def binhex_seeds():
     # A mode byte (top bit: a payload to encode), then macutils' BinHex
     # text, or a payload with runs in it.

@@ -42,6 +42,9 @@ struct Decoder {
 
     std::unique_ptr<host::InFile> ifp;  // the current input file
     Article input;                      // the article it is read for
+    // The files of several articles that changed after their articles were
+    // found (said once each).
+    std::vector<std::string> changedfiles;
     bool opened = false;                // some input file could be opened
     std::unique_ptr<char[]> inline_;    // the current line, its line feed included
     int length = 0;                     // characters of the line before its line feed

@@ -210,7 +210,9 @@ enum class Removal {
 
 struct DirEntry {
     std::string name;
-    bool regular = false;  // a regular file, after following a symbolic link
+    bool regular = false;    // a regular file, after following a symbolic link
+    bool directory = false;  // a directory itself (a symbolic link to one is not;
+                             // on Windows no reparse point is)
 };
 
 // One directory of the host.  Tests and fuzzing wrap a real one to watch
@@ -236,6 +238,13 @@ public:
     // directory or a device does not, and nothing blocks).  A bare name is
     // looked up ignoring letter case.
     virtual std::unique_ptr<InFile> open_text(std::string_view name) = 0;
+
+    // The same, its first `offset` bytes passed over (the raw bytes, as
+    // ahead() gives them), so that what it reads begins there: a host
+    // seeks to them; this default reads through them.  An offset past the
+    // file's end leaves nothing to read.  With a `length` (0: none), no
+    // more than that many bytes are read from there.
+    virtual std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset, std::uint64_t length = 0);
 
     // The files that open_text() will be asked for next, in that order:
     // the host may read them ahead (while the run works on the ones before)
@@ -320,7 +329,29 @@ public:
     // hidden and system files too, as Windows' own listings leave them
     // out).
     virtual std::vector<DirEntry> list() = 0;
+
+    // The subdirectory of that bare name, exactly as written, opened
+    // itself: never through a symbolic link (POSIX) or a reparse point
+    // (Windows), whatever stands there.  Null when there is no such
+    // directory.  A host that has none gives none.
+    virtual std::unique_ptr<Dir> subdir(std::string_view name) {
+        (void)name;
+        return nullptr;
+    }
 };
+
+// A directory with its subdirectories: a name may also be a relative path
+// of plain components ("news/comp/12345": no empty component, no "." or
+// "..", no leading "/"), each directory of it opened from `root` down by
+// subdir(), so that no link is ever followed on the way; its last
+// component is a name of that directory as Dir takes names.  A name that
+// is not such a path, or whose directories cannot be opened so, stands for
+// nothing.  Bare names go to `root` as they are; only bare names can be
+// created or renamed.
+std::unique_ptr<Dir> treedir(Dir& root);
+
+// Whether a name is a relative path of plain components (a bare name is one).
+bool plainpath(std::string_view name);
 
 // A directory of the host by its path (tests and fuzzing run in scratch
 // directories).  One that cannot be opened still gives a Dir, on which

@@ -10,6 +10,8 @@
 #include <memory>
 #include <span>
 
+#include "article/archive.hpp"
+#include "article/reader.hpp"
 #include "fileset/fileset.hpp"
 #include "ordering/exchange.hpp"
 #include "ordering/ordering.hpp"
@@ -123,13 +125,44 @@ Plan sortname(const OrderingInput& in) {
     plan.found = range.found;
     std::vector<std::unique_ptr<node>> nodes;
     Ordering ord;
-    auto scan = [&](const std::string& name) {
+    auto add = [&](const Article& a) {
         nodes.push_back(std::make_unique<node>());
         node* nd = nodes.back().get();
         ord.subject_node.push_back(nd);
-        nd->filename = name;
-        nd->article = Article(name);
-        scanheader(*nd, in.dir.open_text(name).get());
+        nd->filename = a.label();
+        nd->article = a;
+        return nd;
+    };
+    // A file that begins with "From " may be an mbox: each of its articles
+    // is scanned as a file is, from its first bytes.  Any other file is
+    // one article.
+    std::uint64_t held = 0;  // bytes the archives read so far hold
+    auto scan = [&](const std::string& name) {
+        auto file = in.dir.open_text(name);
+        if (file && archivebytes(file->ahead())) {
+            // A tar or zip file (or a compressed one) is read once, here,
+            // as the articles of its members; one that cannot be read is
+            // no article at all, and stays.
+            const auto st = file->stamp();
+            ArchiveRead got = readarchive(*file, name, st ? st->size : 0, held);
+            if (!got.refused.empty()) {
+                say(v, fmt("Archive not Read (%s), Kept => %s\n", {got.refused, name}));
+                return;
+            }
+            for (FoundArticle& f : got.articles) scanheader(*add(f.article), textfile(std::move(f.head)).get());
+            return;
+        }
+        if (file) {
+            const auto first = file->ahead();
+            if (first.size() >= 5 && std::memcmp(first.data(), "From ", 5) == 0) {
+                const auto one = [&](FoundArticle&& f) {
+                    scanheader(*add(f.article), textfile(std::move(f.head)).get());
+                };
+                if (splitfile(*file, name, one) > 0) return;
+                file = in.dir.open_text(name);
+            }
+        }
+        scanheader(*add(Article(name)), file.get());
     };
     // A name handed on together with the end of the walk is taken only
     // when it is the upper bound itself.
@@ -214,8 +247,10 @@ Plan sortname(const OrderingInput& in) {
     {
         std::vector<std::string> ahead;
         ahead.reserve(listed);
+        // Only files of one article: the others are read where each of
+        // their articles begins, or were read whole already.
         for (const Article& a : plan.decodeorder)
-            if (ahead.empty() || ahead.back() != a.file) ahead.push_back(a.file);
+            if (a.whole()) ahead.push_back(a.file);
         in.dir.readahead(std::move(ahead));
     }
 

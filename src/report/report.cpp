@@ -315,6 +315,7 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
             if (f != fedproven.end() && !f->second) whole = false;
         }
         for (const PlannedPart& p : parts) {
+            if (!p.article.whole()) continue;
             auto o = proven.find(p.article.label());
             if (whole && o != proven.end() && o->second && !written.count(host::foldcase(p.article.file)))
                 verdict.remove.push_back(p.article.file);
@@ -323,7 +324,15 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
         }
     }
     // Parts that no run size covers form no run: they stay.
-    for (const PlannedPart& p : complete.subspan(covered)) verdict.keep.push_back(p.article.file);
+    for (const PlannedPart& p : complete.subspan(covered))
+        if (p.article.whole()) verdict.keep.push_back(p.article.file);
+    auto several = [&](const PlannedPart& p) {
+        if (!p.article.whole() &&
+            std::find(verdict.several.begin(), verdict.several.end(), p.article.file) == verdict.several.end())
+            verdict.several.push_back(p.article.file);
+    };
+    for (const PlannedPart& p : plan.complete) several(p);
+    for (const PlannedPart& p : plan.suspects) several(p);
     return verdict;
 }
 
@@ -362,7 +371,7 @@ void cleanup(const CleanupInput& in) {
     const PartsVerdict verdict = decideparts(in.plan, in.outputs, in.read);
     // A list lost on the way (said when it was lost) or empty: what this
     // run made of it goes.
-    if (files.oklost || (verdict.remove.empty() && verdict.keep.empty())) {
+    if (files.oklost || (verdict.remove.empty() && verdict.keep.empty() && verdict.several.empty())) {
         droplist(a, files);
         return;
     }
@@ -370,8 +379,9 @@ void cleanup(const CleanupInput& in) {
     // others are judged on their own.
     for (const std::string& n : verdict.failed) tell(a.v, fmt("Parts Kept: Some Output Failed! => %s\n", {n}));
     // Only parts whose every output was decoded completely may go.
-    if (!verdict.keep.empty()) {
+    if (!verdict.keep.empty() || !verdict.several.empty()) {
         Message text("\n");
+        for (const std::string& n : verdict.several) text += fmt("Kept, mbox or Archive File => %s\n", {n});
         for (const std::string& n : verdict.keep) text += fmt("Kept, Not Fully DeCoded => %s\n", {n});
         tell(a.v, text);
     }

@@ -56,6 +56,10 @@ struct PartsVerdict {
     std::vector<std::string> remove;
     // The other parts of complete runs, in plan order.
     std::vector<std::string> keep;
+    // The files of several articles (an mbox) that the plan names, once
+    // each in plan order: never changed, never deleted, whatever their
+    // articles proved.
+    std::vector<std::string> several;
     // The outputs that could not be created or written, in the order made.
     std::vector<std::string> failed;
     // The outputs written (created, and not failed) that are not proven
@@ -76,7 +80,9 @@ struct PartsVerdict {
     std::vector<Unproven> unproven;
 };
 // The one place that reads the records for the clean-up and the exit
-// status: the outputs and the input files read.
+// status: the outputs and the articles read.  A file of one article is
+// judged by that article; a file of several is named in `several` and
+// nowhere else.
 PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs,
                          const std::vector<InputRecord>& read);
 

@@ -62,7 +62,9 @@ bool startlistrun(Run& r, std::string last, std::string secondlast) {
         r.bounds = {host::lowered(secondlast), last};
     else
         r.bounds = Bounds{{}, {}, true};
-    r.names = r.opt.setoldmethod ? readallname(r.dir) : newreadallname(r.dir, patterns);
+    r.names = r.opt.setoldmethod ? readallname(r.dir)
+              : r.opt.subdirs    ? treereadallname(r.dir, patterns)
+                                 : newreadallname(r.dir, patterns);
     // The OK list before the log: a run that cannot start its list stops
     // before it has made or changed anything.
     if (!openoklist(r.voice, r.dir, r.files)) return false;
@@ -128,7 +130,7 @@ int invalidoptions(Run& r) {
 int run_program(Run& r, const std::vector<std::string>& argv) {
     tell(r.voice, "Zorv Ver " ZORV_VERSION " - rebuilds binary files from uuencoded articles\n");
     tell(r.voice, "    The zorv project: decoding saved news and mail\n\n");
-    r.opt.logfile = r.opt.setdelete = r.opt.setoldmethod = r.opt.dosnames = false;
+    r.opt.logfile = r.opt.setdelete = r.opt.setoldmethod = r.opt.subdirs = r.opt.dosnames = false;
     r.patterns.clear();
 
     const int argc = static_cast<int>(argv.size());
@@ -164,14 +166,17 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
             r.opt.setdelete = true;
         } else if (a == "/o") {
             r.opt.setoldmethod = true;
+        } else if (a == "/s") {
+            r.opt.subdirs = true;
         } else if (a == "/8") {
             r.opt.dosnames = true;
         } else {
             return invalidoptions(r);
         }
     }
-    // "/o" takes one or two names: the bounds of its range.
-    if (r.opt.setoldmethod && names.size() > 2) return invalidoptions(r);
+    // "/o" takes one or two names: the bounds of its range.  Its range lies
+    // in the current directory alone, so "/s" does not go with it.
+    if (r.opt.setoldmethod && (names.size() > 2 || r.opt.subdirs)) return invalidoptions(r);
 
     const std::string& last = argv[argc - 1];
     const std::string& secondlast = argv[argc - 2];

@@ -7,6 +7,7 @@
 //   opt.setoldmethod "/o": the range method (or the one-file run)
 //   opt.dosnames     "/8": output names in the 8.3 form, typed names one word
 //   opt.onefile      the last two arguments are equal: one file on its own
+//   opt.subdirs      "/s": the subdirectories are walked too
 //   names, bounds    the name list of the directory and the range walked
 //   plan             what the ordering step gave: complete runs, suspects,
 //                    the decode order
@@ -40,15 +41,17 @@ struct Options {
     bool setoldmethod = false;  // "/o"
     bool dosnames = false;      // "/8"
     bool onefile = false;       // the last two arguments are equal
+    bool subdirs = false;       // "/s": the subdirectories too
 };
 
 struct Run {
     // A fresh run, every part at its start value and the buffers allocated.
     Run(host::Console& console, host::Keyboard& keyboard, host::Dir& directory)
-        : voice(console, keyboard), dir(directory) {}
+        : voice(console, keyboard), tree(host::treedir(directory)), dir(*tree) {}
 
-    Voice voice;     // the console, the keyboard and the log
-    host::Dir& dir;  // where files live
+    Voice voice;                      // the console, the keyboard and the log
+    std::unique_ptr<host::Dir> tree;  // the directory with its subdirectories
+    host::Dir& dir;                   // where files live: names may be paths below it
 
     Options opt;                          // command line
     std::string pattern;                  // the pattern of a normal run (its last name)

@@ -131,9 +131,13 @@ std::vector<DirEntry> read_entries(int dirfd, bool kinds = true) {
         // entry of unknown type) is followed.
         if (kinds && e->d_type == DT_REG) {
             entry.regular = true;
+        } else if (kinds && e->d_type == DT_DIR) {
+            entry.directory = true;
         } else if (kinds && (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN)) {
             struct stat st {};
             entry.regular = ::fstatat(dirfd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+            if (e->d_type == DT_UNKNOWN)
+                entry.directory = ::fstatat(dirfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
         }
         out.push_back(std::move(entry));
     }
@@ -334,6 +338,7 @@ public:
     }
 
     std::unique_ptr<InFile> open_text(std::string_view name) override;
+    std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset, std::uint64_t length) override;
     void readahead(std::vector<std::string> names) override;
     bool exists(std::string_view name) override { return resolve(name).has_value(); }
     bool cancreate(std::string_view name) override;
@@ -345,6 +350,13 @@ public:
     bool lock() override;
     bool sync() override;
     std::vector<DirEntry> list() override { return read_entries(fd_); }
+    std::unique_ptr<Dir> subdir(std::string_view name) override {
+        if (!bare(name)) return nullptr;
+        // O_NOFOLLOW: a symbolic link standing at the name is not opened.
+        const int fd = ::openat(fd_, std::string(name).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        return std::make_unique<PosixDir>(fd);
+    }
 
 private:
     // The entry that a name stands for: the exact name when it exists,
@@ -534,6 +546,33 @@ std::unique_ptr<InFile> PosixDir::open_text(std::string_view name) {
     if (st.st_size >= kReadAheadFrom)
         return readaheadfile(std::make_unique<PosixRawReader>(fd, st.st_size), kReadAheadBlock, kReadAheadBlocks);
     return std::make_unique<PosixInFile>(fd, st.st_size);
+}
+
+std::unique_ptr<InFile> PosixDir::open_text_at(std::string_view name, std::uint64_t offset, std::uint64_t length) {
+    if (offset == 0 && length == 0) return open_text(name);
+    if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
+    const auto path = resolve(name);
+    if (!path) return nullptr;
+    const int fd = ::openat(fd_, path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    const auto size = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
+    const std::uint64_t from = std::min(offset, size);
+    if (::lseek(fd, static_cast<off_t>(from), SEEK_SET) < 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    // What is left to read, as much as is wanted (at the end, none: a
+    // reader of size 0 reads to the end, which is there).
+    const std::uint64_t rest = size - from;
+    const off_t left = static_cast<off_t>(length > 0 ? std::min(rest, length) : rest);
+    if (left >= kReadAheadFrom)
+        return readaheadfile(std::make_unique<PosixRawReader>(fd, left), kReadAheadBlock, kReadAheadBlocks);
+    return std::make_unique<PosixInFile>(fd, left);
 }
 
 // A POSIX text file ends its lines with a line feed alone, so both kinds

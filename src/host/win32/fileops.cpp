@@ -322,6 +322,7 @@ std::vector<Listed> list(const std::wstring& dir) {
             e.regular = target(base + std::wstring(wn)).kind == Kind::regular;
         else
             e.regular = !(attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+        e.directory = (attrs & FILE_ATTRIBUTE_DIRECTORY) && !(attrs & FILE_ATTRIBUTE_REPARSE_POINT);
         out.push_back(std::move(e));
     } while (FindNextFileW(f, &fd));
     FindClose(f);

@@ -96,6 +96,7 @@ bool flush(const std::wstring& path);
 struct Listed {
     std::string name;  // UTF-8
     bool regular = false;  // a regular file, after following a link
+    bool directory = false;  // a directory that is no reparse point
 };
 // The entries of a directory ("." and ".." left out), but for hidden and
 // system files.  A name that UTF-8 cannot carry (a lone surrogate) is left

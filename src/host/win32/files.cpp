@@ -40,7 +40,9 @@ FileStamp stampof(const Facts& f) {
 
 class Win32InFile final : public InFile {
 public:
-    explicit Win32InFile(HANDLE h) : h_(h), buf_(new unsigned char[kReadBlock]) {}
+    // `left`: the bytes to read at most.
+    explicit Win32InFile(HANDLE h, std::uint64_t left = ~std::uint64_t{0})
+        : h_(h), left_(left), buf_(new unsigned char[kReadBlock]) {}
     ~Win32InFile() override { CloseHandle(h_); }
 
     std::optional<FileStamp> stamp() const override {
@@ -52,12 +54,15 @@ public:
 protected:
     std::span<const unsigned char> rawblock() override {
         DWORD n = 0;
-        if (!ReadFile(h_, buf_.get(), kReadBlock, &n, nullptr) || n == 0) return {};
+        const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(kReadBlock, left_));
+        if (want == 0 || !ReadFile(h_, buf_.get(), want, &n, nullptr) || n == 0) return {};
+        left_ -= n;
         return {buf_.get(), n};
     }
 
 private:
     HANDLE h_;
+    std::uint64_t left_;
     std::unique_ptr<unsigned char[]> buf_;
 };
 
@@ -171,6 +176,20 @@ public:
         return std::make_unique<Win32InFile>(h);
     }
 
+    std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset, std::uint64_t length) override {
+        auto path = place_.path(name);
+        if (!path) return nullptr;
+        HANDLE h = open_read(*path);
+        if (h == INVALID_HANDLE_VALUE) return nullptr;
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        if (!SetFilePointerEx(h, at, nullptr, FILE_BEGIN)) {
+            CloseHandle(h);
+            return nullptr;
+        }
+        return std::make_unique<Win32InFile>(h, length > 0 ? length : ~std::uint64_t{0});
+    }
+
     bool exists(std::string_view name) override {
         // The attributes of the entry itself: a link counts, a dangling one
         // too.
@@ -277,6 +296,19 @@ public:
 
     std::vector<DirEntry> list() override { return entries(place_.entry_dir()); }
 
+    // A directory itself: a reparse point (a junction, a symbolic link)
+    // standing at the name is refused.
+    std::unique_ptr<Dir> subdir(std::string_view name) override {
+        if (!bare(name)) return nullptr;
+        auto path = place_.entry(name);
+        if (!path) return nullptr;
+        const DWORD attrs = GetFileAttributesW(path->c_str());
+        if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY) ||
+            (attrs & FILE_ATTRIBUTE_REPARSE_POINT))
+            return nullptr;
+        return std::make_unique<Win32Dir>(*path);
+    }
+
 private:
     // Whether the path opens the lock file this Dir holds (its short name,
     // say).
@@ -301,7 +333,7 @@ private:
     static std::vector<DirEntry> entries(const std::wstring& dir) {
         std::vector<DirEntry> out;
         if (dir.empty()) return out;
-        for (Listed& e : win32::list(dir)) out.push_back(DirEntry{std::move(e.name), e.regular});
+        for (Listed& e : win32::list(dir)) out.push_back(DirEntry{std::move(e.name), e.regular, e.directory});
         return out;
     }
 
