@@ -115,10 +115,21 @@ bool asknaming(Decoding& d, bool can) {
     return true;
 }
 
-// Whether an output of this run was made under that name.
-bool decodedearlier(const Decoding& d, const std::string& name) {
+// The parked output still waiting for data that was made under that name
+// (null when there is none).
+OpenOutput* waitingunder(Decoding& d, const std::string& name) {
     const std::string l = host::foldcase(name);
-    return std::any_of(d.out.finished.begin(), d.out.finished.end(),
+    for (OpenOutput& o : d.out.parked)
+        if (!o.done && o.rec.created && !o.rec.failed && host::foldcase(o.outfilename) == l) return &o;
+    return nullptr;
+}
+
+// Whether an output of this run was made under that name: a finished one,
+// or a parked one still waiting for data.
+bool decodedearlier(Decoding& d, const std::string& name) {
+    const std::string l = host::foldcase(name);
+    return waitingunder(d, name) ||
+           std::any_of(d.out.finished.begin(), d.out.finished.end(),
                        [&](const OutputRecord& o) { return o.created && host::foldcase(o.name) == l; });
 }
 
@@ -208,6 +219,13 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
         if (keyprompt(v, "or", 0) != 'r') {
             note(v, "Overwrite it\n");
             tell(v, "OverWrite...\n");
+            // A parked output waiting there loses its file: what it wrote
+            // is gone, so it has failed, and its inputs are kept.
+            if (OpenOutput* o = waitingunder(d, outfilename)) {
+                o->rec.failed = true;
+                if (o->ofp) o->ofp->close();
+                o->ofp.reset();
+            }
             break;
         }
         tell(v, "Enter File Name: ");
@@ -262,7 +280,8 @@ void closeparked(Decoding& d, OpenOutput& o, std::optional<std::uint64_t> length
 void fileparked(Decoding& d, OpenOutput& o, OutputEnd how) {
     o.done = true;
     o.rec.how = how;
-    d.out.finished.push_back(std::move(o.rec));
+    o.filed = d.out.finished.size();
+    d.out.finished.push_back(o.rec);
 }
 
 void straydata(Decoding& d, int n) {

@@ -31,9 +31,13 @@ class EncodingStates;
 struct OpenOutput {
     std::string outfilename;             // its name (8.3, or as typed)
     std::unique_ptr<host::OutFile> ofp;  // null when it could not be created, or once closed
-    OutputRecord rec;                    // filed among the finished records at its end
+    // Its record; at its end a copy is filed among the finished records
+    // (at `filed`), which its decoder may bring up to date later (an input
+    // that arrives after the end and is compared with what was written).
+    OutputRecord rec;
     const Encoding* owner = nullptr;     // the decoder whose data goes into it
     bool done = false;                   // finished
+    std::size_t filed = 0;               // its record's place among the finished ones, once done
 };
 
 struct Outputs {
@@ -122,7 +126,8 @@ bool writeparked(Decoding& d, OpenOutput& o, std::uint64_t offset, const unsigne
 // given; a failure (not reported before) is reported and marks it failed.
 void closeparked(Decoding& d, OpenOutput& o, std::optional<std::uint64_t> length);
 
-// Files a parked output's record among the finished ones, ended `how`.
+// Files a copy of a parked output's record among the finished ones, ended
+// `how` (its place kept in `filed`).
 void fileparked(Decoding& d, OpenOutput& o, OutputEnd how);
 
 // The current input file goes on with the open output.

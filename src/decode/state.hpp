@@ -92,6 +92,9 @@ struct OutputRecord {
     struct Input {
         Article article;
         int datalines = 0;  // data lines of this file decoded into the output
+        // Some of its data was left unused (a yEnc copy that failed its
+        // check, or that differs from what was written): it proves nothing.
+        bool unused = false;
     };
     std::string name;            // as opened
     std::vector<Input> inputs;   // in the order read; the begin line's file first

@@ -179,6 +179,13 @@ public:
     // Closes the file; false when the close (or an earlier write) failed.
     virtual bool close() = 0;
     virtual bool failed() const = 0;
+    // Lets go of what the open file holds of the system (its descriptor),
+    // everything written so far handed on: the next write, resize() or
+    // close() takes the file up again, and fails should its name no longer
+    // lead to that same file.  For outputs that wait long between writes,
+    // many at a time.  A host without such a limit keeps the file open.
+    // False when something written so far failed.
+    virtual bool park() { return !failed(); }
 };
 
 // An output that hands its bytes to `file` in blocks of `block` bytes, the

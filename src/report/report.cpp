@@ -299,7 +299,8 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
         const OutputRecord& o = outputs[k];
         const bool proves = flaw[k].empty() && last[host::foldcase(o.name)] == k;
         for (const OutputRecord::Input& in : o.inputs) {
-            both(proven, in.article.label(), proves);
+            // An input whose data the output left unused is kept alone.
+            both(proven, in.article.label(), proves && !in.unused);
             // A failed output keeps every part of its runs, whatever it took.
             if (in.datalines > 0 || o.failed) both(fedproven, in.article.label(), proves);
         }

@@ -87,6 +87,7 @@ private:
             return f_->close();
         }
         bool failed() const override { return f_->failed(); }
+        bool park() override { return f_->park(); }
 
     private:
         std::unique_ptr<host::OutFile> f_;

@@ -213,15 +213,42 @@ private:
 // That costs the run a little when no flush follows (5 ms over a 64 MiB
 // output, on the thread that writes it) and saves the flush three times
 // that.  The room left over past the end goes at close.
+//
+// A parked file (park()) is opened again by its name in its directory, and
+// must be the same file that it was, untouched since: the same device and
+// inode (a number that a file made after this one's deletion may get), size,
+// and times of the last write and status change.
 class PosixOutFile final : public OutFile {
 public:
-    explicit PosixOutFile(int fd) : fd_(fd) {}
+    PosixOutFile(int fd, int dir, std::string path) : fd_(fd), dir_(dir), path_(std::move(path)) {
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0) {
+            dev_ = st.st_dev;
+            ino_ = st.st_ino;
+        }
+    }
     ~PosixOutFile() override {
         if (fd_ >= 0) ::close(fd_);
     }
 
+    bool park() override {
+        if (fd_ < 0 || failed_) return !failed_;
+#ifdef __linux__
+        struct stat st {};
+        if (reserved_ > 0 && ::fstat(fd_, &st) == 0) ::ftruncate(fd_, st.st_size);
+        reserved_ = 0;
+#endif
+        struct stat now {};
+        if (::fstat(fd_, &now) != 0) failed_ = true;
+        parked_at_ = now;
+        if (::close(fd_) != 0) failed_ = true;
+        fd_ = -1;
+        parked_ = !failed_;
+        return !failed_;
+    }
+
     bool write(const void* data, std::size_t n) override {
-        if (fd_ < 0 || failed_) return false;
+        if (!resume()) return false;
         const char* p = static_cast<const char*>(data);
         const std::uint64_t from = at_;
 #ifdef __linux__
@@ -247,7 +274,7 @@ public:
     }
 
     bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
-        if (fd_ < 0 || failed_) return false;
+        if (!resume()) return false;
         const char* p = static_cast<const char*>(data);
 #ifdef __linux__
         // A block or more: room ahead and its way to the disk started, as
@@ -274,7 +301,7 @@ public:
     }
 
     bool resize(std::uint64_t size) override {
-        if (fd_ < 0 || failed_) return false;
+        if (!resume()) return false;
         while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
             if (errno == EINTR) continue;
             failed_ = true;
@@ -284,6 +311,7 @@ public:
     }
 
     bool close() override {
+        parked_ = false;
         if (fd_ < 0) return !failed_;
 #ifdef __linux__
         // The room made past the end goes: the file keeps its length (also
@@ -316,7 +344,38 @@ private:
     std::uint64_t reserved_ = 0;  // room made up to here
     bool noroom_ = false;
 #endif
+    // The file open again after park(): by its name, no link followed,
+    // nothing created or cut, and only when it is the same file.
+    bool resume() {
+        if (failed_) return false;
+        if (fd_ >= 0) return true;
+        if (!parked_) return false;
+        int fd = ::openat(dir_, path_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        struct stat st {};
+        const struct stat& was = parked_at_;
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_dev != dev_ || st.st_ino != ino_ || st.st_size != was.st_size ||
+                        st.st_mtim.tv_sec != was.st_mtim.tv_sec || st.st_mtim.tv_nsec != was.st_mtim.tv_nsec ||
+                        st.st_ctim.tv_sec != was.st_ctim.tv_sec || st.st_ctim.tv_nsec != was.st_ctim.tv_nsec ||
+                        ::lseek(fd, static_cast<off_t>(at_), SEEK_SET) < 0)) {
+            ::close(fd);
+            fd = -1;
+        }
+        if (fd < 0) {
+            failed_ = true;
+            return false;
+        }
+        fd_ = fd;
+        parked_ = false;
+        return true;
+    }
+
     int fd_;
+    int dir_;           // the directory it was made in (for resume())
+    std::string path_;  // its name there
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+    bool parked_ = false;
+    struct stat parked_at_ {};  // the file as it was when parked
     bool failed_ = false;
     std::uint64_t at_ = 0;  // the bytes written so far
 };
@@ -618,7 +677,7 @@ std::unique_ptr<OutFile> PosixDir::made(bool synced, const std::string& path, in
     if (++made_ <= kFlushEach)
 #endif
         written_.push_back(path);
-    auto file = std::make_unique<PosixOutFile>(fd);
+    auto file = std::make_unique<PosixOutFile>(fd, fd_, path);
     if (kind == FileKind::text) return file;
     return gathered(std::move(file), kOutBlock);
 }
