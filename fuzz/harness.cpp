@@ -527,4 +527,32 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
     return status;
 }
 
+namespace {
+
+struct JoinTally {
+    long right = 0, wrong = 0, rightdeleted = 0, wrongdeleted = 0;
+    long copies = 0, cleanread = 0, copiesdeleted = 0;
+    ~JoinTally() {
+        if (!std::getenv("ZORV_FUZZ_JOINS")) return;
+        std::fprintf(stderr, "joins: %ld right rests (%ld let a file go), %ld wrong rests (%ld let a file go)\n", right,
+                     rightdeleted, wrong, wrongdeleted);
+        std::fprintf(stderr, "parts posted twice: %ld, the clean copy read in %ld, the parts deleted in %ld\n", copies,
+                     cleanread, copiesdeleted);
+    }
+};
+JoinTally joins;
+
+}  // namespace
+
+void countcopy(bool read, bool deleted) {
+    ++joins.copies;
+    if (read) ++joins.cleanread;
+    if (deleted) ++joins.copiesdeleted;
+}
+
+void countjoin(bool wrong, bool deleted) {
+    (wrong ? joins.wrong : joins.right) += 1;
+    if (deleted) (wrong ? joins.wrongdeleted : joins.rightdeleted) += 1;
+}
+
 }  // namespace zorv::fuzz

@@ -67,6 +67,12 @@ struct Decoder {
     // read before it, as the plan tells (where there is no plan, as when
     // the files are handed in one by one, each is taken to be).
     bool sameposting = true;
+    // The input file read now is taken as the rest of the part that the
+    // one before left open (a part saved in two files).
+    bool joining = false;
+    // The input file read now is one of several copies of a part, and
+    // another copy as clean gave other bytes.
+    bool copiesdiffer = false;
     // The alphabet of the open output's data lines, told by the first line
     // after its begin line that is shaped like data (undecided reads as uu).
     xx::Encoding lines = xx::Encoding::undecided;
@@ -92,6 +98,8 @@ struct OutputRecord {
     struct Input {
         Article article;
         int datalines = 0;  // data lines of this file decoded into the output
+        bool joined = false;  // it was taken as the rest of the part of the input before it
+        bool differs = false; // it is one of copies of a part that differ, all clean
         // Some of its data was left unused (a yEnc copy that failed its
         // check, or that differs from what was written): it proves nothing.
         bool unused = false;
@@ -116,6 +124,9 @@ struct OutputRecord {
     // (damaged data, a failed check, what its record lacks): what shows
     // only later is told at the end of the run.
     bool told = false;
+    // Its first bytes as written (up to 8): a PAR2 file among the outputs
+    // is told by them without opening the others.
+    std::string lead;
 };
 
 // One article the decode step opened, in the order opened.
@@ -128,6 +139,7 @@ struct InputRecord {
     // Begin lines found in it that no output read (one that no decoder
     // could take): the data after them went nowhere.
     int unreadbegins = 0;
+    bool par2 = false;  // its file begins as a PAR2 file does
 };
 
 }  // namespace zorv

@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include "ask/ask.hpp"
 #include "decode/encodings.hpp"
+#include "decode/par2/check.hpp"
 #include "fileset/fileset.hpp"
 #include "ordering/ordering.hpp"
 #include "report/report.hpp"
@@ -26,6 +29,8 @@ bool finalreport(Run& r) {
     const bool wasopen = r.out.isopen();
     Decoding d = r.decoding();
     finishall(d, OutputEnd::open);
+    // Every output finished: the PAR2 sets among them and beside them.
+    checkpar2(d);
     // What only the whole run shows (data that went into no output, a part
     // of the posting that no output read, parts of differing subjects, a
     // later fragment that disagrees) is told now for the outputs that no
@@ -74,6 +79,36 @@ bool startlistrun(Run& r, std::string last, std::string secondlast) {
 
 namespace {
 
+// The file without a Subject that the plan found to be the rest of a part,
+// when that article is one.
+const Continuation* continuationat(const Plan& plan, const Article& a) {
+    for (const Continuation& c : plan.continuations)
+        if (c.article == a) return &c;
+    return nullptr;
+}
+
+// The file that is read as the rest of what the article read last (`last`)
+// left open, not joined yet: the file that follows it in name order when it
+// goes on with data of that kind (and for yEnc ends the same part, of the
+// same size); for a yEnc part, whose CRC proves the join, any other such
+// file that ends that part next.  uu lines carry no offsets: a uu part is
+// only ever joined with the file right after it.
+const Continuation* restof(const Plan& plan, const std::vector<bool>& joined, const LeftOpen& left, const Article& last) {
+    if (left.kind == LeftOpen::Kind::none) return nullptr;
+    auto fits = [&](const Continuation& c) {
+        if (joined[static_cast<std::size_t>(&c - plan.continuations.data())]) return false;
+        if (left.kind == LeftOpen::Kind::lines) return c.kind == Continuation::Kind::uu;
+        return c.kind == Continuation::Kind::yenc && c.part == left.part && (!c.size || !left.size || *c.size == *left.size);
+    };
+    const auto at = std::find(plan.nameorder.begin(), plan.nameorder.end(), last);
+    if (at != plan.nameorder.end() && at + 1 != plan.nameorder.end())
+        if (const Continuation* c = continuationat(plan, *(at + 1)); c && fits(*c)) return c;
+    if (left.kind != LeftOpen::Kind::yenc) return nullptr;
+    for (const Continuation& c : plan.continuations)
+        if (fits(c)) return &c;
+    return nullptr;
+}
+
 bool listrun(Run& r, const std::string& last, const std::string& secondlast) {
     if (!startlistrun(r, last, secondlast)) return false;
     r.plan = sortname({r.names, r.bounds, r.dir, r.voice, ListEnd::above});
@@ -92,9 +127,37 @@ bool listrun(Run& r, const std::string& last, const std::string& secondlast) {
     std::vector<std::size_t> runof(r.plan.decodeorder.size(), kNone);
     for (std::size_t run = 0, at = 0; run < r.plan.runsizes.size(); ++run)
         for (std::size_t n = 0; n < r.plan.runsizes[run] && at < runof.size(); ++n) runof[at++] = run;
+    std::vector<bool> joined(r.plan.continuations.size(), false);
     for (std::size_t k = walk.first; k < walk.first + walk.count; ++k) {
+        const Article& a = r.plan.decodeorder[k];
+        if (const Continuation* c = continuationat(r.plan, a); c && joined[static_cast<std::size_t>(c - r.plan.continuations.data())])
+            continue;
         r.dec.sameposting = k > walk.first && runof[k] != kNone && runof[k] == runof[k - 1];
-        processfile(d, r.plan.decodeorder[k]);
+        // A part posted twice: which copy is read.
+        const auto twice = std::find_if(r.plan.doubled.begin(), r.plan.doubled.end(), [&](const Doubled& x) { return x.used == a; });
+        if (twice != r.plan.doubled.end()) {
+            std::string others;
+            for (const Article& o : twice->others) others += (others.empty() ? "" : ", ") + o.label();
+            say(r.voice, fmt(twice->differ ? "Part Posted Twice, the Copies Differ: Read %s, Not %s\n"
+                                           : "Part Posted Twice: Read %s, Not %s\n",
+                             {a.label(), others}));
+        }
+        r.dec.copiesdiffer = twice != r.plan.doubled.end() && twice->differ;
+        processfile(d, a);
+        r.dec.copiesdiffer = false;
+        // A part that the file left open, and a file without a Subject that
+        // goes on with it: that file is read next, as the rest of the part.
+        for (Article last = a;;) {
+            const Continuation* c = restof(r.plan, joined, leftopen(d), last);
+            if (!c) break;
+            joined[static_cast<std::size_t>(c - r.plan.continuations.data())] = true;
+            say(r.voice, fmt("Taken as the Rest of %s => %s\n", {last.label(), c->article.label()}));
+            r.dec.sameposting = true;
+            r.dec.joining = true;
+            processfile(d, c->article);
+            r.dec.joining = false;
+            last = c->article;
+        }
     }
     r.walked = true;
     return true;

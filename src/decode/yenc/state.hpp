@@ -83,6 +83,10 @@ struct Files final : EncodingState {
     // A part left open at the end of an input file goes on in the next.
     bool carries() const override { return part.has_value(); }
     bool begun() const override { return begun_; }
+    std::optional<CutPart> cutpart() const override {
+        if (!part || !part->newinput || !part->placed || part->refused) return std::nullopt;
+        return CutPart{part->begin.part.value_or(0), files[part->file].assembly.parts()[part->part].length};
+    }
     // Every yEnc output still open is finished (finishall).
     void end(Decoding& d, OutputEnd how) override;
 };
