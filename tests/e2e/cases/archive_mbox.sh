@@ -63,12 +63,13 @@ verdict ../o/from.bin from.bin
 
 fresh
 fresh
-row "the same mbox as a member of a tar.gz: read again there too, both exact"
+if posix_row "the same mbox as a member of a tar.gz: read again there too, both exact" "the Windows build has no archive reader"; then
 $MB ../m.mbox ../a/quoted.1 ../a/from.1
 tar -czf m.tar.gz -C .. m.mbox
 printf 'nn' | z '*'
 verdict ../o/quoted.bin quoted.bin
 verdict ../o/from.bin from.bin
+fi
 
 fresh
 # damage MBOX: one data byte changed on the line after the first ">From ".

@@ -71,7 +71,9 @@ PY
 echo "--- the fast run"
 cat ../fast.out
 
-row "the same slow mbox through a pipe: the output as ever, no share shown"
+fi
+
+if posix_row "the same slow mbox through a pipe: the output as ever, no share shown" "LD_PRELOAD"; then
 rm -f big.bin; cp ../keep.mbox big.mbox
 printf 'n' | slow "$ZORV" '*' > ../piped.out 2>&1; echo "[exit $?]"
 rm -f big.bin; cp ../keep.mbox big.mbox
