@@ -19,7 +19,8 @@ namespace {
 // list would make the clean-up delete whatever names it happened to hold.
 bool ownfile(const Decoding& d, const std::string& name) {
     const std::string l = host::lowered(name);
-    return l == kOkName || l == kOkScratch || (d.logon && l == kLogName);
+    return l == kOkName || l == kOkScratch || (d.logon && l == kLogName) ||
+           (!d.report.empty() && host::foldcase(name) == host::foldcase(d.report));
 }
 
 // Whether an output can be made under that name as it stands.
@@ -74,10 +75,76 @@ bool decodedearlier(const Decoding& d, const std::string& name) {
                        [&](const OutputRecord& o) { return o.created && host::foldcase(o.name) == l; });
 }
 
+// The text of a console line as the report for scripts gives it: without
+// its line end and the blanks before it.
+std::string lineof(const Message& m) {
+    std::string t = m.text();
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' ')) t.pop_back();
+    return t;
+}
+
+// Says a line about an output, keeping it as the record's reason.
+void sayof(Voice& v, std::string& reason, const Message& line) {
+    say(v, line);
+    reason = lineof(line);
+}
+
 void writefailed(Decoding& d) {
     couldnot(d.voice, "Write", d.out.outfilename, FileOf::output);
     // Nothing more of it is written, and nothing says that it was decoded.
-    if (d.out.current) d.out.current->failed = true;
+    if (d.out.current) {
+        d.out.current->failed = true;
+        if (d.out.current->failure.empty()) d.out.current->failure = "Could not Write " + d.out.outfilename + "!";
+    }
+}
+
+// The output record for the report file, once the output is finished:
+// its names, the articles it came from, how it ended and its evidence.
+void reportoutput(Decoding& d, const OutputRecord& o, const std::string& reason) {
+    Voice& v = d.voice;
+    if (!v.report.on()) return;
+    JsonObject r = record("output");
+    r.str("name", o.name);
+    if (o.given != o.name) r.str("given_name", o.given);
+    r.str("encoding", o.encoding);
+    const auto st = o.created ? d.dir.stamp(o.name) : std::nullopt;
+    if (st && !o.failed)
+        r.unum("size", st->size);
+    else
+        r.null("size");
+    std::vector<std::string> articles;
+    for (const OutputRecord::Input& in : o.inputs) {
+        JsonObject a;
+        a.str("file", in.article.file).num("place", in.article.number);
+        a.num("data_lines", in.datalines);
+        articles.push_back(a.done());
+    }
+    r.raw("articles", jsonarray(articles));
+    r.str("verdict", verdictof(o));
+    r.str("reason", o.failed ? o.failure : reason);
+    static constexpr const char* kKinds[] = {"stream", "part_crc", "whole_crc", "size", "digest"};
+    static constexpr const char* kFindings[] = {"unproven", "holds", "wrong"};
+    std::vector<std::string> items;
+    for (const Evidence& e : o.evidence) {
+        JsonObject i;
+        i.str("kind", kKinds[static_cast<int>(e.kind)]);
+        i.str("finding", kFindings[static_cast<int>(e.finding)]);
+        i.boolean("holds", e.holds());
+        if (!e.words.empty()) i.str("words", e.words);
+        std::vector<std::string> ranges;
+        for (const ByteRange& b : e.ranges) ranges.push_back(JsonObject().unum("begin", b.begin).unum("end", b.end).done());
+        i.raw("ranges", jsonarray(ranges));
+        std::vector<std::string> parts;
+        for (std::uint64_t p : e.parts) parts.push_back(std::to_string(p));
+        i.raw("parts", jsonarray(parts));
+        i.num("lines", e.lines);
+        items.push_back(i.done());
+    }
+    r.raw("evidence", jsonarray(items));
+    r.num("damaged_lines", o.damagedlines).num("repaired_lines", o.repaired).num("parts_cut_short", o.cutshort);
+    static constexpr const char* kEnds[] = {"end_line", "given_up", "open", "stopped"};
+    r.str("end", o.how ? kEnds[static_cast<int>(*o.how)] : "open");
+    v.report.put(r);
 }
 
 // The damaged data lines and parts cut short of a uu or xx output, in a
@@ -98,6 +165,26 @@ std::string linedamage(const OutputRecord& o) {
 }
 
 }  // namespace
+
+const char* verdictof(const OutputRecord& o) {
+    if (o.failed) return "failed";
+    if (o.how == OutputEnd::stopped) return "incomplete";
+    if (evidence::proves(o.evidence)) return "proven";
+    if (evidence::anywrong(o.evidence)) {
+        // Damaged lines, every one of them put right, and nothing else
+        // shown wrong.
+        const bool mended = o.damagedlines > 0 && o.repaired == o.damagedlines && o.cutshort == 0 &&
+                            std::count_if(o.evidence.begin(), o.evidence.end(), [](const Evidence& e) { return e.wrong(); }) == 1 &&
+                            evidence::wrong(o.evidence, Evidence::Kind::stream);
+        return mended ? "repaired" : "damaged";
+    }
+    // Nothing shown wrong, but the data did not come to its end.
+    if (o.encoding != "yenc" ? o.how != OutputEnd::endline || o.missedinput
+                             : !evidence::find(o.evidence, Evidence::Kind::size) ||
+                                   !evidence::find(o.evidence, Evidence::Kind::size)->holds())
+        return "incomplete";
+    return "unproven";
+}
 
 bool Outputs::anyfailed() const {
     return failed() || std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) { return o.failed; });
@@ -124,6 +211,7 @@ void settlestream(OutputRecord& o) {
 void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
     Voice& v = d.voice;
     std::string& outfilename = d.out.outfilename;
+    const std::string given = name;
     outfilename = std::move(name);
     const ShortName shortened = shortname(outfilename);
     outfilename = shortened.name;
@@ -161,6 +249,9 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
     d.out.ofp = ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
     OutputRecord rec;
     rec.name = outfilename;
+    rec.given = given;
+    rec.encoding = by.name;
+    if (!d.out.ofp) rec.failure = "Could not Create " + outfilename + "!";
     // Its data is passed over up to its end line.
     rec.failed = !d.out.ofp;
     rec.created = d.out.ofp != nullptr;
@@ -219,13 +310,14 @@ void finishoutput(Decoding& d, OutputEnd how) {
         if (!what.empty()) damaged(d, what);
     }
     const bool failed = d.out.failed();
+    std::string reason;
     switch (how) {
     case OutputEnd::endline:
-        if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
+        if (!failed) sayof(v, reason, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
         break;
     case OutputEnd::givenup:
         if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
-        say(v, "END Line not Found, UUdeCoded File may Exist Errors!\n");
+        sayof(v, reason, "END Line not Found, UUdeCoded File may Exist Errors!\n");
         if (!d.onefile)
             say(v, fmt("Go On Reading.. %s                  \r", {d.dec.input.label()}),
                 fmt("Go On Reading.. %s\n", {d.dec.input.label()}));
@@ -233,22 +325,26 @@ void finishoutput(Decoding& d, OutputEnd how) {
     case OutputEnd::open:
         // Still open at the final report: the file is closed first, so that
         // a failed close is known and such a file is not reported as decoded.
-        if (!failed) say(v, fmt("The UUDeCoded File is %s        \n", {d.out.outfilename}));
-        if (!d.dec.uuend) say(v, "END Line not Found, UUDeCoded File may Exist Errors!\n");
+        if (!failed) sayof(v, reason, fmt("The UUDeCoded File is %s        \n", {d.out.outfilename}));
+        if (!d.dec.uuend) sayof(v, reason, "END Line not Found, UUDeCoded File may Exist Errors!\n");
         break;
     case OutputEnd::stopped:
+        reason = "Input Ended, No Answer! Run Stopped.";
         break;
     }
     // Damaged data is told right after the output's name, once.
     const Evidence* stream = d.out.current ? evidence::find(d.out.current->evidence, Evidence::Kind::stream) : nullptr;
     if (stream && stream->wrong() && !failed && how != OutputEnd::stopped)
-        say(v, fmt("Damaged Data (%s) => %s\n", {stream->words, d.out.outfilename}));
+        sayof(v, reason, fmt("Damaged Data (%s) => %s\n", {stream->words, d.out.outfilename}));
     if (d.out.current) {
         // The end line is registered while the file that holds (or follows)
         // it is read: the record's last input.
         if (how == OutputEnd::endline) d.out.current->endinput = static_cast<int>(d.out.current->inputs.size()) - 1;
         d.out.current->how = how;
         settlestream(*d.out.current);
+        // xx data is read by the uu decoder, with the other alphabet.
+        if (d.out.owner == &kUuEncoding && d.dec.lines == xx::Encoding::xx) d.out.current->encoding = "xx";
+        reportoutput(d, *d.out.current, reason);
         d.out.finished.push_back(std::move(*d.out.current));
         d.out.current.reset();
     }
@@ -283,6 +379,7 @@ bool YencSink::write(std::uint64_t offset, const unsigned char* p, std::size_t n
     if (f_.ofp->writeat(offset, p, n)) return true;
     couldnot(d_.voice, "Write", f_.outfilename, FileOf::output);
     f_.rec.failed = true;
+    f_.rec.failure = "Could not Write " + f_.outfilename + "!";
     return false;
 }
 
@@ -308,18 +405,22 @@ void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
         if (!ok && !reported) {
             couldnot(v, "Write", f.outfilename, FileOf::output);
             f.rec.failed = true;
+            f.rec.failure = "Could not Write " + f.outfilename + "!";
         }
     }
     const yenc::Verdict verdict = f.assembly.verdict();
     f.rec.evidence = yenc::evidenceof(verdict, f.assembly.hascrc32());
+    std::string reason = "Input Ended, No Answer! Run Stopped.";
     if (how != OutputEnd::stopped && !f.rec.failed) {
         say(v, fmt("The UUDeCoded File is %s\n", {f.outfilename}));
         if (verdict.verified)
-            say(v, fmt("yEnc Check Passed => %s\n", {f.outfilename}));
+            sayof(v, reason, fmt("yEnc Check Passed => %s\n", {f.outfilename}));
         else
-            say(v, fmt("yEnc Check Failed => %s: %s\n", {f.outfilename, yenc::describe(verdict)}));
+            sayof(v, reason, fmt("yEnc Check Failed => %s: %s\n", {f.outfilename, yenc::describe(verdict)}));
     }
     f.rec.how = how;
+    f.rec.given = f.name;
+    reportoutput(d, f.rec, reason);
     d.out.finished.push_back(std::move(f.rec));
 }
 

@@ -55,7 +55,13 @@ struct Decoding {
     Outputs& out;
     bool onefile = false;  // the one-file run: a given-up output names no input read on
     bool logon = false;    // the log is kept: "zorv.log" is one of the run's own files
+    std::string_view report;  // the report file's name in this directory ("--json=FILE"), "" when none
 };
+
+// How an output ended, in one word of the report for scripts ("proven",
+// "repaired", "unproven", "damaged", "incomplete", "failed"), read from its
+// record.
+const char* verdictof(const OutputRecord& o);
 
 // Starts an output named `name` (as the encoded data gives it): the 8.3
 // form and its question, the question about an existing file, the file

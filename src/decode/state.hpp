@@ -104,6 +104,9 @@ struct OutputRecord {
         int datalines = 0;  // data lines of this file decoded into the output
     };
     std::string name;            // as opened
+    std::string given;           // as the data gave it, before a rule or a question changed it
+    std::string encoding;        // the decoder's name ("uu", "xx", "yenc", ...)
+    std::string failure;         // the console line that said it could not be created or written
     std::vector<Input> inputs;   // in the order read; the begin line's file first
     int endinput = -1;           // the input in which its end line was registered (-1: none)
     bool failed = false;         // it could not be created or written: its data is passed over

@@ -200,6 +200,18 @@ enum class Removal {
     failed,   // it is there, and stays: the host refused to delete it
 };
 
+// How opening the report file of "--json=FILE" went.
+enum class ReportOpen {
+    opened,      // it is open, emptied, for the report
+    notreport,   // an existing file holds something else: left as it is
+    notregular,  // a link, a directory, a device: left as it is
+    failed,      // it could not be opened or made
+};
+struct ReportFile {
+    ReportOpen result = ReportOpen::failed;
+    std::unique_ptr<OutFile> file;
+};
+
 struct DirEntry {
     std::string name;
     bool regular = false;  // a regular file, after following a symbolic link
@@ -310,6 +322,16 @@ public:
     // hidden and system files too, as Windows' own listings leave them
     // out).
     virtual std::vector<DirEntry> list() = 0;
+
+    // Opens the report file at `path` (relative to this directory, or
+    // absolute), never through a symbolic link: made when it is not there;
+    // an existing regular file only when it is empty or begins with `mark`
+    // (an earlier report), and then emptied.
+    virtual ReportFile open_report(std::string_view path, std::string_view mark) {
+        (void)path;
+        (void)mark;
+        return {};
+    }
 };
 
 // A directory of the host by its path (tests and fuzzing run in scratch

@@ -220,7 +220,7 @@ Plan sortname(const OrderingInput& in) {
     }
 
     // ---- the runs and the suspects: the nodes' texts move into the plan
-    auto part = [](node* n) { return PlannedPart{std::move(n->article), std::move(n->subject), n->left}; };
+    auto part = [](node* n) { return PlannedPart{std::move(n->article), std::move(n->subject), n->left, std::move(n->datetime)}; };
     plan.complete.reserve(complete);
     for (std::size_t e = 0; e < complete; ++e) plan.complete.push_back(part(ord.subject_node[e]));
     plan.runsizes.assign(ord.runsizes.begin(), ord.runsizes.end());

@@ -36,6 +36,7 @@ struct PlannedPart {
     Article article;
     std::string subject;  // as the part-number parser left it
     int part = 0;         // its part number
+    std::string date;     // what follows "Date:", at most 40 characters
 };
 
 // What the ordering step gives: the complete runs of parts in order, the

@@ -9,7 +9,8 @@ void showusage(Voice& v) {
     tell(v, "         /l  Create Log File\n");
     tell(v, "         /r  Remove Suspected OK DeCoded Files Manually after DeCoding\n");
     tell(v, "         /d  Delete Suspected Ok DeCoded Files Automatically while DeCoding\n");
-    tell(v, "         /o  Using Range Method\n\n");
+    tell(v, "         /o  Using Range Method\n");
+    tell(v, "         --json=FILE  Write a Report for Scripts to FILE (- : Standard Output)\n\n");
 }
 
 void showhelp(Voice& v) {
@@ -31,7 +32,11 @@ void showhelp(Voice& v) {
     tell(v, "        - In this case, Saved UUEncoded parts can be in incorrect order.\n");
     tell(v, "        - eg:  2) Decodes one file 'picture'\n");
     tell(v, "                  zorv /o picture\n");
-    tell(v, "        - In this case, Saved UUEncoded parts must be in ascending order.\n\n");
+    tell(v, "        - In this case, Saved UUEncoded parts must be in ascending order.\n");
+    tell(v, " --json=FILE - It will Write a Report for Scripts to FILE, One JSON Record\n");
+    tell(v, "      a Line for each Output and each Article (doc/zorv-report.schema.json).\n");
+    tell(v, "      FILE Must be New, Empty or an Earlier Report; --json=- Writes it to\n");
+    tell(v, "      Standard Output and the Report for People to Standard Error.\n\n");
     tell(v, "                                                    For all who keep their news");
 }
 

@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "ask/ask.hpp"
+#include "host/host.hpp"
 #include "decode/decode.hpp"
 #include "decode/encodings.hpp"
 #include "fileset/fileset.hpp"
@@ -53,6 +56,9 @@ bool startlistrun(Run& r, std::string last, std::string secondlast) {
     else
         r.bounds = Bounds{{}, {}, true};
     r.names = r.opt.setoldmethod ? readallname(r.dir) : newreadallname(r.dir, patterns);
+    // The report file is the run's own: never an input.
+    if (!r.reportname.empty())
+        std::erase_if(r.names, [&](const std::string& n) { return host::foldcase(n) == host::foldcase(r.reportname); });
     // The OK list before the log: a run that cannot start its list stops
     // before it has made or changed anything.
     if (!openoklist(r.voice, r.dir, r.files)) return false;
@@ -87,6 +93,55 @@ bool lockdirectory(Run& r) {
     return false;
 }
 
+// The article records of the report file, at the end of the run: every
+// article of the plan (its complete runs, then its suspects) and every
+// other one read, each with the outputs it fed and what became of it.
+void reportarticles(Run& r, const std::vector<PartFate>* fates, const char* untouched) {
+    if (!r.voice.report.on()) return;
+    struct Entry {
+        Article article;
+        const PlannedPart* planned = nullptr;
+        bool suspect = false;
+    };
+    std::vector<Entry> all;
+    for (const PlannedPart& p : r.plan.complete) all.push_back({p.article, &p, false});
+    for (const PlannedPart& p : r.plan.suspects) all.push_back({p.article, &p, true});
+    for (const InputRecord& in : r.out.read)
+        if (std::none_of(all.begin(), all.end(), [&](const Entry& e) { return e.article == in.article; }))
+            all.push_back({in.article, nullptr, false});
+    static constexpr const char* kFates[] = {"deleted", "kept", "listed"};
+    for (const Entry& e : all) {
+        JsonObject a = record("article");
+        a.str("file", e.article.file).num("place", e.article.number);
+        a.unum("offset", e.article.offset).unum("length", e.article.length);
+        if (e.planned) {
+            a.str("subject", e.planned->subject);
+            // The ordering step marks an article without a date so.
+            if (e.planned->date == "~~NO_DATE_TIME") a.null("date"); else a.str("date", e.planned->date);
+            a.num("part", e.planned->part);
+        } else {
+            a.null("subject").null("date").null("part");
+        }
+        a.boolean("suspect", e.suspect);
+        std::vector<std::string> fed;
+        for (const OutputRecord& o : r.out.finished)
+            if (std::any_of(o.inputs.begin(), o.inputs.end(), [&](const OutputRecord::Input& i) { return i.article == e.article; }))
+                fed.push_back(o.name);
+        a.strings("outputs", fed);
+        const PartFate* fate = nullptr;
+        if (fates && e.planned && !e.suspect)
+            for (const PartFate& f : *fates)
+                if (f.file == e.article.file) fate = &f;
+        if (fate) {
+            a.str("fate", kFates[static_cast<int>(fate->is)]);
+            if (fate->why.empty()) a.null("reason"); else a.str("reason", fate->why);
+        } else {
+            a.str("fate", "untouched").str("reason", e.suspect && fates ? "a suspect: never deleted" : untouched);
+        }
+        r.voice.report.put(a);
+    }
+}
+
 // Input ended at a question that has no safe answer: nothing more is written
 // over, nothing is deleted, and what was decoded so far is kept.
 int stoprun(Run& r) {
@@ -96,6 +151,7 @@ int stoprun(Run& r) {
     finishallyenc(d, OutputEnd::stopped);
     if (r.opt.logfile) closelogfile(r.voice);
     stopoklist(r.voice, r.dir, r.files);
+    reportarticles(r, nullptr, "the run was stopped");
     return 2;
 }
 
@@ -105,9 +161,80 @@ int invalidoptions(Run& r) {
     return 1;
 }
 
+// Opens the report file of "--json=FILE" and writes its first record;
+// false (with its reason said) when FILE is refused.  Nothing has been
+// touched before: a refused FILE stops the run with status 1.
+bool openreport(Run& r, const std::vector<std::string>& options, const std::vector<std::string>& names) {
+    const std::string& path = *r.opt.json;
+    if (path == "-") {
+        if (!r.stdreport) {
+            tell(r.voice, "Could not Write the Report to Standard Output!\n");
+            return false;
+        }
+        r.voice.report.file = std::move(r.stdreport);
+    } else {
+        // Its bare name when it is in this directory, where inputs and
+        // outputs are.
+        std::string bare = path.rfind("./", 0) == 0 ? path.substr(2) : path;
+        if (host::withdirectory(bare)) bare.clear();
+        const bool input = !bare.empty() && std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+            return host::foldcase(n) == host::foldcase(bare);
+        });
+        if (input) {
+            tell(r.voice, fmt("Cannot Write the Report to %s: It is an Input of this Run!\n", {path}));
+            return false;
+        }
+        host::ReportFile f = r.dir.open_report(path, kReportMark);
+        switch (f.result) {
+        case host::ReportOpen::opened:
+            break;
+        case host::ReportOpen::notreport:
+            tell(r.voice, fmt("Cannot Write the Report to %s: It Holds Something Else!\n", {path}));
+            return false;
+        case host::ReportOpen::notregular:
+            tell(r.voice, fmt("Cannot Write the Report to %s: Not a Regular File!\n", {path}));
+            return false;
+        case host::ReportOpen::failed:
+            tell(r.voice, fmt("Could not Create %s!\n", {path}));
+            return false;
+        }
+        r.voice.report.file = std::move(f.file);
+        r.reportname = bare;
+    }
+    JsonObject start = record("run_start");
+    start.str("version", ZORV_VERSION).strings("options", options).strings("names", names);
+    start.str("directory", host::current_directory()).str("start_time", host::utcnow());
+    r.voice.report.put(start);
+    return true;
+}
+
+int runwith(Run& r, const std::vector<std::string>& argv);
+
 }  // namespace
 
+bool reportonstdout(const std::vector<std::string>& argv) {
+    // Only among the options, which come before the first name.
+    for (std::size_t k = 1; k < argv.size(); ++k) {
+        const std::string& a = argv[k];
+        if (a == "--json=-") return true;
+        if (a.empty() || (a[0] != '/' && a.rfind("--", 0) != 0)) return false;
+    }
+    return false;
+}
+
 int run_program(Run& r, const std::vector<std::string>& argv) {
+    const int status = runwith(r, argv);
+    if (r.voice.report.file) {
+        r.voice.report.put(record("run_end").num("exit_status", status));
+        if (!r.voice.report.file->close()) r.voice.report.failed = true;
+        r.voice.report.file.reset();
+    }
+    return status;
+}
+
+namespace {
+
+int runwith(Run& r, const std::vector<std::string>& argv) {
     tell(r.voice, "Zorv Ver " ZORV_VERSION " - rebuilds binary files from uuencoded articles\n");
     tell(r.voice, "    The zorv project: decoding saved news and mail\n\n");
     r.opt.logfile = r.opt.setdelete = r.opt.setoldmethod = false;
@@ -124,7 +251,8 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
     std::vector<std::string> names;
     for (int k = 1; k < argc; ++k) {
         const std::string& a = argv[k];
-        const bool option = (!a.empty() && a[0] == '/') || a == "--help" || a == "--version";
+        const bool option =
+            (!a.empty() && a[0] == '/') || a == "--help" || a == "--version" || a.rfind("--json=", 0) == 0;
         if (!option) {
             names.push_back(a);
             continue;
@@ -146,6 +274,8 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
             r.opt.setdelete = true;
         } else if (a == "/o") {
             r.opt.setoldmethod = true;
+        } else if (a.rfind("--json=", 0) == 0 && a.size() > 7) {
+            r.opt.json = a.substr(7);
         } else {
             return invalidoptions(r);
         }
@@ -173,6 +303,12 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
     // Two equal names are the one-file run of "/o"; several names of a
     // normal run are patterns, however they repeat.
     if (secondlast == last && (r.opt.setoldmethod || names.size() < 2)) r.opt.onefile = true;
+    if (r.opt.json) {
+        std::vector<std::string> options;
+        for (int k = 1; k < argc && static_cast<int>(options.size()) < argc - 1 - static_cast<int>(names.size()); ++k)
+            options.push_back(argv[k]);
+        if (!openreport(r, options, names)) return 1;
+    }
     if (!lockdirectory(r)) return 1;
 
     try {
@@ -184,7 +320,9 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
         }
         finalreport(r);
         closeinput(r.dec);
-        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.out.read, r.opt.setdelete});
+        std::vector<PartFate> fates;
+        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.out.read, r.opt.setdelete, &fates});
+        reportarticles(r, &fates, "in no complete run: never deleted");
     } catch (const InputEnded&) {
         closeinput(r.dec);
         return stoprun(r);
@@ -196,5 +334,7 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
     if (r.out.anywrong()) return 4;
     return 0;
 }
+
+}  // namespace
 
 }  // namespace zorv

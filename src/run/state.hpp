@@ -16,6 +16,8 @@
 //   files            the OK list "zorv_ok.log" while the run makes it
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,7 @@ struct Options {
     bool setdelete = false;     // "/d"
     bool setoldmethod = false;  // "/o"
     bool onefile = false;       // the last two arguments are equal
+    std::optional<std::string> json;  // "--json=FILE": the report for scripts goes to FILE ("-": standard output)
 };
 
 struct Run {
@@ -56,9 +59,13 @@ struct Run {
     Decoder dec;                          // UU decoding: lines and buffers
     Outputs out;                          // the outputs and their records
     RunFiles files;                       // reports: the OK list
+    // "--json=-": standard output, kept for the report by the program
+    // before the console was moved to standard error.
+    std::unique_ptr<host::OutFile> stdreport;
+    std::string reportname;               // the report file's bare name when it is in this directory
 
     // The parts the decode step works on.
-    Decoding decoding() { return Decoding{voice, dir, dec, out, opt.onefile, opt.logfile}; }
+    Decoding decoding() { return Decoding{voice, dir, dec, out, opt.onefile, opt.logfile, reportname}; }
 };
 
 // The run sequence: command line, the chosen run, the final report and the
@@ -68,6 +75,9 @@ int run_program(Run& r, const std::vector<std::string>& argv);
 // The start of a list run: the bounds of the walk, the name list, the log
 // (with "/l") and the OK list; the ordering step comes next.
 bool startlistrun(Run& r, std::string last, std::string secondlast);
+
+// Whether the word is "--json=-" (main moves the console for it).
+bool reportonstdout(const std::vector<std::string>& argv);
 
 void showusage(Voice& v);
 void showhelp(Voice& v);

@@ -140,7 +140,7 @@ TEST_P(Proven, OnlyPartsOfWholeRunsThatEveryOutputProves) {
             const std::string subject = given != c.subjects.end() ? given->second
                                                                   : "post " + std::to_string(r) + " (" + std::to_string(k + 1) +
                                                                         "/" + std::to_string(c.runs[r].size()) + ")";
-            plan.complete.push_back({n, subject, c.firstpart + static_cast<int>(k)});
+            plan.complete.push_back({n, subject, c.firstpart + static_cast<int>(k), {}});
             listed.push_back(n);
             if (!has(c.unread, n)) read.push_back({n, std::nullopt, has(c.stray, n) ? 3 : 0});
         }
