@@ -541,7 +541,7 @@ ReportFile PosixDir::open_report(std::string_view path, std::string_view mark) {
     const std::string p(path);
     // O_NONBLOCK: a named pipe under the name does not hold the run up.
     const int fd = ::openat(fd_, p.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) return {errno == ELOOP ? ReportOpen::notregular : ReportOpen::failed, nullptr};
+    if (fd < 0) return {errno == ELOOP || errno == EISDIR ? ReportOpen::notregular : ReportOpen::failed, nullptr};
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);

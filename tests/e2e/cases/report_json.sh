@@ -1,0 +1,117 @@
+# The report for scripts (--json=FILE): every record of every row is
+# checked against doc/zorv-report.schema.json and printed as the script
+# sees it (report.py).  Clean, incomplete, damaged, yEnc-failed, MIME and
+# hostile postings; a run stopped by a signal; the file refused when it
+# would take an input or another file's bytes, or go through a link; the
+# console, the log and the exit status the same with and without it;
+# --json=- on standard output with the console report on standard error.
+source "$FIX/decode/uu.sh"
+py=$(command -v python3) || { echo "needs python3" >&2; exit 77; }
+$py -c 'import jsonschema' 2>/dev/null || { echo "needs python3-jsonschema" >&2; exit 77; }
+R="$SCRATCH/r.json"
+report() { $py "$FIX/report.py" "$@"; }
+# posting NAME PARTS PAYLOAD: a posting of PARTS parts (the payload's data
+# lines shared out), as NAME.1, NAME.2, ...
+posting() {
+  local name=$1 parts=$2 n
+  n=$(data "$3" | wc -l)
+  local per=$(( (n + parts - 1) / parts ))
+  for p in $(seq "$parts"); do
+    {
+      [ "$p" = 1 ] && printf 'begin 644 %s.bin\n' "$name"
+      data "$3" | sed -n "$(( (p - 1) * per + 1 )),$(( p * per ))p"
+      [ "$p" = "$parts" ] && printf '`\nend\n'
+    } | art "$name.$p" "$name.bin ($p/$parts)"
+  done
+}
+
+row "a clean posting of three parts, deleted (/d, /l): console, log and status byte for byte as without the option"
+posting pic 3 pic
+mkdir ../plain; cp pic.* ../plain/
+printf 'n' | z /l /d --json="$R" '*' > ../with.txt; files > ../with.files; astext zorv.log > ../with.log
+(cd ../plain && printf 'n' | z /l /d '*' > ../without.txt; files > ../without.files; astext zorv.log > ../without.log)
+cmp ../with.txt ../without.txt && cmp ../with.log ../without.log && cmp ../with.files ../without.files &&
+  echo "console, status, log and files: the same"
+cat ../with.txt; cat ../with.files; same pic.bin pic
+report "$R"
+
+row "a posting that lost its last part: the output incomplete, its parts kept"
+fresh; posting pic 3 pic; rm pic.3
+printf 'yy' | z --json="$R" '*'; files
+report "$R" --messages
+
+row "damaged uu data: a data line that lost characters"
+fresh; posting pic 2 pic
+perl -pi -e 'if ($. == 9) { chop; chop; chop; $_ .= "\n" }' pic.1
+printf 'ny' | z --json="$R" '*' >/dev/null; echo "[exit $?]"
+report "$R"
+
+row "a failed yEnc check: one bit of the data changed"
+fresh; payload() { $py -c 'import random,sys; random.seed(7); sys.stdout.buffer.write(random.randbytes(3000))'; }
+payload > ../y.bin
+$py "$FIX/yenc.py" ../y.bin y.bin 1000 ../yp --total
+for p in 1 2 3; do art "y.$p" "y.bin ($p/3)" < "../yp.$p"; done
+perl -pi -e 'if ($. == 12) { substr($_, 5, 1) = chr(ord(substr($_, 5, 1)) ^ 1) }' y.2
+printf 'ny' | z --json="$R" '*' >/dev/null; echo "[exit $?]"
+report "$R"
+
+row "a MIME mail with two attachments (/o, one file)"
+fresh; mkdir -p ../ref; $py "$FIX/mime/mail.py" two m.1 ../ref
+z /o --json="$R" m.1 m.1 </dev/null >/dev/null; echo "[exit $?]"; files
+report "$R"
+
+row "a hostile subject and name: control bytes, invalid UTF-8, quotes and backslashes"
+fresh
+{ printf 'begin 644 q"a\\b\001\351.bin\n'; data b45; printf '`\nend\n'; } |
+  art h.1 "$(printf 'a "quoted" \\back\\ \033[2J\177\b\377\376 \342\200\250 (1/1)')"
+# The record as the file holds it: one line, every control byte escaped.
+printf 'kny' | z --json="$R" '*' >/dev/null; echo "[exit $?]"
+echo "lines: $(wc -l < "$R"); any raw control byte: $(LC_ALL=C tr -d '\n' < "$R" | LC_ALL=C grep -c '[[:cntrl:]]')"
+grep '"type":"article"' "$R"
+report "$R" --bytes
+$py - "$R" <<'PY'
+import json, sys, base64
+for line in open(sys.argv[1], encoding="utf-8"):
+    r = json.loads(line)
+    if r["type"] == "article":
+        print("subject bytes:", base64.b64decode(r["subject_bytes"]))
+    if r["type"] == "output":
+        print("given name bytes:", base64.b64decode(r["given_name_bytes"]), "written as:", r["name"])
+PY
+
+row "the report file refused before anything is touched (status 1), or taken"
+fresh; posting pic 1 pic; echo "someone's notes" > notes.txt
+z --json=pic.1 pic.1 </dev/null | tail -n 2
+z --json=notes.txt '*' </dev/null | tail -n 2
+z --json="$SCRATCH" '*' </dev/null | tail -n 2 | sed "s|$SCRATCH|\$SCRATCH|"
+if posix_row "a symbolic link as the report file" "no symbolic links on Windows"; then
+  ln -s "$R" link.json
+  z --json=link.json '*' </dev/null | tail -n 2
+  rm link.json
+fi
+echo "--- nothing was touched:"; files
+row "an earlier report in the directory, matched by the pattern: written over, never an input, never an output's name"
+fresh
+{ printf 'begin 644 out.bin\n'; data b45; printf '`\nend\n'; } | art r.1 'out.bin (1/1)'
+printf '{"schema_version":1,"type":"run_start","old":true}\nmore\n' > out.bin
+printf 'nky' | z --json=out.bin '*' | grep -v '^$'; files | grep -v ' out.bin '
+report out.bin
+
+row "--json=-: the records on standard output, the whole console report on standard error"
+fresh; posting pic 1 pic
+printf 'ny' | "$ZORV" --json=- '*' > ../out.json 2> ../err.txt; echo "[exit $?]"
+echo "--- standard error:"; cat ../err.txt
+echo "--- standard output:"; report ../out.json
+
+if posix_row "a run stopped by SIGTERM while it waits at a question: complete lines, no run_end" "POSIX signals"; then
+  fresh; posting pic 1 pic; echo "here" > pic.bin
+  rm -f "$SCRATCH/keys"; mkfifo "$SCRATCH/keys"
+  "$ZORV" --json="$R" '*' <"$SCRATCH/keys" >"$SCRATCH/first" 2>&1 &
+  pid=$!
+  exec 3>"$SCRATCH/keys"
+  printf 'n' >&3
+  for _ in $(seq 500); do grep -q 'already Existed' "$SCRATCH/first" && break; sleep 0.02; done
+  kill -TERM $pid; wait $pid; echo "[killed by SIGTERM: status $?]"
+  exec 3>&-
+  report "$R" --stopped --messages
+fi
