@@ -43,9 +43,18 @@
 //                   character lost from a full line; a wire-format dump
 //                   (a data line beginning with a dot stored with two);
 //                   a middle part cut short; a text line beginning with
-//                   "end" before a data line; a part cut inside its last
-//                   line; two characters more on a full line
-//          bits 3-7: which line, character or part
+//                   "end" before a data line (at the end of the part
+//                   before when that line begins a part and bit 4 of the
+//                   pick is set): text, the output whole all the same; a
+//                   part cut inside its last line; two characters more on
+//                   a full line
+//          bits 3-7: which line, character or part (with shape2 bit 0,
+//                   the length a part cut inside its last line keeps: 1 to
+//                   60 characters); with no damage, bit 3 puts an all-caps
+//                   text line beginning with "M" ("MORE IN PART 2") right
+//                   after the data of every part but the last, before its
+//                   signature, where the posting writes 0 as a backquote,
+//                   and bits 4-5 choose it: it is text, never damage
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -200,6 +209,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (damage == falseend) endbefore = pick % lines.size();
     std::size_t cutpart = 0;  // the part cut inside its last line
     if (damage == cutline) cutpart = pick % cuts.size();
+    // The characters the cut line keeps: every length from its count alone
+    // to all but its last character.
+    const std::size_t cutkeeps = 1 + (pick | (data[1] & 1u) << 5) % 60;
+    // A text line of capitals right after a part's data: told from a data
+    // line cut or stripped only where the lines write 0 as a backquote
+    // (some line up to the second part's first shows one) and text follows.
+    static const char* const kCapitals[] = {"MORE IN PART 2", "MIKE", "MERRY CHRISTMAS!", "MORE TO COME, ENJOY!"};
+    const char* capitals = nullptr;
+    if (damage == none && (pick & 1) && s.zero == '`' && !cuts.empty()) {
+        bool backquote = false;
+        for (std::size_t k = 0; k <= cuts.front() && k < lines.size(); ++k)
+            backquote = backquote || lines[k].find('`', 1) != std::string::npos;
+        if (backquote) capitals = kCapitals[(pick >> 1) & 3];
+    }
 
     std::vector<std::string> texts(static_cast<std::size_t>(files));
     std::size_t part = 0;
@@ -207,20 +230,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool cut = false;  // the part being written ended inside its last line
     // The part being written ends, and the next one begins.
     const auto nextpart = [&] {
+        if (!cut && capitals) texts[part] += std::string(capitals) + "\n";
         if (!cut) texts[part] += s.sigmark && part > 0 ? "-- \nposter\n" : "\n-- \nposter\n";
         ++part;
         cut = false;
         texts[part] = headers(static_cast<int>(part) + 1, files, s);
         if (s.filetext) texts[part] += "FILE " + std::to_string(part + 1) + " OF " + std::to_string(files) + "\n";
     };
+    // The false end line after the data of the part before.
+    const bool endofpart = (pick & 16) != 0;
     for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k == endbefore && endofpart && part < cuts.size() && k == cuts[part]) {
+            texts[part] += "endless thanks to all posters\n";
+            endbefore = lines.size();
+        }
         while (part < cuts.size() && k == cuts[part]) nextpart();
         const std::size_t laststart = cuts.empty() ? 0 : cuts.back();
         if (s.lookalike && k == laststart && lines[k].size() >= 61) texts[part] += "+1 from me, too!\n";
         if (k == endbefore) texts[part] += "endless thanks to all posters\n";
         if (damage == cutline && part == cutpart && k + 1 == cuts[part]) {
             // The part ends inside this full line.
-            texts[part] += lines[k].substr(0, 1 + pick % 59);
+            texts[part] += lines[k].substr(0, cutkeeps);
             cut = true;
             continue;
         }
@@ -282,7 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         r.opt.onefile = files == 1;
         Decoding d = r.decoding();
         for (int k = 0; k < files; ++k) processfile(d, "p" + std::to_string(k + 1));
-        if (r.out.isopen() && damage != falseend) fuzz::fail("the output was not closed as complete:\n" + con.tail);
+        if (r.out.isopen()) fuzz::fail("the output was not closed as complete:\n" + con.tail);
         r.dec.ifp.reset();
         got = sc.get("out.bin").value_or("");
         if (sc.get("junk.bin")) fuzz::fail("read past a Ctrl-Z");
@@ -327,9 +357,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (got != expect) fuzz::fail("the output differs from what the parts hold" + why());
             break;
         case falseend:
-            // Either nothing was lost, or data lines went into no output.
-            if (got != payload && !anystray(r.out) && !r.out.isopen())
-                fuzz::fail("an output cut at a false end line, and every data line accounted for" + why());
+            // Data lines of the output follow it: it was text.
+            if (got != payload) fuzz::fail("an output cut at a line that only begins with end" + why());
+            if (anystray(r.out)) fuzz::fail("data lines after a line that only begins with end went into no output" + why());
             break;
         }
     }

@@ -73,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (p.value.utf8.size() > 4 * mime::kFieldLimit) fuzz::fail("a parameter grew past its field");
         mime::partialof(st);
         mime::decodewords(f.value);
+        mime::contentmd5(f.value);
     }
     if (reader.top().fields().size() > mime::kFieldsLimit) fuzz::fail("more fields than the bound");
     return 0;

@@ -4,7 +4,9 @@
 //     and cut in two at a chosen place (the escape state carried over):
 //     the same bytes, the same state, nothing written past the room given;
 //   - the keyword lines: a placement without a fault lies within the file
-//     and within the largest size taken;
+//     and within the largest size taken; an =ypart line run into the begin
+//     line places the part as its own line does; a CRC widened to 64 bits
+//     with all ones reads as its lower half;
 //   - the data lines (the text cut at its line feeds, line= and the bytes
 //     left chosen): never more bytes than characters;
 //   - a file of chosen size put together from parts of chosen places,
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -81,9 +84,32 @@ void keywordlines(std::string_view text) {
     std::optional<PartLine> part;
     if (!second.empty()) part = parsepart("=ypart " + std::string(second));
     const Placement at = place(*begin, part);
+    // The =ypart line run into the begin line places the part as its own
+    // line does.
+    if (part && first.find("=ypart") == std::string_view::npos && second.find("=ypart") == std::string_view::npos &&
+        second.find("name=") == std::string_view::npos) {
+        const auto joined = parsebegin(b + " =ypart " + std::string(second));
+        if (!joined) fail("a begin line with =ypart after it is no begin line");
+        const Placement j = place(*joined, std::nullopt);
+        // (Which fault refuses it may differ: the =ypart line's own is told first then.)
+        if ((j.fault == Fault::none) != (at.fault == Fault::none) ||
+            (at.fault == Fault::none && (j.offset != at.offset || j.length != at.length)))
+            fail("=ypart on the begin line places the part otherwise than its own line");
+    }
     if (at.fault != Fault::none) return;
     if (begin->size > kMaxSize || at.offset > begin->size) fail("placement beyond the file");
     if (at.length && (*at.length > begin->size - at.offset)) fail("placement longer than the file");
+}
+
+// A part CRC printed as a signed number widened to 64 bits reads as its
+// lower 32 bits.
+void widecrc(std::string_view text) {
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < 4 && k < text.size(); ++k) v = v << 8 | static_cast<unsigned char>(text[k]);
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "ffffffff%08x", v);
+    const EndLine e = parseend(std::string("=yend size=1 pcrc32=") + hex + " crc32=0x" + hex);
+    if (e.fault != Fault::none || e.pcrc32 != v || e.crc32 != v) fail("a 64-bit CRC is not read as its lower half");
 }
 
 void datalines(const std::vector<unsigned char>& text, std::uint8_t layout) {
@@ -182,6 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<unsigned char> text(data + 2, data + size);
     kernel(all[data[0] % all.size()], text, text.empty() ? 0 : layout % (text.size() + 1));
     keywordlines(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    widecrc(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     datalines(text, layout);
     assembly(text, layout);
     return 0;

@@ -462,7 +462,14 @@ void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& be
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         qp = qp || lower.find("quoted-printable") != std::string::npos;
     }
+    // A BinHex stream's run-length encoding makes up to 255 bytes of two
+    // (eight 6-bit characters make three such pairs): at most 96 bytes
+    // for each character.
+    bool binhex = false;
+    for (const auto& [name, bytes] : before.files)
+        binhex = binhex || bytes.find("\n:") != std::string::npos || (!bytes.empty() && bytes[0] == ':');
     const std::size_t padded = 45 * static_cast<std::size_t>(repaired);
+    if (binhex && out <= in * 96 + padded) return;
     if (qp ? out > in + padded : out * 4 > in * 3 + 3 + 4 * padded)
         fail("the outputs hold " + std::to_string(out) + " bytes, more than " + std::to_string(in) +
              " input bytes can carry");

@@ -9,6 +9,7 @@ Seed layouts follow the comments at the top of each fuzz_<target>.cpp."""
 import binascii
 import os
 import random
+import re
 import shutil
 import subprocess
 import tempfile
@@ -121,6 +122,13 @@ def xx_encode(data, name):
     return b"".join(lines) + b"+\nend\n"
 
 
+def binhex_text(data, name):
+    with tempfile.TemporaryDirectory() as d:
+        with open(os.path.join(d, name), "wb") as f:
+            f.write(data)
+        return subprocess.run(["binhex", "-d", name], cwd=d, check=True, capture_output=True).stdout
+
+
 def article_seeds():
     def seed(name, flags, keys, body):
         write("article", name, bytes([flags, len(keys)]) + keys + body)
@@ -149,6 +157,14 @@ def article_seeds():
     seed("xx", 0, b"", headers("x.bin (1/1)", "a9") + xx_encode(payload(100, 8), "x.bin"))
     seed("begin-base64", 0, b"", headers("b.bin (1/1)", "a10") + b"begin-base64 644 b.bin\n" +
          binascii.b2a_base64(payload(80, 9)) + b"====\n")
+    # yEnc as posters break it: =ypart on the =ybegin line, a 64-bit part
+    # CRC, lines longer than line=, a last part without =yend.
+    quirks = yenc_parts(payload(150, 13), "q.bin", 50)
+    quirks = [re.sub(rb"\n=ypart", b" =ypart", q, count=1) for q in quirks]
+    quirks[0] = re.sub(rb"pcrc32=", b"pcrc32=ffffffff", quirks[0]).replace(b"line=32", b"line=16")
+    quirks[2] = quirks[2][:quirks[2].index(b"=yend")]
+    seed("yenc-quirks", 0, b"", headers("q.bin", "a12") + b"".join(quirks))
+    seed("binhex", 0, b"", headers("h.bin (1/1)", "a11") + binhex_text(payload(200, 12) + b"\x90" * 9, "h.bin"))
     seed("mime", 0, b"k", b"Subject: m (1/1)\nContent-Type: multipart/mixed; boundary=b\n\n--b\n\n" +
          gnu_uuencode(payload(40, 10), "u.bin") + b"--b\nContent-Type: application/octet-stream; name=\"a.bin\"\n"
          b"Content-Transfer-Encoding: base64\n\n" + binascii.b2a_base64(payload(70, 11)) +
@@ -177,6 +193,12 @@ def listrun_seeds():
     seed("yenc-three-parts-delete", 8, 0, b"nn", yparts)
     seed("yenc-out-of-order", 0, 5, b"yy", [yparts[2], yparts[0], yparts[1]])
     seed("yenc-missing-part", 8, 1, b"yy", [yparts[0], yparts[2]])
+
+    # BinHex in three parts, and with its last part missing.
+    hbody = split_lines(binhex_text(payload(600, 16) + b"\x90" * 5 + b"\0" * 100, "h.bin"), [5, 9])
+    hparts = [headers("h.bin (%d/3)" % (k + 1), "b%d" % k) + p for k, p in enumerate(hbody)]
+    seed("binhex-three-parts", 8, 0, b"yy", hparts)
+    seed("binhex-missing-part", 8, 0, b"yy", hparts[:2])
 
     seed("python-and-text", 1, 5, b"nn", [headers("file.dat", "p1") + python_uu(payload(46, 12), "file.dat"),
                                          headers("Re: a question", "p2") + b"Just a text.\n"])
@@ -215,6 +237,13 @@ def lines_seeds():
     # One posting damaged in each way (damage kinds 1 to 7), in three parts.
     for kind in range(1, 8):
         write("lines", "damage%d" % kind, bytes([1, 0, 2 | 16, kind | (kind * 40 & 0xf8)]) + payload(1400, 40 + kind))
+    # Clean postings in two and three parts with a line of capitals after
+    # each part's data but the last (each of the four texts).
+    for k in range(4):
+        write("lines", "capitals%d" % k, bytes([0, 32 * (k & 1), 1 + (k & 1) | 8, (1 | k << 1) << 3]) + payload(1400, 60 + k))
+    # A part cut inside its last line, 45 of its characters left (the
+    # shape byte's bit 0 gives the cut's length its sixth bit).
+    write("lines", "cutlong", bytes([0, 1, 2 | 16, 6 | 12 << 3]) + payload(1400, 70))
 
 
 def simd_seeds():
@@ -297,6 +326,21 @@ def yenc_seeds():
              bytes([2, 7]) + b"==\r\n=\n.." * 20 + body[:200], bytes([3, 200]) + payload(600, 41)]
     for k, s in enumerate(seeds):
         write("yenc", "y%02d" % k, s)
+
+
+def binhex_seeds():
+    # A mode byte (top bit: a payload to encode), then macutils' BinHex
+    # text, or a payload with runs in it.
+    with tempfile.TemporaryDirectory() as d:
+        src = os.path.join(d, "b.bin")
+        with open(src, "wb") as f:
+            f.write(payload(600, 50) + b"\x90" * 40 + b"\0" * 300)
+        text = subprocess.run(["binhex", "-d", "b.bin"], cwd=d, check=True, capture_output=True).stdout
+    body = text[text.index(b":") + 1:]
+    seeds = [bytes([3]) + body, bytes([0x7f]) + body.replace(b"\n", b"\r\n"),
+             bytes([0x85]) + payload(300, 51) + b"\x90" * 30 + b"a" * 300]
+    for k, s in enumerate(seeds):
+        write("binhex", "h%02d" % k, s)
 
 
 def targets():

@@ -5,6 +5,8 @@ set -u
 # dpkg-dev (dpkg-shlibdeps), groff-base and binutils (readelf) serve the
 # package and its check.
 need=(cmake g++ make libgtest-dev libhwy-dev sharutils uudeview mpack python3 perl dpkg-dev groff-base binutils strace)
+# A BinHex 4.0 encoder and decoder for the BinHex cases (binhex, hexbin).
+need+=(macutils)
 # The terminal emulator that draws the screen for the pseudo-terminal cases.
 need+=(python3-pyte)
 # The validator of the report for scripts against its schema.

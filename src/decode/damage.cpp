@@ -104,11 +104,46 @@ std::size_t closetail(const std::vector<DamageWatch::Damage::Line>& lines) {
 void DamageWatch::endrun() {
     if (!run_.empty() && (run_.afterdata || run_.afterbegin) && gap_.empty()) {
         const std::size_t n = fullhead(run_.held.lines);
+        // The lines of the run after them follow them.
+        run_.textafter = n < run_.held.lines.size();
         run_.held.lines.resize(n);
         if (n > 0) gap_ = std::move(run_);
     }
     run_ = Run{};
     wait_ = Wait::none;
+}
+
+namespace {
+
+// Well short of a full line: a line of text, when text follows it.
+constexpr int kTextShort = 50;
+
+// A header line ("Name: ...") or a mailbox's "From " line: the start of
+// another article, not text of this one.
+bool articlestart(const char* text, int length) {
+    if (length >= 5 && std::equal(text, text + 5, "From ")) return true;
+    int k = 0;
+    while (k < length && ((text[k] >= 'A' && text[k] <= 'Z') || (text[k] >= 'a' && text[k] <= 'z') ||
+                          (text[k] >= '0' && text[k] <= '9') || text[k] == '-'))
+        ++k;
+    return k > 0 && k < length && text[k] == ':';
+}
+
+}  // namespace
+
+void DamageWatch::textafter(const char* text, int length) {
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == ' ' || text[length - 1] == '\t')) --length;
+    if (length == 0 || gap_.held.lines.front().input != input_ || articlestart(text, length)) return;
+    gap_.textafter = true;
+}
+
+void DamageWatch::confirmgap() {
+    // Trailing blanks cannot have been stripped from lines that write 0 as
+    // a character other than the blank.
+    const bool nostrip = !a_->member[static_cast<unsigned char>(' ')] || zero_ == Zero::kept;
+    for (Damage::Line& l : gap_.held.lines)
+        if (!(gap_.textafter && nostrip && l.length < kTextShort)) confirmed_.lines.push_back(std::move(l));
+    gap_ = Run{};
 }
 
 void DamageWatch::newfile(int input) {
@@ -124,7 +159,7 @@ bool DamageWatch::dataafter(int length) {
     // that what it leaves waiting for a data line meets this one.
     const bool before = !run_.empty() && wait_ == Wait::none;
     if (!run_.empty() && !before) endrun();
-    if (!gap_.empty()) confirm(gap_, 0, gap_.held.lines.size());
+    if (!gap_.empty()) confirmgap();
     if (before) {
         const std::size_t n = run_.held.lines.size();
         confirm(run_, run_.afterdata || run_.afterbegin ? 0 : n - fulltail(run_.held.lines), n);
@@ -139,6 +174,7 @@ bool DamageWatch::dataafter(int length) {
 
 void DamageWatch::begun() {
     clear();
+    zero_ = Zero::unknown;
     a_ = base_;
     afterbegin_ = true;
 }
@@ -150,7 +186,7 @@ void DamageWatch::use(const LineAlphabet& a) {
 }
 
 bool DamageWatch::closing() {
-    if (!gap_.empty()) confirm(gap_, 0, gap_.held.lines.size());
+    if (!gap_.empty()) confirmgap();
     // Right before the close: as right before a data line, the short line
     // last.
     if (!run_.empty()) {
@@ -173,7 +209,7 @@ void DamageWatch::heldline(const char* text, int length) {
             run_.afterbegin = afterbegin_;
         }
         run_.held.lines.push_back(
-            {fit == LineFit::tooshort ? padded(*a_, text, length) : std::string(), input_, text[0] == a_->full});
+            {fit == LineFit::tooshort ? padded(*a_, text, length) : std::string(), input_, text[0] == a_->full, length});
     } else if (!run_.empty() && length == 0) {
         // A terminator of one blank that lost its blank on the way.
         wait_ = Wait::afterempty;

@@ -23,6 +23,13 @@
 //     the part was cut).
 // Anything else that stands there (headers, text before the first data
 // line of a part, signatures, a text line before the terminator) is text.
+// So is a line at the end of a part that begins as a full line does but is
+// well short of one (under 50 characters, "MORE IN PART 2"), when more
+// lines that are no data follow it in the same input file (a signature, a
+// note) and the output's data lines write the value 0 as a character that
+// no transport strips (a backquote; any xx line): a line cut by the end of
+// its article, one close to full length, or one that may have lost
+// trailing blanks stays damage.
 //
 // A damaged line that lacks only trailing characters is padded with the
 // alphabet's zero character to the length its count calls for: a line
@@ -127,6 +134,7 @@ public:
             std::string padded;  // the line put right; empty when it was too long
             int input;           // the input file it stood in (as newfile() numbered it)
             bool full;           // it begins as a full line does
+            int length = 0;      // its characters as it stood
         };
         std::vector<Line> lines;  // in their order
     };
@@ -160,9 +168,19 @@ public:
         // damage where a run would begin (headers, text before the data).
         if (run_.empty() && (!countfirst(*a_, text, length) || (!afterdata_ && !afterbegin_ && text[0] != a_->full))) {
             afterdata_ = afterbegin_ = false;
-            return;
+        } else {
+            heldline(text, length);
         }
-        heldline(text, length);
+        if (!gap_.empty()) textafter(text, length);
+    }
+    // How the output's data lines write the value 0, as far as they showed
+    // it: zeros() looks at a data line until it is known.
+    bool zerosknown() const { return zero_ != Zero::unknown; }
+    void zeros(const char* text, int length) {
+        for (int k = 1; k < length && zero_ == Zero::unknown; ++k) {
+            if (text[k] == ' ') zero_ = Zero::blank;
+            if (text[k] == '`') zero_ = Zero::kept;
+        }
     }
     // The input file has no further line.
     void fileend();
@@ -186,9 +204,16 @@ private:
         Damage held;
         bool afterdata = false;   // it began right after a data line
         bool afterbegin = false;  // it began right after the begin line
+        bool textafter = false;   // lines that are no data followed it in its input file
         bool empty() const { return held.lines.empty(); }
     };
     enum class Wait { none, aftershort, afterempty };
+    enum class Zero { unknown, blank, kept };
+    // A line that follows the run waiting for the next data line.
+    void textafter(const char* text, int length);
+    // That run's lines are damage, but for those that are text after all
+    // (see the top of this file).
+    void confirmgap();
     void heldline(const char* text, int length);
     bool dataafter(int length);
     // The run ends without the data going on right after it: its lines
@@ -204,6 +229,7 @@ private:
     bool afterdata_ = false;  // the line taken last was a data line, in this input file
     bool afterbegin_ = false; // no line was taken since the begin line
     int lastfull_ = 0;
+    Zero zero_ = Zero::unknown;
     Run run_;                 // the current run
     Wait wait_ = Wait::none;  // what came after it that may still lead to the close
     Run gap_;                 // a run that waits for the output's next data line

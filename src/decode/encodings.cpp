@@ -13,6 +13,7 @@ constexpr const Encoding* kEncodings[] = {
     &kYencEncoding,
     &kArmorEncoding,
     &kMimeEncoding,
+    &kBinhexEncoding,
 };
 
 }  // namespace

@@ -50,6 +50,14 @@ extern const Encoding kUuEncoding;
 extern const Encoding kArmorEncoding;
 // MIME attachments (base64, quoted-printable) and partial messages.
 extern const Encoding kMimeEncoding;
+// BinHex 4.0: the colon-framed text after a "(This file must be converted"
+// line (decode/binhex/).
+extern const Encoding kBinhexEncoding;
+
+// After an input file: a fragment in it disagreed with the partial message
+// it belongs to, which was joined already; one line each, and the outputs
+// read from that message are not proven whole.
+void spoiledpartials(Decoding& d);
 
 // At the end of the decoding: the partial messages whose fragments did
 // not all come, one line each.

@@ -62,9 +62,19 @@ inline Evidence& item(EvidenceList& list, Evidence::Kind kind) {
     return e;
 }
 
-// The item is set to hold or not (`yes`); one already shown wrong stays so.
+// The item is set to hold or not (`yes`); one already shown wrong stays
+// so, and so does one held unproven for a reason (markunproven).
 inline void settle(Evidence& e, bool yes) {
-    if (!e.wrong()) e.finding = yes ? Evidence::Finding::holds : Evidence::Finding::unproven;
+    if (e.wrong() || (e.finding == Evidence::Finding::unproven && !e.words.empty())) return;
+    e.finding = yes ? Evidence::Finding::holds : Evidence::Finding::unproven;
+}
+
+// The item cannot hold, though nothing shows it wrong: `words` say why (the
+// first words given stand, and one shown wrong stays so).
+inline void markunproven(Evidence& e, std::string words) {
+    if (e.wrong() || !e.words.empty()) return;
+    e.finding = Evidence::Finding::unproven;
+    e.words = std::move(words);
 }
 
 // The item is shown wrong, `words` saying how; the first words given stand.

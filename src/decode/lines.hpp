@@ -15,16 +15,20 @@ inline bool linebegins(const Decoder& dec, const char* word, int n) {
 }
 inline bool isbegin(const Decoder& dec) { return linebegins(dec, "begin ", 6); }
 inline bool isend(const Decoder& dec) { return linebegins(dec, "end", 3); }
-// The current line is an end line and nothing else: "end", blanks or tabs
-// at most after it (a text line that begins with "end" is not one).
-inline bool isendonly(const Decoder& dec) {
-    if (!isend(dec)) return false;
-    for (int k = 3; k < dec.length; ++k)
-        if (dec.inline_[static_cast<std::size_t>(k)] != ' ' && dec.inline_[static_cast<std::size_t>(k)] != '\t') return false;
+// `line` is an end line and nothing else: "end", blanks, tabs or a
+// carriage return at most after it (a text line that begins with "end" is
+// not one).
+inline bool endonly(const char* line, int length) {
+    if (length < 3 || std::memcmp(line, "end", 3) != 0) return false;
+    for (int k = 3; k < length; ++k)
+        if (line[k] != ' ' && line[k] != '\t' && line[k] != '\r') return false;
     return true;
 }
+inline bool isendonly(const Decoder& dec) { return endonly(dec.inline_.get(), dec.length); }
 
 // The held line is an end line: it begins with "end".
 inline bool heldisend(const Decoder& dec) { return dec.t_length >= 3 && std::memcmp(dec.templine.get(), "end", 3) == 0; }
+// The held line is an end line and nothing else.
+inline bool heldendonly(const Decoder& dec) { return endonly(dec.templine.get(), dec.t_length); }
 
 }  // namespace zorv

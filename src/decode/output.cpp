@@ -98,6 +98,24 @@ void writefailed(Decoding& d) {
     }
 }
 
+// The report's name of an evidence kind (a new kind is named here and in
+// the schema).
+const char* kindname(Evidence::Kind k) {
+    switch (k) {
+    case Evidence::Kind::stream:
+        return "stream";
+    case Evidence::Kind::partcrc:
+        return "part_crc";
+    case Evidence::Kind::wholecrc:
+        return "whole_crc";
+    case Evidence::Kind::size:
+        return "size";
+    case Evidence::Kind::digest:
+        return "digest";
+    }
+    return "stream";
+}
+
 // The output record for the report file, once the output is finished:
 // its names, the articles it came from, how it ended and its evidence.
 void reportoutput(Decoding& d, const OutputRecord& o, const std::string& reason) {
@@ -122,13 +140,11 @@ void reportoutput(Decoding& d, const OutputRecord& o, const std::string& reason)
     r.raw("articles", jsonarray(articles));
     r.str("verdict", verdictof(o));
     r.str("reason", o.failed ? o.failure : reason);
-    static constexpr const char* kKinds[] = {"stream", "part_crc", "whole_crc", "size", "digest"};
-    static constexpr const char* kFindings[] = {"unproven", "holds", "wrong"};
     std::vector<std::string> items;
     for (const Evidence& e : o.evidence) {
         JsonObject i;
-        i.str("kind", kKinds[static_cast<int>(e.kind)]);
-        i.str("finding", kFindings[static_cast<int>(e.finding)]);
+        i.str("kind", kindname(e.kind));
+        i.str("finding", e.holds() ? "holds" : e.wrong() ? "wrong" : "unproven");
         i.boolean("holds", e.holds());
         if (!e.words.empty()) i.str("words", e.words);
         std::vector<std::string> ranges;
@@ -274,6 +290,10 @@ void damaged(Decoding& d, const std::string& what) {
     if (d.out.current) evidence::markwrong(evidence::item(d.out.current->evidence, Evidence::Kind::stream), what);
 }
 
+void unproven(Decoding& d, const std::string& why) {
+    if (d.out.current) evidence::markunproven(evidence::item(d.out.current->evidence, Evidence::Kind::stream), why);
+}
+
 void writebytes(Decoding& d, const unsigned char* data, std::size_t n) {
     if (n > 0 && d.out.ofp && !d.out.ofp->failed() && !d.out.ofp->write(data, n)) writefailed(d);
 }
@@ -296,6 +316,15 @@ void closeoutput(Decoding& d) {
 
 void finishoutput(Decoding& d, OutputEnd how) {
     Voice& v = d.voice;
+    // A line that only began with "end" and no data of the output after it:
+    // the output ends there.  The input files read since then gave it
+    // nothing, and are not its inputs.
+    if (d.dec.falseend && d.out.current && (how == OutputEnd::endline || how == OutputEnd::open)) {
+        std::vector<OutputRecord::Input>& in = d.out.current->inputs;
+        while (static_cast<int>(in.size()) > d.dec.falseendinput + 1 && in.back().datalines == 0) in.pop_back();
+        how = OutputEnd::endline;
+    }
+    d.dec.falseend = false;
     closeoutput(d);
     d.dec.damage.clear();
     if (d.out.current && d.out.owner == &kUuEncoding) {
@@ -332,10 +361,15 @@ void finishoutput(Decoding& d, OutputEnd how) {
         reason = "Input Ended, No Answer! Run Stopped.";
         break;
     }
-    // Damaged data is told right after the output's name, once.
-    const Evidence* stream = d.out.current ? evidence::find(d.out.current->evidence, Evidence::Kind::stream) : nullptr;
-    if (stream && stream->wrong() && !failed && how != OutputEnd::stopped)
-        sayof(v, reason, fmt("Damaged Data (%s) => %s\n", {stream->words, d.out.outfilename}));
+    // Damaged data is told right after the output's name, once: what its
+    // stream showed, and a digest that does not match.
+    std::string wrong;
+    for (Evidence::Kind k : {Evidence::Kind::stream, Evidence::Kind::digest}) {
+        const Evidence* e = d.out.current ? evidence::find(d.out.current->evidence, k) : nullptr;
+        if (e && e->wrong()) wrong += (wrong.empty() ? "" : ", ") + e->words;
+    }
+    if (!wrong.empty() && !failed && how != OutputEnd::stopped)
+        sayof(v, reason, fmt("Damaged Data (%s) => %s\n", {wrong, d.out.outfilename}));
     if (d.out.current) {
         // The end line is registered while the file that holds (or follows)
         // it is read: the record's last input.

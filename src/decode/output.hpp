@@ -108,6 +108,10 @@ inline void datalines(Decoding& d, int n) {
 // cause given stands): its stream item is shown wrong.
 void damaged(Decoding& d, const std::string& what);
 
+// Marks the open output as not proven whole, though nothing shows its data
+// damaged: its stream item cannot hold, `why` saying why (the first cause
+// given stands).
+void unproven(Decoding& d, const std::string& why);
 // The stream item of a line-encoded output once it is finished: it holds
 // when the output ended with its registered end line, no input file failed
 // to open while it was open, every input file read while it was open gave

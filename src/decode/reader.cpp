@@ -43,7 +43,12 @@ void readline(Decoder& dec) {
             if (std::none_of(m.fragments.begin(), m.fragments.end(),
                              [&](const Article& a) { return a.label() == label; }))
                 m.fragments.push_back(dec.input);
-            if (auto set = m.partials.add(*m.reader->partial(), label)) m.joined = std::move(*set);
+            const mime::Partial& p = *m.reader->partial();
+            if (auto set = m.partials.add(p, label)) {
+                m.joined = std::move(*set);
+                m.disagree = m.partials.disagrees(p.id);
+            }
+            if (auto set = m.partials.spoiled()) m.spoiled.push_back(std::move(*set));
         }
     }
 }

@@ -2,6 +2,7 @@
 // the buffer of decoded bytes; and the record of how each output ended.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,7 +10,9 @@
 
 #include "article/article.hpp"
 #include "decode/base64/base64.hpp"
+#include "decode/binhex/state.hpp"
 #include "decode/damage.hpp"
+#include "decode/digest/md5.hpp"
 #include "decode/evidence.hpp"
 #include "decode/mime/body.hpp"
 #include "decode/mime/partials.hpp"
@@ -41,6 +44,19 @@ struct ArmorLines {
 // The MIME side of the current input file: its reader sees every line the
 // line reader reads, so that boundaries and header blocks are known
 // whichever decoder reads the lines.
+// The Content-MD5 of the open attachment, checked against the bytes it
+// decodes to.  A quoted-printable body is text: its digest may be of its
+// canonical form, every line feed as CR LF.
+struct Md5Check {
+    std::array<unsigned char, 16> expected{};
+    digest::Md5 plain;
+    digest::Md5 canonical;
+    bool text = false;
+    unsigned char last = 0;  // the byte before the next ones
+    void update(const unsigned char* p, std::size_t n);
+    bool matches();
+};
+
 struct MimeLines {
     std::optional<mime::Reader> reader;  // for the current input file
     mime::Step step;                     // what the reader made of the line read last
@@ -48,6 +64,11 @@ struct MimeLines {
     bool claimed = false;                // the open attachment has its output
     bool fragment = false;               // the file's fragment of a partial message is registered
     std::optional<mime::Body> body;      // the open attachment's decoder
+    std::optional<Md5Check> md5;         // its Content-MD5, when it has one
+    bool disagree = false;               // the set just completed disagrees on its total
+    // Sets joined before a fragment of theirs disagreed with them, each by
+    // the files it was joined from.
+    std::vector<std::vector<std::string>> spoiled;
     mime::Partials partials;             // fragments of partial messages, for the whole run
     std::vector<std::string> joined;     // a set just completed, to be read as one message
     std::vector<Article> fragments;      // the articles the sets' fragments were found in
@@ -76,10 +97,20 @@ struct Decoder {
     bool strayshort = false;            // with no output open, a short data line came, and only
                                         // empty lines after it so far
     bool uuend = false;                 // the end line of the open output has been seen
+    // A line that only begins with "end" came after the open output's data:
+    // it ends the output unless data lines of it follow, in the same input
+    // file or in the next before any start (it was text then).
+    bool falseend = false;
+    int falseendinput = -1;             // the output's input that held it
+    // The input file read now is the next part of the posting of the one
+    // read before it, as the plan tells (where there is no plan, as when
+    // the files are handed in one by one, each is taken to be).
+    bool sameposting = true;
     // The alphabet of the open output's data lines, told by the first line
     // after its begin line that is shaped like data (undecided reads as uu).
     xx::Encoding lines = xx::Encoding::undecided;
     ArmorLines armor;
+    BinhexLines binhex;
     MimeLines mime;
     int char_length = 0;                // characters that decode() takes from the line
     int count = 0;                      // position in inline_ of the next encoded character
@@ -131,6 +162,9 @@ struct InputRecord {
     // Data lines found in it that went into no output: after an output had
     // ended (at a false end line) or before any begin line.
     int straylines = 0;
+    // Begin lines found in it that no output read (one that no decoder
+    // could take): the data after them went nowhere.
+    int unreadbegins = 0;
 };
 
 }  // namespace zorv

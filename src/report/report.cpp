@@ -226,8 +226,9 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
     // The input files read, and whether some of their data went nowhere.
     std::unordered_map<std::string, bool> clean;
     for (const InputRecord& r : read) {
-        auto [it, fresh] = clean.emplace(r.article.label(), r.straylines == 0);
-        if (!fresh) it->second = it->second && r.straylines == 0;
+        const bool allread = r.straylines == 0 && r.unreadbegins == 0;
+        auto [it, fresh] = clean.emplace(r.article.label(), allread);
+        if (!fresh) it->second = it->second && allread;
     }
 
     // A run's parts go together or stay together.

@@ -80,7 +80,16 @@ bool listrun(Run& r, const std::string& last, const std::string& secondlast) {
     files.reserve(r.plan.decodeorder.size());
     for (const Article& a : r.plan.decodeorder) files.push_back(a.file);
     const Selection walk = selectnames(files, r.bounds, ListEnd::empty);
-    for (std::size_t k = walk.first; k < walk.first + walk.count; ++k) processfile(d, r.plan.decodeorder[k]);
+    // The run of the plan that each article of the decode order belongs
+    // to (the suspects after the complete runs belong to none).
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> runof(r.plan.decodeorder.size(), kNone);
+    for (std::size_t run = 0, at = 0; run < r.plan.runsizes.size(); ++run)
+        for (std::size_t n = 0; n < r.plan.runsizes[run] && at < runof.size(); ++n) runof[at++] = run;
+    for (std::size_t k = walk.first; k < walk.first + walk.count; ++k) {
+        r.dec.sameposting = k > walk.first && runof[k] != kNone && runof[k] == runof[k - 1];
+        processfile(d, r.plan.decodeorder[k]);
+    }
     r.walked = true;
     return true;
 }

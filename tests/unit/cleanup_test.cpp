@@ -119,6 +119,7 @@ struct ProvenCase {
     std::vector<std::string> stray = {};   // parts with data lines that went into no output
     std::map<std::string, std::string> subjects = {};
     int firstpart = 1;  // the part number of each run's first part
+    std::vector<std::string> unreadbegin = {};  // parts holding a begin line that no output read
 };
 
 class Proven : public ::testing::TestWithParam<ProvenCase> {};
@@ -142,7 +143,7 @@ TEST_P(Proven, OnlyPartsOfWholeRunsThatEveryOutputProves) {
                                                                         "/" + std::to_string(c.runs[r].size()) + ")";
             plan.complete.push_back({n, subject, c.firstpart + static_cast<int>(k), {}});
             listed.push_back(n);
-            if (!has(c.unread, n)) read.push_back({n, std::nullopt, has(c.stray, n) ? 3 : 0});
+            if (!has(c.unread, n)) read.push_back({n, std::nullopt, has(c.stray, n) ? 3 : 0, has(c.unreadbegin, n) ? 1 : 0});
         }
         plan.runsizes.push_back(c.runs[r].size());
     }
@@ -223,7 +224,31 @@ INSTANTIATE_TEST_SUITE_P(
                         evidence::markwrong(evidence::item(o.evidence, Evidence::Kind::stream), "1 stray character");
                         return o; }(),
                     rec({{"b", 1}}, 0, OutputEnd::endline, false, "b.bin")},
-                   {{"a"}, {"b"}}, {"b"}}),
+                   {{"a"}, {"b"}}, {"b"}},
+        // A stream held unproven for a reason stays so when it is settled
+        // (a body whose end nothing shows, fragments that disagree), and a
+        // digest that does not match is damage: each keeps its own parts.
+        ProvenCase{"an_unproven_output_keeps_its_parts",
+                   {[] { OutputRecord o;
+                        o.inputs = {{"a", 1}};
+                        evidence::markunproven(evidence::item(o.evidence, Evidence::Kind::stream), "its end not shown");
+                        auto r = rec(o.inputs, 0);
+                        r.evidence = o.evidence;
+                        settlestream(r);
+                        return r; }(),
+                    rec({{"b", 1}}, 0, OutputEnd::endline, false, "b.bin")},
+                   {{"a"}, {"b"}}, {"b"}},
+        ProvenCase{"a_digest_that_does_not_match",
+                   {[] { auto o = rec({{"a", 1}}, 0);
+                        evidence::markwrong(evidence::item(o.evidence, Evidence::Kind::digest), "its Content-MD5 does not match");
+                        return o; }(),
+                    [] { auto o = rec({{"b", 1}}, 0, OutputEnd::endline, false, "b.bin");
+                        evidence::settle(evidence::item(o.evidence, Evidence::Kind::digest), true);
+                        return o; }()},
+                   {{"a"}, {"b"}}, {"b"}},
+        // A begin line in a part that no output read: its data went nowhere.
+        ProvenCase{"a_begin_line_no_output_read", {rec({{"a", 2}}, 0), rec({{"b", 2}}, 0, OutputEnd::endline, false, "b.bin")},
+                   {{"a"}, {"b"}}, {"b"}, {}, {}, {}, 1, {"a"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -219,6 +219,13 @@ INSTANTIATE_TEST_SUITE_P(
         // does, at the end of a part: text.
         LoopCase{"a_signature_mark_right_after_the_data", {run(20) + std::vector<std::string>{"-- "}, run(20) + kClose},
                  0, 0, 0, true},
+        // An all-caps line well short of a full one, text after it: in a
+        // posting that writes 0 as a blank it may be a line whose trailing
+        // blanks went, so it stays damage (with backquotes it is text: see
+        // the end-to-end case of text lines).
+        LoopCase{"a_short_capital_line_before_a_signature_zero_as_blank",
+                 {run(20) + std::vector<std::string>{"MORE IN PART 2", "", "-- ", "poster"}, run(20) + kClose}, 1, 1, 0,
+                 false},
         // A middle part that gave clearly fewer lines than the others.
         LoopCase{"a_part_cut_short", {run(13), run(7), run(13), run(7) + kClose}, 0, 0, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -266,6 +273,8 @@ TEST_P(Stray, CountedPerInputFile) {
     }
     Decoding d = t.run.decoding();
     for (std::size_t f = 0; f < c.files.size(); ++f) processfile(d, "p" + std::to_string(f + 1));
+    // The run's end finishes an output still open.
+    if (t.run.out.isopen()) finishoutput(d, OutputEnd::open);
     std::vector<int> got(c.files.size(), 0);
     for (const InputRecord& r : t.run.out.read) got[static_cast<std::size_t>(r.article.file[1] - '1')] += r.straylines;
     EXPECT_EQ(got, c.stray);
@@ -275,12 +284,17 @@ TEST_P(Stray, CountedPerInputFile) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, Stray,
     ::testing::Values(StrayCase{"clean", {"bDD-", "DDSe"}, {0, 0}, 200},
-                      // The output ends at the line after the false end line.
-                      StrayCase{"a_false_end_line_in_the_first_part", {"bDx-", "DDDSe"}, {0, 4}, 45},
-                      StrayCase{"a_false_end_line_before_the_short_line", {"bDD", "DDxSe"}, {0, 1}, 180},
-                      // A held text line shaped like a short line is not taken
-                      // in by a line that only begins with "end".
-                      StrayCase{"text_before_a_false_end_line", {"bDD", "D+xDSe"}, {0, 1}, 180},
+                      // A line that only begins with "end" is text when data
+                      // of the output follows it: in the next file before any
+                      // begin line, or in its own file.
+                      StrayCase{"a_false_end_line_in_the_first_part", {"bDx-", "DDDSe"}, {0, 0}, 200},
+                      StrayCase{"a_false_end_line_before_the_short_line", {"bDD", "DDxSe"}, {0, 0}, 200},
+                      StrayCase{"text_before_a_false_end_line", {"bDD", "D+xDSe"}, {0, 0}, 200},
+                      // With no data after it, it ends the output as before:
+                      // at the end of the last file, or when the next file
+                      // gives no data.
+                      StrayCase{"a_false_end_line_at_the_end", {"bDD", "DDx-"}, {0, 0}, 180},
+                      StrayCase{"a_false_end_line_then_a_file_of_text", {"bDDx", "-", "DDSe"}, {0, 0, 3}, 90},
                       StrayCase{"data_before_the_begin_line", {"DbDD-", "DSe"}, {1, 0}, 155}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "decode/base64/base64.hpp"
+#include "decode/digest/md5.hpp"
+#include "decode/mime/body.hpp"
 #include "decode/mime/partials.hpp"
 #include "decode/mime/qp.hpp"
 #include "decode/mime/reader.hpp"
@@ -113,8 +115,11 @@ TEST(Partial, IdNumberTotal) {
     EXPECT_EQ(p->number, 2);
     EXPECT_EQ(p->total, 3);
     EXPECT_EQ(partialof(parsestructured("message/partial; number=1; id=x"))->total, 0);
+    // A number above its own total is a fragment still (its set is not
+    // believed: see DisagreeingSetsAreNotProven).
+    EXPECT_EQ(partialof(parsestructured("message/partial; id=x; number=4; total=3"))->number, 4);
     for (const char* bad : {"message/partial; number=1", "message/partial; id=x", "message/partial; id=x; number=0",
-                            "message/partial; id=x; number=4; total=3", "message/partial; id=x; number=1a",
+                            "message/partial; id=x; number=1a",
                             "message/rfc822; id=x; number=1"})
         EXPECT_FALSE(partialof(parsestructured(bad))) << bad;
 }
@@ -151,6 +156,97 @@ TEST(Partial, SetsCompleteInNumberOrder) {
     EXPECT_EQ(open[0].numbers, (std::vector<int>{1, 3}));
     EXPECT_EQ(open[0].files, (std::vector<std::string>{"b1", "b3"}));
 }
+
+// Fragments that disagree on the total, or with a number above it, make
+// their set unproven, whether that shows before the set completes or after
+// it was joined (then the files it was joined from are told, once).
+TEST(Partial, DisagreeingSetsAreNotProven) {
+    Partials ps;
+    EXPECT_FALSE(ps.add({"a", 1, 2}, "a1"));
+    EXPECT_TRUE(ps.add({"a", 2, 0}, "a2"));
+    EXPECT_FALSE(ps.disagrees("a"));
+    EXPECT_FALSE(ps.spoiled());
+    EXPECT_FALSE(ps.add({"a", 3, 3}, "a3"));
+    EXPECT_TRUE(ps.disagrees("a"));
+    EXPECT_EQ(ps.spoiled(), (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_FALSE(ps.spoiled());
+    EXPECT_FALSE(ps.add({"a", 4, 4}, "a4"));
+    EXPECT_FALSE(ps.spoiled());
+
+    EXPECT_FALSE(ps.add({"b", 1, 2}, "b1"));
+    EXPECT_TRUE(ps.add({"b", 2, 3}, "b2"));
+    EXPECT_TRUE(ps.disagrees("b"));
+    EXPECT_FALSE(ps.spoiled());
+
+    // A number above the total, come before the set is complete.
+    EXPECT_FALSE(ps.add({"c", 3, 0}, "c3"));
+    EXPECT_FALSE(ps.add({"c", 1, 2}, "c1"));
+    EXPECT_TRUE(ps.add({"c", 2, 2}, "c2"));
+    EXPECT_TRUE(ps.disagrees("c"));
+
+    EXPECT_FALSE(ps.add({"d", 1, 2}, "d1"));
+    EXPECT_TRUE(ps.add({"d", 2, 2}, "d2"));
+    EXPECT_FALSE(ps.disagrees("d"));
+}
+
+// A Content-MD5 value is the 16 bytes of its base64, or nothing.
+TEST(ContentMd5, SixteenBytesOrNothing) {
+    const auto abc = digest::md5("abc", 3);
+    EXPECT_EQ(contentmd5(" kAFQmDzST7DWlj99KOF/cg== \r"), abc);
+    for (const char* bad : {"", "kAFQmDzST7DWlj99KOF/cg=", "kAFQmDzST7DWlj99KOF/ch==", "kAFQmDzST7DWlj99KOF/c!==",
+                            "900150983cd24fb0d6963f7d28e17f72", "kAFQmDzST7DWlj99KOF/cg==kAFQ"})
+        EXPECT_FALSE(contentmd5(bad)) << bad;
+}
+
+// Whether a base64 body's last line shows the end of its data, the text
+// fed as the decode loop feeds it: in pieces of every size to the kernel,
+// the rest of a line it stops inside as a line.
+struct LastCase {
+    const char* what;
+    std::string text;
+    bool shown;
+};
+void PrintTo(const LastCase& c, std::ostream* os) { *os << c.what; }
+class LastLine : public ::testing::TestWithParam<LastCase> {};
+
+TEST_P(LastLine, ShownInPiecesOfEverySize) {
+    const LastCase& c = GetParam();
+    for (std::size_t piece = 1; piece <= c.text.size(); ++piece) {
+        Body b(Transfer::base64);
+        std::vector<unsigned char> out(base64::outroom(c.text.size()) + c.text.size() + 16);
+        std::size_t at = 0;
+        while (at < c.text.size()) {
+            const std::size_t n = std::min(piece, c.text.size() - at);
+            std::size_t used = 0;
+            b.run(c.text.data() + at, n, out.data(), &used);
+            at += used;
+            if (used == n) continue;
+            // Stopped inside a line: its rest is taken as a line.
+            std::size_t nl = c.text.find('\n', at);
+            if (nl == std::string::npos) nl = c.text.size();
+            b.line(c.text.data() + at, nl - at, out.data());
+            at = nl + 1;
+        }
+        b.finish(out.data());
+        EXPECT_EQ(b.lastshown(), c.shown) << "pieces of " << piece;
+    }
+}
+
+const std::string kLine(76, 'A');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LastLine,
+    ::testing::Values(LastCase{"short_last_line", kLine + "\n" + kLine + "\nQUJD\n", true},
+                      LastCase{"all_lines_full", kLine + "\n" + kLine + "\n" + kLine + "\n", false},
+                      LastCase{"padded_last_line", kLine + "\n" + std::string(72, 'A') + "QQ==\n", true},
+                      LastCase{"full_last_line_then_empty_lines", kLine + "\n" + kLine + "\n\n\r\n\n", false},
+                      LastCase{"short_line_then_empty_lines_crlf", kLine + "\r\n" + "QUJD  \r\n\r\n", true},
+                      LastCase{"empty_lines_before_the_data", "\n\n" + kLine + "\n" + kLine + "\n", false},
+                      LastCase{"short_line_without_line_feed", kLine + "\n" + kLine + "\nQUJD", true},
+                      LastCase{"one_short_line", "QUJD\n", true},
+                      LastCase{"one_full_line", kLine + "\n", false},
+                      LastCase{"nothing", "\n\n", false}),
+    [](const auto& i) { return std::string(i.param.what); });
 
 // A message walked through the reader: every attachment with its name, its
 // transfer encoding, its data lines and how it ended; "text" counts the

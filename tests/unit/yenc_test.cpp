@@ -310,6 +310,12 @@ TEST(YencHeader, EndLinesAndKinds) {
     EXPECT_EQ(parseend("=yend size=3 crc32=0x1f").crc32, 0x1fu);
     EXPECT_EQ(parseend("=yend size=3 crc32=123456789").fault, Fault::badnumber);
     EXPECT_EQ(parseend("=yend size=3 crc32=zz").crc32, std::nullopt);
+    // A signed CRC widened to 64 bits: its lower half; any other 64-bit
+    // number is none.
+    EXPECT_EQ(parseend("=yend size=3 pcrc32=ffffffff79b5066a").pcrc32, 0x79b5066au);
+    EXPECT_EQ(parseend("=yend size=3 crc32=0xFFFFFFFF8000000a").crc32, 0x8000000au);
+    EXPECT_EQ(parseend("=yend size=3 pcrc32=fffffffe79b5066a").fault, Fault::badnumber);
+    EXPECT_EQ(parseend("=yend size=3 pcrc32=ffffffff79b5066a0").fault, Fault::badnumber);
     EXPECT_TRUE(isendline("=yend"));
     EXPECT_TRUE(isendline("=yend size=1"));
     EXPECT_FALSE(isendline("=yendx"));
@@ -317,7 +323,7 @@ TEST(YencHeader, EndLinesAndKinds) {
     EXPECT_FALSE(isbeginline("=ybegin2 size=1"));
     EXPECT_TRUE(ispartline("=ypart begin=1 end=2"));
     EXPECT_EQ(parsepart("=ypart begin=5 end=9").range, (Range{5, 9}));
-    EXPECT_EQ(parsepart("=ypart begin=0 end=9").fault, Fault::badnumber);
+    EXPECT_EQ(parsepart("=ypart begin=0 end=9").fault, Fault::beginzero);
     EXPECT_EQ(parsepart("=ypart end=9").fault, Fault::badnumber);
 }
 

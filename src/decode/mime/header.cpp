@@ -404,7 +404,9 @@ std::optional<Partial> partialof(const Structured& type) {
     Partial p;
     p.number = number(type.param("number"));
     p.total = number(type.param("total"));
-    if (!id || id->value.utf8.empty() || p.number < 1 || (p.total != 0 && p.number > p.total)) return std::nullopt;
+    // (A number above the total is still a fragment: its set is not to be
+    // believed.)
+    if (!id || id->value.utf8.empty() || p.number < 1) return std::nullopt;
     p.id = id->value.utf8;
     return p;
 }

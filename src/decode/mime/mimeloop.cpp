@@ -35,6 +35,7 @@ constexpr std::size_t kStepRoom = 4096;
 
 void flush(Decoding& d) {
     MimeLines& m = d.dec.mime;
+    if (m.md5 && m.buffer) m.md5->update(m.buffer.get(), m.waiting);
     if (m.buffer) writebytes(d, m.buffer.get(), m.waiting);
     m.waiting = 0;
 }
@@ -58,6 +59,12 @@ void openattachment(Decoding& d, const mime::Attachment& a) {
                          {a.name.charset.empty() ? std::string("none") : a.name.charset}));
     m.body.emplace(a.transfer);
     m.waiting = 0;
+    m.md5.reset();
+    if (a.md5) {
+        m.md5.emplace();
+        m.md5->expected = *a.md5;
+        m.md5->text = a.transfer == mime::Transfer::quotedprintable;
+    }
     openoutput(d, a.name.utf8, kMimeEncoding);
     if (!d.out.failed())
         say(d.voice, fmt("Start to Write => %s                  \r", {d.out.outfilename}),
@@ -83,6 +90,18 @@ void closeattachment(Decoding& d, mime::Close how) {
     if (how == mime::Close::unclosed) add("its boundary never came");
     if (how == mime::Close::outer) add("its multipart was never closed");
     if (!what.empty()) damaged(d, what);
+    // The digest its Content-MD5 gives, over the bytes decoded.
+    if (m.md5 && d.out.current) {
+        Evidence& e = evidence::item(d.out.current->evidence, Evidence::Kind::digest);
+        if (m.md5->matches())
+            evidence::settle(e, true);
+        else
+            evidence::markwrong(e, "its Content-MD5 does not match");
+    }
+    m.md5.reset();
+    // The end of a message that is this one body is no mark of the end of
+    // its data: only a last line that shows it proves nothing was cut.
+    if (how == mime::Close::end && !m.body->lastshown()) unproven(d, "its last line does not show the end of its data");
     finishoutput(d, OutputEnd::endline);
     m.body.reset();
     m.claimed = false;
@@ -152,7 +171,8 @@ const Encoding* bodytake(Decoding& d) {
 }
 
 // The fragments of a partial message, read in number order as one message.
-void readjoined(Decoding& d, const std::vector<std::string>& files) {
+void readjoined(Decoding& d, const std::vector<std::string>& files, bool disagree) {
+    if (disagree) say(d.voice, fmt("Partial Message Fragments Disagree on Their Total => %s\n", {files.front()}));
     mime::Reader reader;
     Decoder sub;
     bool open = false;
@@ -193,6 +213,7 @@ void readjoined(Decoding& d, const std::vector<std::string>& files) {
                 d.dec.mime.claimed = true;
                 d.out.current->inputs = inputs();
                 if (lost) damaged(d, "a fragment could not be read");
+                if (disagree) unproven(d, "its fragments disagree on their total");
                 open = true;
             } else if (s.kind == mime::Kind::data && open) {
                 bodyline(d, line);
@@ -206,6 +227,28 @@ void readjoined(Decoding& d, const std::vector<std::string>& files) {
     if (const auto how = reader.finish(); how && open) closeattachment(d, *how);
 }
 
+}  // namespace
+
+void Md5Check::update(const unsigned char* p, std::size_t n) {
+    if (n == 0) return;
+    plain.update(p, n);
+    if (!text) return;
+    // Each line feed without a carriage return before it gets one.
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (p[k] != '\n' || (k > 0 ? p[k - 1] : last) == '\r') continue;
+        canonical.update(p + from, k - from);
+        canonical.update("\r", 1);
+        from = k;
+    }
+    canonical.update(p + from, n - from);
+    last = p[n - 1];
+}
+
+bool Md5Check::matches() { return plain.finish() == expected || (text && canonical.finish() == expected); }
+
+namespace {
+
 void mimestart(Decoding& d) {
     MimeLines& m = d.dec.mime;
     if (!m.joined.empty()) return;
@@ -218,7 +261,8 @@ const Encoding* mimetake(Decoding& d) {
     if (!m.joined.empty()) {
         const std::vector<std::string> files = std::move(m.joined);
         m.joined.clear();
-        readjoined(d, files);
+        readjoined(d, files, m.disagree);
+        m.disagree = false;
         return findstart(d);
     }
     return bodytake(d);
@@ -227,6 +271,22 @@ const Encoding* mimetake(Decoding& d) {
 }  // namespace
 
 const Encoding kMimeEncoding{"mime", mimeclaims, mimestart, mimetake, nullptr};
+
+void spoiledpartials(Decoding& d) {
+    MimeLines& m = d.dec.mime;
+    for (const std::vector<std::string>& files : m.spoiled) {
+        say(d.voice, fmt("Partial Message Fragments Disagree on Their Total => %s\n", {d.dec.input.label()}));
+        // The outputs read from that set are not proven whole.
+        for (OutputRecord& o : d.out.finished) {
+            bool same = o.inputs.size() == files.size();
+            for (std::size_t k = 0; same && k < files.size(); ++k) same = o.inputs[k].article.label() == files[k];
+            if (same)
+                evidence::markunproven(evidence::item(o.evidence, Evidence::Kind::stream),
+                                       "its fragments disagree on their total");
+        }
+    }
+    m.spoiled.clear();
+}
 
 void reportpartials(Decoding& d) {
     for (const mime::Partials::Incomplete& i : d.dec.mime.partials.incomplete()) {

@@ -8,8 +8,14 @@ std::optional<std::vector<std::string>> Partials::add(const Partial& p, const st
     auto [it, fresh] = sets_.try_emplace(p.id);
     if (fresh) order_.push_back(p.id);
     Set& s = it->second;
-    if (s.done) return std::nullopt;
+    const bool agreed = !s.disagrees;
     if (p.total > 0 && s.total == 0) s.total = p.total;
+    if (p.total > 0 && p.total != s.total) s.disagrees = true;
+    if (s.total > 0 && (p.number > s.total || (!s.files.empty() && s.files.rbegin()->first > s.total))) s.disagrees = true;
+    if (s.done) {
+        if (agreed && s.disagrees) spoiled_ = s.joined;
+        return std::nullopt;
+    }
     s.files.emplace(p.number, file);
     if (s.total == 0 || static_cast<int>(s.files.size()) < s.total) return std::nullopt;
     // Numbers past the total do not belong to the set.
@@ -20,7 +26,13 @@ std::optional<std::vector<std::string>> Partials::add(const Partial& p, const st
         files.push_back(f->second);
     }
     s.done = true;
+    s.joined = files;
     return files;
+}
+
+bool Partials::disagrees(const std::string& id) const {
+    const auto it = sets_.find(id);
+    return it != sets_.end() && it->second.disagrees;
 }
 
 std::vector<Partials::Incomplete> Partials::incomplete() const {

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decode/mime/header.hpp"
@@ -21,6 +22,13 @@ public:
     // number order when this fragment completes it (once).  A second
     // fragment of a number already held is passed over.
     std::optional<std::vector<std::string>> add(const Partial& p, const std::string& file);
+    // The fragments of the set disagree about it: two of them give
+    // different totals, or one has a number above the total.  A set joined
+    // so is not proven whole.
+    bool disagrees(const std::string& id) const;
+    // A set joined before a fragment of it disagreed: the files it was
+    // joined from, once, when the fragment that disagrees is added .
+    std::optional<std::vector<std::string>> spoiled() { return std::exchange(spoiled_, std::nullopt); }
 
     struct Incomplete {
         std::string id;
@@ -36,7 +44,10 @@ private:
         int total = 0;
         std::map<int, std::string> files;
         bool done = false;
+        bool disagrees = false;
+        std::vector<std::string> joined;  // once done
     };
+    std::optional<std::vector<std::string>> spoiled_;
     std::map<std::string, Set> sets_;
     std::vector<std::string> order_;  // ids in the order first met
 };

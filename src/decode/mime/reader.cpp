@@ -1,6 +1,8 @@
 // The MIME reader's line-driven state machine.
 #include "decode/mime/reader.hpp"
 
+#include "decode/base64/kernel.hpp"
+
 namespace zorv::mime {
 
 namespace {
@@ -29,6 +31,28 @@ Transfer transferof(const HeaderBlock& b) {
 }
 
 }  // namespace
+
+std::optional<std::array<unsigned char, 16>> contentmd5(std::string_view value) {
+    value = trimmed(value);
+    // 16 bytes: five whole groups and one of a single byte, "==" after it.
+    if (value.size() != 24 || value[22] != '=' || value[23] != '=') return std::nullopt;
+    std::array<int, 22> v{};
+    for (std::size_t k = 0; k < 22; ++k)
+        if ((v[k] = base64::value(static_cast<unsigned char>(value[k]))) < 0) return std::nullopt;
+    std::array<unsigned char, 16> out{};
+    std::size_t at = 0;
+    for (std::size_t k = 0; k + 3 < 22; k += 4) {
+        const unsigned bits = static_cast<unsigned>(v[k] << 18 | v[k + 1] << 12 | v[k + 2] << 6 | v[k + 3]);
+        out[at++] = static_cast<unsigned char>(bits >> 16);
+        out[at++] = static_cast<unsigned char>(bits >> 8);
+        out[at++] = static_cast<unsigned char>(bits);
+    }
+    // The last byte: six bits and the top two of the next character,
+    // whose other bits are zero in a digest written whole.
+    if ((v[21] & 15) != 0) return std::nullopt;
+    out[at] = static_cast<unsigned char>(v[20] << 2 | v[21] >> 4);
+    return out;
+}
 
 std::optional<Reader::Match> Reader::boundaryof(std::string_view line) const {
     if (line.size() < 2 || line[0] != '-' || line[1] != '-') return std::nullopt;
@@ -99,6 +123,7 @@ Step Reader::endheaders() {
         attachment_.name = std::move(name);
         attachment_.type = ct.type + "/" + ct.subtype;
         attachment_.inmultipart = !depthstack_.empty();
+        if (const Field* f = block_.find("content-md5")) attachment_.md5 = contentmd5(f->value);
         state_ = State::attachment;
         return {Kind::opens};
     }

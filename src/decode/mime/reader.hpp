@@ -7,6 +7,7 @@
 // x-uuencode that carries a file name.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +29,15 @@ struct Attachment {
     // whole.  Otherwise it is the message's own body, ended by the end of
     // the message.
     bool inmultipart = false;
+    // The MD5 of the decoded body, as its Content-MD5 field gives it (24
+    // characters of base64); none when the field is missing or not such a
+    // digest.
+    std::optional<std::array<unsigned char, 16>> md5;
 };
+
+// A Content-MD5 value: the 16 bytes its base64 gives, blanks around it
+// passed over; none for anything else.
+std::optional<std::array<unsigned char, 16>> contentmd5(std::string_view value);
 
 // How an attachment ended.
 enum class Close {

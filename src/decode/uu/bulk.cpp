@@ -60,6 +60,8 @@ int takefull(Decoding& d) {
             const Raw raw = rawfull(p, static_cast<std::size_t>(end - p), static_cast<unsigned char>(full));
             if (raw.size == 0) break;
             if (!decodefull(reinterpret_cast<const char*>(p) + 1, dec.outline.get() + dec.pos)) break;
+            // (Until the lines have shown how they write 0.)
+            if (!dec.damage.zerosknown()) dec.damage.zeros(reinterpret_cast<const char*>(p), raw.length);
             dec.pos += kFullBytes;
             ++taken;
             lastlength = raw.length;

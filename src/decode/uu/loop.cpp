@@ -8,6 +8,7 @@
 #include "decode/encodings.hpp"
 #include "decode/lines.hpp"
 #include "decode/xx/kernel.hpp"
+#include "decode/yenc/decoder.hpp"
 
 namespace zorv {
 
@@ -86,6 +87,12 @@ bool shortheld(const Decoder& dec) {
                         : heldshort(dec.templine.get(), dec.t_length);
 }
 
+// The short last data line, about to be taken in, shows how the lines
+// write 0 too (before the close decides on the lines held back).
+void heldzeros(Decoder& dec) {
+    if (!dec.damage.zerosknown()) dec.damage.zeros(dec.templine.get(), dec.t_length);
+}
+
 // Decodes the current line.
 void decodeline(Decoding& d) {
     Decoder& dec = d.dec;
@@ -130,11 +137,19 @@ void endoutput(Decoding& d) {
     emptyheld(d.dec);
 }
 
+// Data lines of the open output came after a line that only began with
+// "end": that line was text, and the output goes on.
+void falseendwastext(Decoder& dec) {
+    if (!dec.falseend) return;
+    dec.falseend = false;
+    if (heldisend(dec)) emptyheld(dec);
+}
+
 // One line of the decode loop (not the reader's empty last call).
 void takeline(Decoding& d) {
     Decoder& dec = d.dec;
     if (isbegin(dec) && !dec.uuend) {
-        if (heldisend(dec)) {
+        if (heldisend(dec) || dec.falseend) {
             // The end line just before it closes the open file as complete.
             endoutput(d);
             startoutput(d);
@@ -170,6 +185,8 @@ void takeline(Decoding& d) {
     switch (shape.cls) {
     case LineClass::full:
     case LineClass::fullextra:
+        falseendwastext(dec);
+        if (!dec.damage.zerosknown()) dec.damage.zeros(dec.inline_.get(), dec.length);
         if (dec.damage.data(dec.length)) takedamage(d);
         decodeline(d);
         // A short line held before full lines was not the last one: nothing
@@ -180,6 +197,7 @@ void takeline(Decoding& d) {
         // Only a short data line waiting right before it is decoded, and
         // only once.
         const bool takeshort = shortheld(dec) && dec.heldwaits;
+        if (takeshort) heldzeros(dec);
         if (dec.damage.closing()) takedamage(d);
         if (takeshort) decodeheld(d);
         break;
@@ -193,6 +211,7 @@ void takeline(Decoding& d) {
         // terminator of an empty xx file.)
         const bool xxterminator = dec.lines == xx::Encoding::undecided && dec.length == 1 && dec.inline_[0] == '+';
         if (end) {
+            if (waiting) heldzeros(dec);
             if (dec.damage.closing()) takedamage(d);
         } else if (!isbegin(dec) && !xxterminator) {
             dec.damage.line(dec.inline_.get(), dec.length);
@@ -204,12 +223,29 @@ void takeline(Decoding& d) {
             if (dec.length == 0) break;
             if (end) decodeheld(d);
         }
-        if (heldisend(dec)) dec.uuend = true;
+        // The line after an end line registers it; a line that only
+        // begins with "end" waits for what comes after it.
+        if (heldendonly(dec)) dec.uuend = true;
         hold(dec);
         dec.heldunstuffed = unstuffed;
+        if (heldisend(dec) && !end && !dec.uuend && !dec.falseend && d.out.current) {
+            dec.falseend = true;
+            dec.falseendinput = static_cast<int>(d.out.current->inputs.size()) - 1;
+        }
         break;
     }
     }
+}
+
+// Another decoder claims the current line while a uu or xx output is
+// open.  (A partial message completed meanwhile waits for that output's
+// end, as it waits for the end of any output.)
+const Encoding* otherstart(const Decoding& d) {
+    for (const Encoding* e : encodings()) {
+        if (e == &kUuEncoding || (e == &kMimeEncoding && !d.dec.mime.joined.empty())) continue;
+        if (e->claims(d)) return e;
+    }
+    return nullptr;
 }
 
 // The uu decoder as the start search sees it.
@@ -260,30 +296,68 @@ void processfile(Decoding& d, const Article& article) {
     }
     d.dec.opened = true;
     d.dec.strayshort = false;
-    d.out.read.push_back({article, d.dec.ifp->stamp(), 0});
+    d.out.read.push_back({article, d.dec.ifp->stamp(), 0, 0});
     d.dec.mime.reader.emplace();
     d.dec.mime.step = {};
     d.dec.mime.claimed = false;
     d.dec.mime.fragment = false;
     say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
+    // A line that only began with "end" in the file before, and this file
+    // is no part of that posting: it was the end line.
+    if (d.out.isopen() && d.dec.falseend && !d.dec.sameposting) endoutput(d);
     // An output carried on from the files before reads this one too.
     if (d.out.isopen()) readinginput(d);
     for (const Encoding* e = findstart(d); e != nullptr;) e = e->take(d);
+    if (!d.dec.mime.spoiled.empty()) spoiledpartials(d);
 }
 
 void closeinput(Decoder& dec) { dec.ifp.reset(); }
 
+namespace {
+
+// The decoder of another encoding that the current line starts data of.
+const Encoding* otherclaim(const Decoding& d) {
+    for (const Encoding* e : encodings())
+        if (e != &kUuEncoding && e->claims(d)) return e;
+    return nullptr;
+}
+
+}  // namespace
+
 int decodestep(Decoding& d, bool bulk) {
     Decoder& dec = d.dec;
     dec.count = 1;
-    int lines = bulk ? takefull(d) : 0;
+    // After a line that only began with "end", lines are taken one by one
+    // until it is known whether the data goes on.
+    int lines = bulk && !dec.falseend ? takefull(d) : 0;
     if (lines == 0) {
         lines = 1;
         readline(dec);
+        // Another encoding's start after it: it was the end line.
+        if (dec.falseend && !isbegin(dec) && (!dec.endfile || dec.length > 0)) {
+            if (const Encoding* e = otherclaim(d)) {
+                endoutput(d);
+                e->start(d);
+                return 0;
+            }
+        }
         // The reader's empty last call brings no line: it only lets an end
         // line that ended the file be registered.
-        if (!dec.endfile || dec.length > 0) takeline(d);
-        if (dec.endfile && heldisend(dec)) dec.uuend = true;
+        if (!dec.endfile || dec.length > 0) {
+            // The start of another encoding's data: the open output ends
+            // there (complete when its end line came right before), and
+            // that decoder takes the line, as a begin line does here.
+            if (const Encoding* e = otherstart(d)) {
+                if (heldisend(dec))
+                    endoutput(d);
+                else
+                    finishoutput(d, OutputEnd::givenup);
+                e->start(d);
+                return 0;
+            }
+            takeline(d);
+        }
+        if (dec.endfile && heldendonly(dec)) dec.uuend = true;
     }
     if (dec.pos > kOutlineFlush) writeout(d);
     if (d.out.isopen() && dec.uuend) {
@@ -292,9 +366,16 @@ int decodestep(Decoding& d, bool bulk) {
         const bool dataafter = linefit(dec.damage.alphabet(), dec.inline_.get(), dec.length) == LineFit::fits;
         endoutput(d);
         if (dataafter) straydata(d, 1);
-        // The search for the next start goes on in this file; another
-        // encoding's start ends this loop (its decoder owns the output it
-        // opened).
+        // The line that registered the end line may start another
+        // encoding's data; else the search for the next start goes on in
+        // this file.  Another encoding's start ends this loop (its decoder
+        // owns the output it opened).
+        if (!dec.endfile || dec.length > 0) {
+            if (const Encoding* e = otherclaim(d)) {
+                e->start(d);
+                return 0;
+            }
+        }
         if (findstart(d) != &kUuEncoding) return 0;
     }
     return lines;
@@ -305,7 +386,18 @@ const Encoding* process(Decoding& d) {
     dec.pos = 0;
     if (d.out.current) dec.damage.newfile(static_cast<int>(d.out.current->inputs.size()) - 1);
     while (!dec.endfile)
-        if (decodestep(d, true) == 0) return d.out.isopen() ? d.out.owner : nullptr;
+        if (decodestep(d, true) == 0) {
+            // The decoder whose start ended the loop takes the rest (a yEnc
+            // part is kept apart from the outputs of the line encodings).
+            if (d.out.isopen()) return d.out.owner;
+            return d.out.yenc.part ? &kYencEncoding : nullptr;
+        }
+    // A line that only began with "end" in an earlier file, and this file
+    // gave the output no data: that line was its end line.
+    if (dec.falseend && d.out.current && dec.falseendinput != static_cast<int>(d.out.current->inputs.size()) - 1) {
+        endoutput(d);
+        return nullptr;
+    }
     // The input file ends with the output file open: the next input file
     // goes on with it.
     dec.damage.fileend();

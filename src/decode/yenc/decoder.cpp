@@ -114,6 +114,12 @@ void endpart(Decoding& d, const std::optional<EndLine>& end) {
     y.part.reset();
 }
 
+// The current input file holds a yEnc begin line whose data no output
+// reads.
+void unreadbegin(Decoding& d) {
+    if (!d.out.read.empty() && d.out.read.back().article == d.dec.input) ++d.out.read.back().unreadbegins;
+}
+
 // The open part is placed by its begin line and its =ypart line (when one
 // came): its file found, or its output opened; or it is refused.  It
 // counts as placed once that is done (the questions about a new output may
@@ -126,6 +132,8 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
         p.refused = true;
         const std::string_view name = p.begin.name;
         say(d.voice, fmt("yEnc Part Refused, %s => %s\n", {yenc::faulttext(at.fault), name}));
+        // No output reads its data: its article is not decoded.
+        unreadbegin(d);
         // Without a usable size there is no file to place anything in; with
         // one, the file's output shows what this part leaves missing.
         if (p.begin.fault != yenc::Fault::none) {
@@ -243,6 +251,12 @@ bool claims(const Decoding& d) {
     return yenc::isbeginline(line) && yenc::parsebegin(line).has_value();
 }
 
+// A yEnc begin line that gives no usable header: its data goes nowhere.
+void passed(Decoding& d) {
+    const std::string_view line(d.dec.inline_.get(), static_cast<std::size_t>(d.dec.length));
+    if (yenc::isbeginline(line)) unreadbegin(d);
+}
+
 void start(Decoding& d) { beginpart(d, std::string_view(d.dec.inline_.get(), static_cast<std::size_t>(d.dec.length))); }
 
 const Encoding* take(Decoding& d) {
@@ -305,6 +319,6 @@ const Encoding* take(Decoding& d) {
 
 }  // namespace
 
-const Encoding kYencEncoding{"yenc", claims, start, take, nullptr};
+const Encoding kYencEncoding{"yenc", claims, start, take, passed};
 
 }  // namespace zorv

@@ -50,10 +50,13 @@ std::optional<std::uint64_t> decimal(std::string_view s) {
     return v;
 }
 
-// A CRC: one to eight hexadecimal digits, "0x" before them allowed.
+// A CRC: one to eight hexadecimal digits, "0x" before them allowed.  Some
+// posting programs print the CRC as a signed 32-bit number widened to 64
+// bits: sixteen digits whose first eight are all "f" are its lower 32 bits.
 std::optional<std::uint32_t> hex32(std::string_view s) {
     s = trimmed(s);
     if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s.remove_prefix(2);
+    if (s.size() == 16 && s.substr(0, 8).find_first_not_of("fF") == std::string_view::npos) s.remove_prefix(8);
     if (s.empty() || s.size() > 8) return std::nullopt;
     std::uint32_t v = 0;
     for (const char c : s) {
@@ -96,7 +99,7 @@ PartLine partfrom(std::string_view line, std::size_t from) {
         return p;
     }
     p.range = {*begin, *end};
-    if (*begin == 0 && p.fault == Fault::none) p.fault = Fault::badnumber;
+    if (*begin == 0 && p.fault == Fault::none) p.fault = Fault::beginzero;
     return p;
 }
 
@@ -110,6 +113,7 @@ const char* faulttext(Fault f) {
     case Fault::sizetoolarge: return "size too large";
     case Fault::partbeyondtotal: return "part beyond total";
     case Fault::nopart: return "no =ypart line";
+    case Fault::beginzero: return "begin=0";
     case Fault::beginafterend: return "begin after end";
     case Fault::endbeyondsize: return "end beyond size";
     }

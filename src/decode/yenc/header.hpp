@@ -23,6 +23,7 @@ enum class Fault {
     sizetoolarge,     // size= above kMaxSize
     partbeyondtotal,  // part= above total=
     nopart,           // a multi-part post without its =ypart line
+    beginzero,        // begin=0 on an =ypart line (its bytes count from 1)
     beginafterend,    // begin= above end=
     endbeyondsize,    // end= above the file's size
 };

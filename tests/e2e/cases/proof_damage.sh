@@ -87,7 +87,7 @@ lines ../enc 26 37 | art p.3 'pic.bin (3/4)'
 lines ../enc 38 49 | art p.4 'pic.bin (4/4)'
 printf 'ny' | z /l '*'; differs pic.bin ../orig; show zorv.log; files
 
-row "a text line beginning with end in a middle part: the output ends with that part, every part kept"
+row "a text line beginning with end in a middle part, data after it in the same part: text, the output whole, the parts deleted at y"
 fresh; beside
 payload 5000 ../orig
 uuencode ../orig pic.bin > ../enc

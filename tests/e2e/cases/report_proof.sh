@@ -70,7 +70,7 @@ fresh
 { printf 'begin 644 .\n'; data b45; printf '`\nend\n\nbegin 644 ..\n'; data b90; printf '`\nend\n'; } > x
 printf 'kkrdots.bin\n' | z /o x x; files; same _ b45; same dots.bin b90
 
-row "an end line too early (\"endless thanks\" in the middle part): the last part read with no output open, every part kept"
+row "a text line beginning with end (\"endless thanks\") between data lines of the middle part: text, the output goes on, the parts deleted at y"
 fresh
 { printf 'begin 644 pic.gif\n'; line pic 1; line pic 2; } | art p1 'pic.gif (1/3)'
 { line pic 3; printf 'endless thanks to all posters\n'; line pic 4; } | art p2 'pic.gif (2/3)'
