@@ -273,6 +273,9 @@ int runwith(Run& r, const std::vector<std::string>& argv) {
         }
         if (a == "--version") return 0;  // the banner is the version
         if (a == "/r") {
+            // A report asked for before "/r" tells its messages.
+            if (r.opt.json && !openreport(r, std::vector<std::string>(argv.begin() + 1, argv.begin() + k + 1), {}))
+                return 1;
             if (!lockdirectory(r)) return 1;
             removelater(r.voice, r.dir);
             return r.voice.filefailed ? 3 : 0;

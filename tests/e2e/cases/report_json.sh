@@ -97,6 +97,13 @@ printf '{"schema_version":1,"type":"run_start","old":true}\nmore\n' > out.bin
 printf 'nky' | z --json=out.bin '*' | grep -v '^$'; files | grep -v ' out.bin '
 report out.bin
 
+row "listed for a later /r (L), then /r with a report: its messages"
+fresh; posting pic 2 pic
+printf 'nl' | z --json="$R" '*' >/dev/null; echo "[exit $?]"
+report "$R" | grep '^article'
+z --json="$R" /r </dev/null; files
+report "$R" --messages
+
 row "--json=-: the records on standard output, the whole console report on standard error"
 fresh; posting pic 1 pic
 printf 'ny' | "$ZORV" --json=- '*' > ../out.json 2> ../err.txt; echo "[exit $?]"
