@@ -125,8 +125,14 @@ void reportarticles(Run& r, const std::vector<PartFate>* fates, const char* unto
         a.unum("offset", e.article.offset).unum("length", e.article.length);
         if (e.planned) {
             a.str("subject", e.planned->subject);
-            // The ordering step marks an article without a date so.
-            if (e.planned->date == "~~NO_DATE_TIME") a.null("date"); else a.str("date", e.planned->date);
+            // The ordering step marks an article without a date so; the
+            // blank after "Date:" is not the date's.
+            const std::string& date = e.planned->date;
+            const std::size_t from = std::min(date.find_first_not_of(' '), date.size());
+            if (date == "~~NO_DATE_TIME")
+                a.null("date");
+            else
+                a.str("date", std::string_view(date).substr(from));
             a.num("part", e.planned->part);
         } else {
             a.null("subject").null("date").null("part");
