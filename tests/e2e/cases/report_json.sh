@@ -84,12 +84,13 @@ fresh; posting pic 1 pic; echo "someone's notes" > notes.txt
 z --json=pic.1 pic.1 </dev/null | tail -n 2
 z --json=notes.txt '*' </dev/null | tail -n 2
 z --json="$SCRATCH" '*' </dev/null | tail -n 2 | sed "s|$SCRATCH|\$SCRATCH|"
+echo "--- nothing was touched:"; files
 if posix_row "a symbolic link as the report file" "no symbolic links on Windows"; then
-  ln -s "$R" link.json
+  rm -f "$R"; ln -s "$R" link.json
   z --json=link.json '*' </dev/null | tail -n 2
   rm link.json
+  echo "--- nothing was touched:"; files; [ -e "$R" ] && echo "the link's target was made" || echo "the link's target was not made"
 fi
-echo "--- nothing was touched:"; files
 row "an earlier report in the directory, matched by the pattern: written over, never an input, never an output's name"
 fresh
 { printf 'begin 644 out.bin\n'; data b45; printf '`\nend\n'; } | art r.1 'out.bin (1/1)'
@@ -107,7 +108,8 @@ report "$R" --messages
 row "--json=-: the records on standard output, the whole console report on standard error"
 fresh; posting pic 1 pic
 printf 'ny' | "$ZORV" --json=- '*' > ../out.json 2> ../err.txt; echo "[exit $?]"
-echo "--- standard error:"; cat ../err.txt
+# (The Windows console ends its lines with CR LF.)
+echo "--- standard error:"; perl -pe 's/\r\n/\n/g' ../err.txt
 echo "--- standard output:"; report ../out.json
 
 if posix_row "a run stopped by SIGTERM while it waits at a question: complete lines, no run_end" "POSIX signals"; then
