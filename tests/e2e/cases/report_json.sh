@@ -10,6 +10,8 @@ py=$(command -v python3) || { echo "needs python3" >&2; exit 77; }
 $py -c 'import jsonschema' 2>/dev/null || { echo "needs python3-jsonschema" >&2; exit 77; }
 R="$SCRATCH/r.json"
 report() { $py "$FIX/report.py" "$@"; }
+# zs ARGS...: a run whose console is not shown, only its exit status.
+zs() { z "$@" | grep -ao '\[exit [0-9]*\]'; }
 # posting NAME PARTS PAYLOAD: a posting of PARTS parts (the payload's data
 # lines shared out), as NAME.1, NAME.2, ...
 posting() {
@@ -43,7 +45,7 @@ report "$R" --messages
 row "damaged uu data: a data line that lost characters"
 fresh; posting pic 2 pic
 perl -pi -e 'if ($. == 9) { chop; chop; chop; $_ .= "\n" }' pic.1
-printf 'ny' | z --json="$R" '*' >/dev/null; echo "[exit $?]"
+printf 'ny' | zs --json="$R" '*'
 report "$R"
 
 row "a failed yEnc check: one bit of the data changed"
@@ -52,12 +54,12 @@ payload > ../y.bin
 $py "$FIX/yenc.py" ../y.bin y.bin 1000 ../yp --total
 for p in 1 2 3; do art "y.$p" "y.bin ($p/3)" < "../yp.$p"; done
 perl -pi -e 'if ($. == 12) { substr($_, 5, 1) = chr(ord(substr($_, 5, 1)) ^ 1) }' y.2
-printf 'ny' | z --json="$R" '*' >/dev/null; echo "[exit $?]"
+printf 'ny' | zs --json="$R" '*'
 report "$R"
 
 row "a MIME mail with two attachments (/o, one file)"
 fresh; mkdir -p ../ref; $py "$FIX/mime/mail.py" two m.1 ../ref
-z /o --json="$R" m.1 m.1 </dev/null >/dev/null; echo "[exit $?]"; files
+zs /o --json="$R" m.1 m.1 </dev/null; files
 report "$R"
 
 row "a hostile subject and name: control bytes, invalid UTF-8, quotes and backslashes"
@@ -65,7 +67,7 @@ fresh
 { printf 'begin 644 q"a\\b\001\351.bin\n'; data b45; printf '`\nend\n'; } |
   art h.1 "$(printf 'a "quoted" \\back\\ \033[2J\177\b\377\376 \342\200\250 (1/1)')"
 # The record as the file holds it: one line, every control byte escaped.
-printf 'kny' | z --json="$R" '*' >/dev/null; echo "[exit $?]"
+printf 'kny' | zs --json="$R" '*'
 echo "lines: $(wc -l < "$R"); any raw control byte: $(LC_ALL=C tr -d '\n' < "$R" | LC_ALL=C grep -c '[[:cntrl:]]')"
 grep '"type":"article"' "$R"
 report "$R" --bytes
@@ -100,7 +102,7 @@ report out.bin
 
 row "listed for a later /r (L), then /r with a report: its messages"
 fresh; posting pic 2 pic
-printf 'nl' | z --json="$R" '*' >/dev/null; echo "[exit $?]"
+printf 'nl' | zs --json="$R" '*'
 report "$R" | grep '^article'
 z --json="$R" /r </dev/null; files
 report "$R" --messages
@@ -111,6 +113,11 @@ printf 'ny' | "$ZORV" --json=- '*' > ../out.json 2> ../err.txt; echo "[exit $?]"
 # (The Windows console ends its lines with CR LF.)
 echo "--- standard error:"; perl -pe 's/\r\n/\n/g' ../err.txt
 echo "--- standard output:"; report ../out.json
+
+row "input ended at the overwrite question (status 2): the output stopped, the articles untouched, a run_end"
+fresh; posting pic 2 pic; echo "here" > pic.bin
+printf 'n' | zs --json="$R" '*'
+report "$R" | grep -v '^message'
 
 if posix_row "a run stopped by SIGTERM while it waits at a question: complete lines, no run_end" "POSIX signals"; then
   fresh; posting pic 1 pic; echo "here" > pic.bin
