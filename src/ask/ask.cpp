@@ -50,7 +50,7 @@ void message(Voice& v, std::string_view kind, std::string_view text, bool atend 
     JsonObject m = record("message");
     m.str("kind", kind).str("text", text);
     if (kind == "answer") m.boolean("input_ended", atend);
-    v.report.put(m);
+    report(v, m);
 }
 
 }  // namespace
@@ -65,6 +65,11 @@ void tell(Voice& v, const Message& console) {
         at = e;
     }
     if (at < text.size()) v.con.write(text.substr(at));
+}
+
+void report(Voice& v, const JsonObject& record) {
+    if (!v.report.put(record))
+        couldnot(v, "Write", v.report.name == "-" ? "the Report on Standard Output" : v.report.name, FileOf::run);
 }
 
 void note(Voice& v, const Message& log) {

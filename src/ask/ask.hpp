@@ -73,6 +73,11 @@ struct Voice {
     ReportSink report;
 };
 
+// One record of the report for scripts, when it is kept; a report that
+// cannot take it is given up once, with a word ("Could not Write FILE!"),
+// and the run's status tells it.
+void report(Voice& v, const JsonObject& record);
+
 // A pair with its own console text and log copy.
 void say(Voice& v, const Message& console, const Message& log);
 // A pair whose log copy has the same words.

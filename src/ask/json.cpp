@@ -185,10 +185,18 @@ JsonObject record(std::string_view type) {
     return o;
 }
 
-void ReportSink::put(const JsonObject& rec) {
-    if (!on()) return;
+bool ReportSink::put(const JsonObject& rec) {
+    if (!on()) return true;
     const std::string line = rec.done() + "\n";
-    if (!file->write(line)) failed = true;
+    if (file->write(line)) {
+        written += line.size();
+        return true;
+    }
+    // Part of the line may be in the file: it goes, so that a script
+    // reads complete records only (standard output cannot be cut back).
+    failed = true;
+    file->cutback(written);
+    return false;
 }
 
 }  // namespace zorv

@@ -64,11 +64,14 @@ std::string base64of(std::string_view bytes);
 // Where the records go: the report file, while it can be written.
 struct ReportSink {
     std::unique_ptr<host::OutFile> file;
-    bool failed = false;  // a write failed: the report stops there
+    std::string name;            // as given ("-": standard output)
+    bool failed = false;         // a write failed: the report stops there
+    std::uint64_t written = 0;   // the bytes of the complete lines written
 
     bool on() const { return file && !failed; }
-    // Writes one record (its line end added) in one piece.
-    void put(const JsonObject& record);
+    // Writes one record (its line end added) in one piece; false when the
+    // write failed, and then the file is cut back to its complete lines.
+    bool put(const JsonObject& record);
 };
 
 // A record of the given type, its two leading fields set.

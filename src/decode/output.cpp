@@ -160,7 +160,7 @@ void reportoutput(Decoding& d, const OutputRecord& o, const std::string& reason)
     r.num("damaged_lines", o.damagedlines).num("repaired_lines", o.repaired).num("parts_cut_short", o.cutshort);
     static constexpr const char* kEnds[] = {"end_line", "given_up", "open", "stopped"};
     r.str("end", o.how ? kEnds[static_cast<int>(*o.how)] : "open");
-    v.report.put(r);
+    report(v, r);
 }
 
 // The damaged data lines and parts cut short of a uu or xx output, in a

@@ -168,6 +168,13 @@ public:
     // come in any order are written so.  False when it fails.
     virtual bool writeat(std::uint64_t offset, const void* data, std::size_t n) = 0;
     virtual bool resize(std::uint64_t size) = 0;
+    // After a failed write: the file cut back to `size` bytes, so that what
+    // it holds ends where the last whole write ended.  False when it cannot
+    // be (or the file is not one that can be cut).
+    virtual bool cutback(std::uint64_t size) {
+        (void)size;
+        return false;
+    }
     // Closes the file; false when the close (or an earlier write) failed.
     virtual bool close() = 0;
     virtual bool failed() const = 0;

@@ -153,7 +153,7 @@ void reportarticles(Run& r, const std::vector<PartFate>* fates, const char* unto
         } else {
             a.str("fate", "untouched").str("reason", e.suspect && fates ? "a suspect: never deleted" : untouched);
         }
-        r.voice.report.put(a);
+        report(r.voice, a);
     }
 }
 
@@ -187,6 +187,7 @@ bool openreport(Run& r, const std::vector<std::string>& options, const std::vect
             return false;
         }
         r.voice.report.file = std::move(r.stdreport);
+        r.voice.report.name = "-";
     } else {
         // Its bare name when it is in this directory, where inputs and
         // outputs are.
@@ -214,12 +215,13 @@ bool openreport(Run& r, const std::vector<std::string>& options, const std::vect
             return false;
         }
         r.voice.report.file = std::move(f.file);
+        r.voice.report.name = path;
         r.reportname = bare;
     }
     JsonObject start = record("run_start");
     start.str("version", ZORV_VERSION).strings("options", options).strings("names", names);
     start.str("directory", host::current_directory()).str("start_time", host::utcnow());
-    r.voice.report.put(start);
+    report(r.voice, start);
     return true;
 }
 
@@ -238,11 +240,22 @@ bool reportonstdout(const std::vector<std::string>& argv) {
 }
 
 int run_program(Run& r, const std::vector<std::string>& argv) {
-    const int status = runwith(r, argv);
-    if (r.voice.report.file) {
-        r.voice.report.put(record("run_end").num("exit_status", status));
-        if (!r.voice.report.file->close()) r.voice.report.failed = true;
-        r.voice.report.file.reset();
+    int status = runwith(r, argv);
+    ReportSink& rep = r.voice.report;
+    if (rep.file) {
+        // A report that could not be written makes the run's status 3, as
+        // the log's does; its last record tells that status.
+        const auto raise = [&] {
+            if (status == 0 || status == 4) status = 3;
+        };
+        if (rep.failed) raise();
+        report(r.voice, record("run_end").num("exit_status", status));
+        if (!rep.failed && !rep.file->close()) {
+            rep.failed = true;
+            couldnot(r.voice, "Write", rep.name, FileOf::run);
+        }
+        if (rep.failed) raise();
+        rep.file.reset();
     }
     return status;
 }

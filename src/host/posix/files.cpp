@@ -280,6 +280,13 @@ public:
         return true;
     }
 
+    bool cutback(std::uint64_t size) override {
+        if (fd_ < 0) return false;
+        while (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+            if (errno != EINTR) return false;
+        return ::lseek(fd_, static_cast<off_t>(size), SEEK_SET) >= 0;
+    }
+
     bool close() override {
         if (fd_ < 0) return !failed_;
 #ifdef __linux__

@@ -110,6 +110,13 @@ public:
         return true;
     }
 
+    bool cutback(std::uint64_t size) override {
+        if (h_ == INVALID_HANDLE_VALUE) return false;
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(size);
+        return SetFilePointerEx(h_, at, nullptr, FILE_BEGIN) && SetEndOfFile(h_);
+    }
+
     bool close() override {
         if (h_ == INVALID_HANDLE_VALUE) return !failed_;
         if (!CloseHandle(h_)) failed_ = true;

@@ -114,6 +114,13 @@ printf 'ny' | "$ZORV" --json=- '*' > ../out.json 2> ../err.txt; echo "[exit $?]"
 echo "--- standard error:"; perl -pe 's/\r\n/\n/g' ../err.txt
 echo "--- standard output:"; report ../out.json
 
+if posix_row "a report cut short by a file size limit: said once, status 3, complete lines only" "ulimit"; then
+  fresh; posting pic 2 pic
+  ( trap '' XFSZ; ulimit -f 2; printf 'ny' | z --json="$R" '*' ) | tail -n 2 | sed "s|$SCRATCH|\$SCRATCH|"
+  files
+  report "$R" --stopped | tail -n 2
+fi
+
 row "input ended at the overwrite question (status 2): the output stopped, the articles untouched, a run_end"
 fresh; posting pic 2 pic; echo "here" > pic.bin
 printf 'n' | zs --json="$R" '*'
