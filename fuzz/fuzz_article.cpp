@@ -3,7 +3,7 @@
 //
 // Input: a flags byte, a key count n, n keys, then the article.
 //   flags bit 0: "/l"   bit 1: "/d"   bit 2: the file is named "ART" on disk
-//   bits 3-5: files planted beside it (see plant)
+//   bits 3-5: files planted beside it (see plant)   bit 6: "/8"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,11 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.clear();
     Articles before;
     before.put(s, (flags & 4) ? "ART" : "art", article);
-    plant(s, before, flags >> 3);
+    plant(s, before, (flags >> 3) & 7);
 
     std::vector<std::string> argv{"zorv"};
     if (flags & 1) argv.push_back("/l");
     if (flags & 2) argv.push_back("/d");
+    if (flags & 64) argv.push_back("/8");
     argv.insert(argv.end(), {"/o", "art", "art"});
     run_checked(s, before, argv, std::move(keys));
     s.clear();

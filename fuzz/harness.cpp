@@ -12,6 +12,7 @@
 
 #include "decode/yenc/crc32.hpp"
 #include "decode/yenc/header.hpp"
+#include "host/names.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -181,6 +182,9 @@ std::unique_ptr<host::OutFile> WatchDir::create(std::string_view name, host::Fil
     if ((l == kOkName || l == kOkScratch || (logon_ && l == kLogName)) && ++owncreated[l] > 1)
         fail("the run's own " + std::string(name) + " was created a second time: an output took its place");
     if (l == kOkName && renamed_) fail("zorv_ok.log was created after the list took its name");
+    // Without /8 every output takes a name that is safe on this host.
+    if (!own_file(name) && run_ && !run_->opt.dosnames && host::namefault(name, host::hostnames()) != host::NameFault::none)
+        fail("an output was created under the name [" + std::string(name) + "], which is not safe here");
     const auto real = ondisk(name);
     if (real && !own_file(name)) {
         if (!kbd_.take_overwrite())

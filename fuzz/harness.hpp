@@ -16,6 +16,8 @@
 //     flush that followed the last write);
 //   - the run's own files (the OK list, its scratch file, the log while
 //     kept) are each created once at most, and the list is renamed once;
+//   - without "/8", no output is created under a name that is not safe
+//     on this host (host::namefault);
 //   - nothing outside the scratch directory changes;
 //   - the decoded bytes stay within what the input lines can carry (a
 //     damaged line padded carries a full line's bytes).

@@ -127,4 +127,13 @@ std::string readword(Voice& v) {
     return *w;
 }
 
+std::string readtypedline(Voice& v) {
+    v.con.flush();
+    v.kbd.newquestion();
+    auto l = v.kbd.line();
+    v.con.typedline();
+    if (!l) throw InputEnded{};
+    return *l;
+}
+
 }  // namespace zorv

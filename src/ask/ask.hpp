@@ -109,5 +109,8 @@ char keyprompt(Voice& v, const char* accepted, char at_end);
 // One typed word (the "Enter File Name: " answer); input that has ended
 // stops the run.
 std::string readword(Voice& v);
+// One line typed at the console (a name that may hold blanks), as readword()
+// takes a word: its leading and trailing blanks dropped.
+std::string readtypedline(Voice& v);
 
 }  // namespace zorv

@@ -1,5 +1,5 @@
 // The begin line: the search for it, the name it gives and the output it
-// starts; the 8.3 form of output names.
+// starts; the 8.3 form of output names ("/8").
 #include <algorithm>
 #include <string>
 
@@ -36,12 +36,15 @@ void getname(Decoding& d) {
     const char* const line = d.dec.inline_.get();
     const int n = d.dec.length;
     // Past the blank after the keyword, then past the one after the mode;
-    // the name runs to the next blank or the end of the line.
+    // the name is the rest of the line, without the blanks, tabs and
+    // carriage return at its end (with dosnames it runs to the next blank).
     int at = 0;
     while (at < n && line[at] != ' ') ++at;
     for (++at; at < n && line[at] != ' ';) ++at;
     std::string name;
-    for (++at; at < n && line[at] != ' ' && line[at] != '\n'; ++at) name.push_back(line[at]);
+    for (++at; at < n && line[at] != '\n' && (!d.dosnames || line[at] != ' '); ++at) name.push_back(line[at]);
+    if (!d.dosnames)
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r')) name.pop_back();
     // Which alphabet its data lines use is told by the first of them.
     d.dec.lines = xx::Encoding::undecided;
     openoutput(d, std::move(name), kUuEncoding);

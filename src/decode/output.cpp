@@ -26,22 +26,33 @@ bool ownfile(const Decoding& d, const std::string& name) {
 // Whether an output can be made under that name as it stands.
 bool usable(Decoding& d, const std::string& name) { return !name.empty() && !ownfile(d, name) && d.dir.cancreate(name); }
 
-// A free name that can be created, made from one that cannot: "_" put at
-// the end of the part before the first dot ("con.txt" gives "con_.txt", an
-// empty name "_"), the result in its 8.3 form, tried a few times.
+// A free name that can be created, made from one that cannot: the name
+// made safe (its path characters "_", a device name given a "_"), and then
+// "_" put at the end of the part before the first dot ("zorv.log" gives
+// "zorv_.log", an empty name "_"), the result made safe again (with
+// dosnames, in its 8.3 form), tried a few times.
 std::optional<std::string> safename(Decoding& d, std::string name) {
+    if (!d.dosnames) {
+        std::string safe = host::madesafe(name, host::hostnames());
+        if (usable(d, safe) && !d.dir.exists(safe)) return safe;
+    }
     for (int k = 0; k < 8; ++k) {
         const std::size_t dot = name.find('.');
         name.insert(dot == std::string::npos ? name.size() : dot, "_");
-        name = shortname(name).name;
+        name = d.dosnames ? shortname(name).name : host::madesafe(name, host::hostnames());
         if (usable(d, name) && !d.dir.exists(name)) return name;
     }
     return std::nullopt;
 }
 
-// The naming question about the output name: a shortened name (`can`), or
-// a safe name offered for one that cannot be created, kept or changed.
-// False, and nothing asked, when no safe name is found.
+// A name the user types: the whole line (so that it may hold blanks), or
+// with dosnames one word.
+std::string readname(Decoding& d) { return d.dosnames ? readword(d.voice) : readtypedline(d.voice); }
+
+// The naming question about the output name: a shortened name, or one
+// made safe (`can`), or a safe name offered for one that cannot be
+// created, kept or changed.  False, and nothing asked, when no safe name
+// is found.
 bool asknaming(Decoding& d, bool can) {
     Voice& v = d.voice;
     std::string& outfilename = d.out.outfilename;
@@ -57,7 +68,7 @@ bool asknaming(Decoding& d, bool can) {
     tell(v, "Like the name?! (C)hange or (K)eep it... Action -> ");
     if (keyprompt(v, "ck", 'k') == 'c') {
         tell(v, "Enter File Name: ");
-        outfilename = readword(v);
+        outfilename = readname(d);
     } else {
         tell(v, "Keep it...\n");
     }
@@ -228,18 +239,33 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
     Voice& v = d.voice;
     std::string& outfilename = d.out.outfilename;
     const std::string given = name;
-    outfilename = std::move(name);
-    const ShortName shortened = shortname(outfilename);
-    outfilename = shortened.name;
+    const host::NameRules rules = host::hostnames();
+    // With dosnames the name takes its 8.3 form, and a shortened one is
+    // asked about; otherwise it loses its path and is kept as it stands
+    // when it is safe here.
+    bool ask = offered;
+    if (d.dosnames) {
+        const ShortName shortened = shortname(name);
+        outfilename = shortened.name;
+        ask = ask || shortened.shortened;
+    } else {
+        outfilename = std::string(host::lastcomponent(name, rules));
+    }
 
     // The name is settled when it can be created and nothing stands there,
     // or the user lets an existing file be overwritten.  A shortened name,
-    // and one that cannot be created as it stands, are offered to be kept
-    // or changed; a name typed in is used as typed, once it can be created.
-    bool ask = shortened.shortened || offered;
+    // one that is not safe, and one that cannot be created as it stands are
+    // offered to be kept or changed (the unsafe one made safe, the one that
+    // cannot be created replaced); a name typed in goes through the same
+    // test (with dosnames it is used as typed, once it can be created).
     int tries = 0;
     for (;;) {
-        const bool can = usable(d, outfilename);
+        const host::NameFault fault = d.dosnames ? host::NameFault::none : host::namefault(outfilename, rules);
+        if (fault == host::NameFault::unsafe) {
+            outfilename = host::madesafe(outfilename, rules);
+            ask = true;
+        }
+        const bool can = fault != host::NameFault::cannot && usable(d, outfilename);
         if (ask || !can) {
             if (!asknaming(d, can)) break;  // no safe name: it cannot be created
             ask = false;
@@ -256,7 +282,7 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
             break;
         }
         tell(v, "Enter File Name: ");
-        outfilename = readword(v);
+        outfilename = readname(d);
         const std::string tried = std::to_string(tries);
         say(v, fmt("Try %i, ReNamed it to %s...... \n", {tried, outfilename}),
             fmt("Try %i, ReNamed it to %s......\n", {tried, outfilename}));

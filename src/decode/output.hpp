@@ -55,6 +55,7 @@ struct Decoding {
     Outputs& out;
     bool onefile = false;  // the one-file run: a given-up output names no input read on
     bool logon = false;    // the log is kept: "zorv.log" is one of the run's own files
+    bool dosnames = false; // "/8": output names in their 8.3 form, typed names one word
     std::string_view report;  // the report file's name in this directory ("--json=FILE"), "" when none
 };
 
@@ -63,11 +64,13 @@ struct Decoding {
 // record.
 const char* verdictof(const OutputRecord& o);
 
-// Starts an output named `name` (as the encoded data gives it): the 8.3
-// form and its question, the question about an existing file, the file
-// created (the run's own files never are), the record begun with the
-// current input file.  A file that cannot be created is reported and its
-// data passed over.  `by` is the decoder that writes it.
+// Starts an output named `name` (as the encoded data gives it): the name
+// as this host holds it (its path dropped; a name that is not safe here
+// made safe, and the question about it), or with dosnames its 8.3 form and
+// the question about a shortened one; the question about an existing
+// file, the file created (the run's own files never are), the record begun
+// with the current input file.  A file that cannot be created is reported
+// and its data passed over.  `by` is the decoder that writes it.
 // `offered`: the name is one the program made up (the data gave none), and
 // is asked about as a shortened one is.
 void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered = false);

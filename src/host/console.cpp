@@ -1,41 +1,10 @@
 #include "host/console.hpp"
 
+#include "host/names.hpp"
+
 namespace zorv::host {
 
 namespace {
-
-// The character that a valid UTF-8 sequence at text[at] encodes, and the
-// sequence's length; length 0 where the bytes there are not valid UTF-8
-// (a stray continuation byte, a sequence cut short, an overlong form, a
-// surrogate, or a code point above U+10FFFF).
-struct Utf8 {
-    char32_t code = 0;
-    std::size_t length = 0;
-};
-
-Utf8 utf8at(std::string_view text, std::size_t at) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
-    const unsigned char lead = b(0);
-    if (lead < 0x80) return {lead, 1};
-    std::size_t len = 0;
-    char32_t code = 0, least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        len = 2, code = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        len = 3, code = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        len = 4, code = lead & 0x07, least = 0x10000;
-    } else {
-        return {};
-    }
-    if (text.size() - at < len) return {};
-    for (std::size_t k = 1; k < len; ++k) {
-        if ((b(k) & 0xC0) != 0x80) return {};
-        code = (code << 6) | (b(k) & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
-    return {code, len};
-}
 
 // The columns a character takes on a terminal: none for the marks that
 // join the character before, two for the wide characters of East Asian

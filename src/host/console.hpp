@@ -43,6 +43,11 @@ public:
     // first of the line typed: the rest of that line, up to and with its
     // line end, goes with it.  Nothing when input ends first.
     virtual std::optional<std::string> word() = 0;
+    // One line: leading white space (blanks, tabs, line ends) is skipped,
+    // the line runs to its line end, which is used up; blanks, tabs and
+    // carriage returns at its end are dropped.  Nothing when input ends
+    // first.
+    virtual std::optional<std::string> line() = 0;
 };
 
 // A console of the system's standard output: text is gathered and handed
@@ -118,6 +123,18 @@ std::optional<std::string> wordfrom(Byte byte, bool wholeline = false) {
     if (wholeline)
         while (c >= 0 && c != '\n') c = byte();
     return w;
+}
+
+// One line from a stream of input bytes, as Keyboard::line() takes it.
+template <class Byte>
+std::optional<std::string> linefrom(Byte byte) {
+    int c = byte();
+    while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') c = byte();
+    if (c < 0) return std::nullopt;
+    std::string l;
+    for (; c >= 0 && c != '\n'; c = byte()) l.push_back(static_cast<char>(c));
+    while (!l.empty() && (l.back() == ' ' || l.back() == '\t' || l.back() == '\r')) l.pop_back();
+    return l;
 }
 
 }  // namespace zorv::host

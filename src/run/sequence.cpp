@@ -265,7 +265,7 @@ namespace {
 int runwith(Run& r, const std::vector<std::string>& argv) {
     tell(r.voice, "Zorv Ver " ZORV_VERSION " - rebuilds binary files from uuencoded articles\n");
     tell(r.voice, "    The zorv project: decoding saved news and mail\n\n");
-    r.opt.logfile = r.opt.setdelete = r.opt.setoldmethod = false;
+    r.opt.logfile = r.opt.setdelete = r.opt.setoldmethod = r.opt.dosnames = false;
     r.patterns.clear();
 
     const int argc = static_cast<int>(argv.size());
@@ -305,6 +305,8 @@ int runwith(Run& r, const std::vector<std::string>& argv) {
             r.opt.setdelete = true;
         } else if (a == "/o") {
             r.opt.setoldmethod = true;
+        } else if (a == "/8") {
+            r.opt.dosnames = true;
         } else if (a.rfind("--json=", 0) == 0 && a.size() > 7) {
             r.opt.json = a.substr(7);
         } else {

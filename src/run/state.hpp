@@ -5,6 +5,7 @@
 //   opt.logfile      "/l": the log is kept
 //   opt.setdelete    "/d": the decoded parts are deleted without asking
 //   opt.setoldmethod "/o": the range method (or the one-file run)
+//   opt.dosnames     "/8": output names in the 8.3 form, typed names one word
 //   opt.onefile      the last two arguments are equal: one file on its own
 //   names, bounds    the name list of the directory and the range walked
 //   plan             what the ordering step gave: complete runs, suspects,
@@ -37,6 +38,7 @@ struct Options {
     bool logfile = false;       // "/l"
     bool setdelete = false;     // "/d"
     bool setoldmethod = false;  // "/o"
+    bool dosnames = false;      // "/8"
     bool onefile = false;       // the last two arguments are equal
     std::optional<std::string> json;  // "--json=FILE": the report for scripts goes to FILE ("-": standard output)
 };
@@ -65,7 +67,7 @@ struct Run {
     std::string reportname;               // the report file's bare name when it is in this directory
 
     // The parts the decode step works on.
-    Decoding decoding() { return Decoding{voice, dir, dec, out, opt.onefile, opt.logfile, reportname}; }
+    Decoding decoding() { return Decoding{voice, dir, dec, out, opt.onefile, opt.logfile, opt.dosnames, reportname}; }
 };
 
 // The run sequence: command line, the chosen run, the final report and the

@@ -28,6 +28,10 @@ public:
         lastkey = -1;
         return host::wordfrom([this] { return next(); });
     }
+    std::optional<std::string> line() override {
+        lastkey = -1;
+        return host::linefrom([this] { return next(); });
+    }
     std::string in;
     std::size_t at = 0;
     int asked = 0;

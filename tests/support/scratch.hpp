@@ -79,7 +79,16 @@ public:
         return raw;
 #endif
     }
-    bool has(const std::string& name) const { return std::filesystem::exists(std::filesystem::symlink_status(path / name)); }
+    // `name` as the program names files: UTF-8 (on Windows too, where a
+    // narrow path would be read in the ANSI code page).
+    bool has(const std::string& name) const {
+#ifdef _WIN32
+        const std::filesystem::path p(std::u8string(name.begin(), name.end()));
+#else
+        const std::filesystem::path& p = name;
+#endif
+        return std::filesystem::exists(std::filesystem::symlink_status(path / p));
+    }
     std::filesystem::path path;
 };
 

@@ -232,8 +232,8 @@ TEST(BinhexLoop, RecordsOfBothForksAcrossTwoArticles) {
         processfile(d, "p2");
         const auto& out = run.run.out.finished;
         ASSERT_EQ(out.size(), 2u);
-        EXPECT_EQ(out[0].name, "Read_Me");
-        EXPECT_EQ(out[1].name, "Read_Me.rsr");
+        EXPECT_EQ(out[0].name, "Read Me");
+        EXPECT_EQ(out[1].name, "Read Me.rsrc");
         EXPECT_EQ(decodedcompletely(out[0]), r.dataproven);
         EXPECT_EQ(decodedcompletely(out[1]), r.rsrcproven);
         const Evidence* crc = evidence::find(out[0].evidence, Evidence::Kind::wholecrc);
@@ -244,10 +244,10 @@ TEST(BinhexLoop, RecordsOfBothForksAcrossTwoArticles) {
         ASSERT_EQ(out[1].inputs.size(), 2u);
         EXPECT_EQ(out[1].inputs[0].article.file, "p1");
         if (r.dataproven) {
-            EXPECT_EQ(run.scratch.get("Read_Me"), std::string(data.begin(), data.end()));
+            EXPECT_EQ(run.scratch.get("Read Me"), std::string(data.begin(), data.end()));
         }
         if (r.rsrcproven) {
-            EXPECT_EQ(run.scratch.get("Read_Me.rsr"), std::string(rsrc.begin(), rsrc.end()));
+            EXPECT_EQ(run.scratch.get("Read Me.rsrc"), std::string(rsrc.begin(), rsrc.end()));
         }
     }
 }

@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldCase{"ZeroBytes", "`", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ------------------------------------------------------------ 8.3 names
+// ------------------------------------------------------------ 8.3 names ("/8")
 
 struct NameCase {
     const char* name;
@@ -285,6 +285,7 @@ TEST_P(Naming, EightDotThree) {
     const auto& c = GetParam();
     test::TestRun t("k");
     zorv::Run& r = t.run;
+    r.opt.dosnames = true;
     const std::string line = "begin " + c.field + "\n";
     std::memcpy(r.dec.inline_.get(), line.data(), line.size());
     r.dec.length = static_cast<int>(line.size()) - 1;
@@ -325,6 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Naming, ChangedNameIsTakenAsTyped) {
     test::TestRun t("c  ab+cd.long \n");
     zorv::Run& r = t.run;
+    r.opt.dosnames = true;
     const std::string line = "begin 644 verylongname.jpeg\n";
     std::memcpy(r.dec.inline_.get(), line.data(), line.size());
     r.dec.length = static_cast<int>(line.size()) - 1;
@@ -337,6 +339,171 @@ TEST(Naming, ChangedNameIsTakenAsTyped) {
     r.out.ofp.reset();
     EXPECT_TRUE(t.scratch.has("ab+cd.long"));
     EXPECT_FALSE(t.scratch.has("veryname.jpe"));
+}
+
+// ------------------------------------------------------------ names as the host holds them
+
+// The default: the begin line's name as it stands when it is safe on every
+// host, made safe (and asked about, k keeping it) when it is not.
+class HostNaming : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(HostNaming, KeptOrMadeSafe) {
+    const auto& c = GetParam();
+    test::TestRun t("k");
+    zorv::Run& r = t.run;
+    const std::string line = "begin " + c.field + "\n";
+    std::memcpy(r.dec.inline_.get(), line.data(), line.size());
+    r.dec.length = static_cast<int>(line.size()) - 1;
+    Decoding d = r.decoding();
+    getname(d);
+    EXPECT_EQ(r.out.outfilename, c.out);
+    const std::string asked = "Not a Standard MS-DOS UUDecoded File Name, ReNamed it to " + c.out +
+                              "\nLike the name?! (C)hange or (K)eep it... Action -> Keep it...\n";
+    EXPECT_EQ(t.con.out, c.prompt ? asked : "");
+    EXPECT_EQ(t.kbd.asked, c.prompt ? 1 : 0);
+    EXPECT_TRUE(r.out.ofp);
+    r.out.ofp.reset();
+    EXPECT_TRUE(t.scratch.has(c.out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostNaming,
+    ::testing::Values(NameCase{"Plain", "644 pic.gif", "pic.gif", false},
+                      NameCase{"Long", "644 verylongname.jpeg", "verylongname.jpeg", false},
+                      NameCase{"ManyDots", "644 my.holiday.photos.part01.rar", "my.holiday.photos.part01.rar", false},
+                      NameCase{"Par2", "644 set.par2", "set.par2", false},
+                      NameCase{"Blanks", "644 my file.txt", "my file.txt", false},
+                      NameCase{"TrailingBlanksTabCr", "644 my  file.txt \t \r", "my  file.txt", false},
+                      NameCase{"Utf8", "644 \xc3\xa9t\xc3\xa9 \xe5\x86\x99\xe7\x9c\x9f.jpg",
+                               "\xc3\xa9t\xc3\xa9 \xe5\x86\x99\xe7\x9c\x9f.jpg", false},
+                      NameCase{"KeepsCase", "644 Ab-c#d+e.TXT", "Ab-c#d+e.TXT", false},
+                      NameCase{"EmptyMode", " 644 x", "644 x", false},
+                      NameCase{"PathDropped", "644 ../../etc/passwd", "passwd", false},
+                      NameCase{"AbsolutePathDropped", "644 /tmp/a b/x.gif", "x.gif", false},
+                      NameCase{"DotFile", "644 .bashrc", "_bashrc", true},
+                      NameCase{"DashFirst", "644 --checkpoint-action=exec=sh x.sh", "_-checkpoint-action=exec=sh x.sh", true},
+                      NameCase{"Escape", "644 \x1b[2Jred.gif", "_[2Jred.gif", true},
+                      NameCase{"Delete", "644 a\x7f.gif", "a_.gif", true},
+                      NameCase{"RightToLeftOverride", "644 photo\xe2\x80\xaegpj.exe", "photo_gpj.exe", true},
+                      NameCase{"ZeroWidthSpace", "644 a\xe2\x80\x8b.txt", "a_.txt", true},
+                      NameCase{"ByteOrderMark", "644 \xef\xbb\xbf" "a.txt", "_a.txt", true},
+                      NameCase{"C1InInvalidUtf8", "644 a\x9b""31mb.txt", "a_31mb.txt", true},
+                      NameCase{"C1Character", "644 a\xc2\x85.txt", "a_.txt", true},
+                      NameCase{"TooLong", "644 " + std::string(300, 'n') + ".bin", std::string(251, 'n') + ".bin", true},
+                      NameCase{"JustFits", "644 " + std::string(251, 'n') + ".bin", std::string(251, 'n') + ".bin", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A typed name is the whole line, blanks and all, and goes through the
+// same test: an unsafe one is asked about again, a safe name offered.
+TEST(HostNaming, TypedLineIsTheNameAndIsTestedToo) {
+    test::TestRun t("c  -my file.txt \nc my file.txt\n");
+    zorv::Run& r = t.run;
+    const std::string line = "begin 644 .profile\n";
+    std::memcpy(r.dec.inline_.get(), line.data(), line.size());
+    r.dec.length = static_cast<int>(line.size()) - 1;
+    Decoding d = r.decoding();
+    getname(d);
+    EXPECT_EQ(r.out.outfilename, "my file.txt");
+    EXPECT_EQ(t.con.out,
+              "Not a Standard MS-DOS UUDecoded File Name, ReNamed it to _profile\n"
+              "Like the name?! (C)hange or (K)eep it... Action -> Enter File Name: "
+              "Not a Standard MS-DOS UUDecoded File Name, ReNamed it to _my file.txt\n"
+              "Like the name?! (C)hange or (K)eep it... Action -> Enter File Name: ");
+    r.out.ofp.reset();
+    EXPECT_TRUE(t.scratch.has("my file.txt"));
+}
+
+// The rules of both hosts, checked on every build: what stands against a
+// name, and the safe name made of it.
+struct RuleCase {
+    const char* name;
+    bool windows;
+    std::string given;
+    host::NameFault fault;
+    std::string safe;
+};
+
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << (c.windows ? "windows " : "posix ") << test::legible(c.given) << " -> " << test::legible(c.safe);
+}
+
+class NameRules : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(NameRules, FaultAndSafeName) {
+    const auto& c = GetParam();
+    const host::NameRules rules{c.windows};
+    EXPECT_EQ(host::namefault(c.given, rules), c.fault);
+    const std::string safe = host::madesafe(c.given, rules);
+    EXPECT_EQ(safe, c.safe);
+    EXPECT_EQ(host::namefault(safe, rules), host::NameFault::none);
+    if (c.fault == host::NameFault::none) {
+        EXPECT_EQ(safe, c.given);
+    }
+}
+
+const std::string kE = "\xc3\xa9";           // é: two bytes, one UTF-16 unit
+const std::string kClef = "\xf0\x9d\x84\x9e";  // U+1D11E: four bytes, two UTF-16 units
+std::string times(const std::string& s, int n) {
+    std::string out;
+    for (int k = 0; k < n; ++k) out += s;
+    return out;
+}
+
+using F = host::NameFault;
+INSTANTIATE_TEST_SUITE_P(
+    Table, NameRules,
+    ::testing::Values(
+        RuleCase{"Plain", false, "a b.c.d", F::none, "a b.c.d"},
+        RuleCase{"Empty", false, "", F::cannot, "_"},
+        RuleCase{"Dot", false, ".", F::cannot, "_"},
+        RuleCase{"DotDot", false, "..", F::cannot, "_."},
+        RuleCase{"Slash", false, "a/b", F::cannot, "a_b"},
+        RuleCase{"BackslashOnPosix", false, "a\\b", F::cannot, "a_b"},
+        RuleCase{"ColonOnPosix", false, "a:b", F::none, "a:b"},
+        RuleCase{"ReservedOnPosix", false, "a<b>c|d?e*f\"g", F::none, "a<b>c|d?e*f\"g"},
+        RuleCase{"DeviceOnPosix", false, "con.txt", F::none, "con.txt"},
+        RuleCase{"TrailingDotOnPosix", false, "name.", F::none, "name."},
+        RuleCase{"Latin1OnPosix", false, "\xe9t\xe9.gif", F::none, "\xe9t\xe9.gif"},
+        RuleCase{"Tab", false, "a\tb", F::unsafe, "a_b"},
+        RuleCase{"LeadingDash", false, "-", F::unsafe, "_"},
+        RuleCase{"LeftToRightIsolate", false, "a\xe2\x81\xa6" "b", F::unsafe, "a_b"},
+        RuleCase{"Posix255Bytes", false, std::string(255, 'x'), F::none, std::string(255, 'x')},
+        RuleCase{"Posix256Bytes", false, std::string(256, 'x'), F::unsafe, std::string(255, 'x')},
+        // Cut at a character boundary: 125 two-byte characters and ".txt".
+        RuleCase{"PosixCutAtCharacter", false, times(kE, 200) + ".txt", F::unsafe, times(kE, 125) + ".txt"},
+        // An "extension" too long to be one is cut with the rest.
+        RuleCase{"PosixLongTail", false, "a." + std::string(300, 'x'), F::unsafe, "a." + std::string(253, 'x')},
+        RuleCase{"WinPlain", true, "my file.tar.gz", F::none, "my file.tar.gz"},
+        RuleCase{"WinReserved", true, "a<b>c|d?e*f\"g", F::unsafe, "a_b_c_d_e_f_g"},
+        RuleCase{"WinColon", true, "a:b", F::cannot, "a_b"},
+        RuleCase{"WinBackslash", true, "a\\b", F::cannot, "a_b"},
+        RuleCase{"WinDevice", true, "con", F::cannot, "con_"},
+        RuleCase{"WinDeviceExtension", true, "Nul.tar.gz", F::cannot, "Nul_.tar.gz"},
+        RuleCase{"WinDeviceBlank", true, "aux .txt", F::cannot, "aux _.txt"},
+        RuleCase{"WinDeviceDigit", true, "LPT9.x", F::cannot, "LPT9_.x"},
+        RuleCase{"WinDeviceSuperscript", true, "com\xc2\xb9", F::cannot, "com\xc2\xb9_"},
+        RuleCase{"WinNotDevice", true, "com0.txt", F::none, "com0.txt"},
+        RuleCase{"WinDeviceTrailingDot", true, "nul.", F::cannot, "nul__"},
+        RuleCase{"WinTrailingDot", true, "name.", F::unsafe, "name_"},
+        RuleCase{"WinTrailingBlank", true, "name ", F::unsafe, "name_"},
+        RuleCase{"WinTrailingDots", true, "name..", F::unsafe, "name._"},
+        RuleCase{"WinDotDot", true, "..", F::cannot, "__"},
+        RuleCase{"WinC1Latin1", true, "a\x85" "b", F::unsafe, "a_b"},
+        RuleCase{"Win255Units", true, times(kE, 251) + ".txt", F::none, times(kE, 251) + ".txt"},
+        RuleCase{"Win256Units", true, times(kE, 252) + ".txt", F::unsafe, times(kE, 251) + ".txt"},
+        // A character of two UTF-16 units is never split.
+        RuleCase{"WinSurrogatePair", true, "a" + times(kClef, 127) + ".txt", F::unsafe, "a" + times(kClef, 125) + ".txt"},
+        // A name that is not UTF-8 is one unit a byte.
+        RuleCase{"WinLatin1Long", true, std::string(300, '\xe9'), F::unsafe, std::string(255, '\xe9')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NameRules, LastComponent) {
+    const host::NameRules posix{false}, windows{true};
+    EXPECT_EQ(host::lastcomponent("../../x", posix), "x");
+    EXPECT_EQ(host::lastcomponent("C:\\dir\\x", posix), "C:\\dir\\x");
+    EXPECT_EQ(host::lastcomponent("C:\\dir\\x", windows), "x");
+    EXPECT_EQ(host::lastcomponent("C:x", windows), "x");
+    EXPECT_EQ(host::lastcomponent("dir/", posix), "");
 }
 
 TEST(Naming, NoNameFieldIsOfferedTheSafeName) {

@@ -5,13 +5,19 @@
 
 namespace zorv::base64 {
 
-std::optional<std::string> armorname(std::string_view line) {
+std::optional<std::string> armorname(std::string_view line, bool word) {
     constexpr std::string_view kKey = "begin-base64 ";
     if (line.substr(0, kKey.size()) != kKey) return std::nullopt;
     std::size_t at = kKey.size();
     while (at < line.size() && line[at] != ' ') ++at;
     std::string name;
-    for (++at; at < line.size() && line[at] != ' ' && line[at] != '\r' && line[at] != '\n'; ++at) name.push_back(line[at]);
+    if (word) {
+        for (++at; at < line.size() && line[at] != ' ' && line[at] != '\r' && line[at] != '\n'; ++at)
+            name.push_back(line[at]);
+        return name;
+    }
+    for (++at; at < line.size() && line[at] != '\n'; ++at) name.push_back(line[at]);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r')) name.pop_back();
     return name;
 }
 

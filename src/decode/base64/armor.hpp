@@ -8,9 +8,10 @@
 
 namespace zorv::base64 {
 
-// The name of a "begin-base64 " line: past the mode, up to the next blank
-// (as the name of a uu begin line is taken).
-std::optional<std::string> armorname(std::string_view line);
+// The name of a "begin-base64 " line, as the name of a uu begin line is
+// taken: past the mode, the rest of the line without the blanks, tabs and
+// carriage return at its end, or with `word` up to the next blank.
+std::optional<std::string> armorname(std::string_view line, bool word = false);
 // The end line "====" (blanks and a CR after it allowed).
 bool armorend(std::string_view line);
 // A line shaped as base64 data: alphabet characters only, with at most two

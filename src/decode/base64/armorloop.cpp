@@ -32,7 +32,7 @@ bool armorclaims(const Decoding& d) { return base64::armorname(current(d.dec)).h
 
 void armorstart(Decoding& d) {
     d.dec.armor = ArmorLines{};
-    openoutput(d, *base64::armorname(current(d.dec)), kArmorEncoding);
+    openoutput(d, *base64::armorname(current(d.dec), d.dosnames), kArmorEncoding);
     if (!d.out.failed())
         say(d.voice, fmt("Start to Write => %s                  \r", {d.out.outfilename}),
             fmt("Start to Write => %s\n", {d.out.outfilename}));

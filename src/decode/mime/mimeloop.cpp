@@ -65,7 +65,13 @@ void openattachment(Decoding& d, const mime::Attachment& a) {
         m.md5->expected = *a.md5;
         m.md5->text = a.transfer == mime::Transfer::quotedprintable;
     }
-    openoutput(d, a.name.utf8, kMimeEncoding);
+    // The bytes of a name in an unknown character set mean no character
+    // known here (the 8.3 form changes them anyway).
+    std::string name = a.name.utf8;
+    if (!a.name.known)
+        for (char& c : name)
+            if (static_cast<unsigned char>(c) >= 0x80) c = '_';
+    openoutput(d, std::move(name), kMimeEncoding);
     if (!d.out.failed())
         say(d.voice, fmt("Start to Write => %s                  \r", {d.out.outfilename}),
             fmt("Start to Write => %s\n", {d.out.outfilename}));

@@ -258,6 +258,10 @@ std::optional<std::string> StdKeyboard::word() {
     return wordfrom([this] { return byte(); }, tty_);
 }
 
+std::optional<std::string> StdKeyboard::line() {
+    return linefrom([this] { return byte(); });
+}
+
 }  // namespace zorv::host::posix
 
 namespace zorv::host {

@@ -33,6 +33,7 @@ public:
     void newquestion() override;
     int key() override;
     std::optional<std::string> word() override;
+    std::optional<std::string> line() override;
 
 private:
     int byte();

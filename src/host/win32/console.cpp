@@ -215,6 +215,10 @@ std::optional<std::string> StdKeyboard::word() {
     return wordfrom([this] { return byte(); }, tty_);
 }
 
+std::optional<std::string> StdKeyboard::line() {
+    return linefrom([this] { return byte(); });
+}
+
 }  // namespace zorv::host::win32
 
 namespace zorv::host {

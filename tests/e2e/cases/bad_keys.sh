@@ -20,23 +20,23 @@ post() {
 # stops the run: status 2, nothing overwritten, no OK list left.
 for keys in '' 'n' 'nk' 'nkr' 'nkrnew.jpe\n' 'nkrnew.jpe'; do
   row "input ends after $(printf '%q' "$keys")"
-  post; printf "$keys" | z 'p*'; files; same veryname.jpe pic; same new.jpe pic
+  post; printf "$keys" | z /8 'p*'; files; same veryname.jpe pic; same new.jpe pic
 done
 
 if posix_row "standard input and output closed: input ends, and no console text reaches the log or the OK list" "closed standard streams"; then
 post new
-( "$ZORV" /l 'p*' <&- >&-; echo "[exit $?]" )
+( "$ZORV" /8 /l 'p*' <&- >&-; echo "[exit $?]" )
 files; show zorv.log; show zorv_ok.log; same veryname.jpe pic
 fi
 
 row "standard input closed, /d: the parts are decoded and deleted, the suspect kept"
 post new
-z /d 'p*' <&-
+z /8 /d 'p*' <&-
 files; same veryname.jpe pic
 
 # Random bytes as keys: the same bytes on every run (an MD5 chain), 0 to 255.
 random_keys() { for k in $(seq 1 "$1"); do printf '%s' "$k" | md5sum | cut -c1-32; done | xxd -r -p; }
 for n in 2 8 64; do
   row "$((n * 16)) random bytes as keys"
-  post; random_keys $n | z /l 'p*'; files; same veryname.jpe pic
+  post; random_keys $n | z /8 /l 'p*'; files; same veryname.jpe pic
 done

@@ -63,7 +63,7 @@ printf 'yy' | z '*'; files; same data.bin data.bin
 
 row "both forks: the data fork, and the resource fork beside it as Read_Me.rsrc (renamed to 8.3, kept); the article deleted at y"
 fresh; art x 'Read Me (1/1)' < ../both
-printf 'yky' | z '*'; files; same Read_Me fork.data; same Read_Me.rsr fork.rsrc
+printf 'yky' | z /8 '*'; files; same Read_Me fork.data; same Read_Me.rsr fork.rsrc
 
 row "three parts with headers, text and a signature between them: joined, the parts deleted at y"
 fresh; parts
@@ -77,16 +77,16 @@ printf 'yy' | z '*'; files
 row "the resource fork's last line changed: the data fork proven, the resource fork damaged, the article kept"
 fresh; art x 'Read Me (1/1)' < ../both
 perl -pi -e 's/^(.{10})(.)/$1 . ($2 eq "A" ? "B" : "A")/e if eof' x
-printf 'yky' | z '*'; files
+printf 'yy' | z '*'; files
 
 row "both forks in three parts: both decoded, the parts deleted at y"
 fresh; parts ../both 'Read Me'
-printf 'yky' | z '*'; files; same Read_Me fork.data; same Read_Me.rsr fork.rsrc
+printf 'yy' | z '*'; files; same 'Read Me' fork.data; same 'Read Me.rsrc' fork.rsrc
 
 row "the same with the resource fork's last line changed: every part kept (the resource fork needs the first part's header)"
 fresh; parts ../both 'Read Me'
 perl -pi -e 's/^(.{10})(.)/$1 . ($2 eq "A" ? "B" : "A")/e if /:$/' p.3
-printf 'yky' | z '*'; files
+printf 'yy' | z '*'; files
 
 row "a MIME mail with an application/mac-binhex40 part: the stream in it decoded"
 fresh

@@ -22,13 +22,13 @@ files; same _ pic; same b90.bin b90
 row "an output that cannot be created, given up at the next begin line"
 fresh
 { printf 'begin 644 verylongname.jpeg\n'; data pic; second; } > x
-printf 'c%s\n' "$toolong" | z /o x x | sed "s/$toolong/(256 n)/"
+printf 'c%s\n' "$toolong" | z /8 /o x x | sed "s/$toolong/(256 n)/"
 files; same b90.bin b90
 
 row "an output that cannot be created and whose end line never comes"
 fresh
 { printf 'begin 644 verylongname.jpeg\n'; data pic; } > x
-printf 'c%s\n' "$toolong" | z /o x x | sed "s/$toolong/(256 n)/"
+printf 'c%s\n' "$toolong" | z /8 /o x x | sed "s/$toolong/(256 n)/"
 files
 
 # A file-size limit of 40 KiB with SIGXFSZ ignored: the writes past it fail.

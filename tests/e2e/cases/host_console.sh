@@ -23,8 +23,8 @@ source "$FIX/decode/uu.sh"
 at() { "$PY" "$here/pty_run.py" tty "$ZORV" "$@"; }
 Q1='(Y/N) ?'
 Q2='Later (L) ?'
-# An article whose begin line names a file that is no DOS name: the
-# shortened name is asked about ("(C)hange or (K)eep").
+# An article whose begin line names a file that is no DOS name: with /8
+# the shortened name is asked about ("(C)hange or (K)eep").
 longname() {
   fresh
   { printf 'begin 644 verylongname.jpeg\n'; data b45; printf '`\nend\n'; } | art p1 'pic (1/1)'
@@ -67,15 +67,21 @@ printf n | z '*' | grep -a 'FILE =>' | cat -v
 
 row "a typed name is the whole line: the rest of it answers nothing and is no command afterwards"
 longname
-at --screen --left "$Q1=>n" 'Action -> =>c' 'Enter File Name: =>new.tgz echo LEAKED\r' "$Q2=>n" -- '*' | tail -n 8
+at --screen --left "$Q1=>n" 'Action -> =>c' 'Enter File Name: =>new.tgz echo LEAKED\r' "$Q2=>n" -- /8 '*' | tail -n 8
+files
+
+row "without /8 a typed name is the whole line, blanks and all"
+fresh
+{ printf 'begin 644 .profile\n'; data b45; printf '`\nend\n'; } | art p1 'pic (1/1)'
+at --screen --left "$Q1=>n" 'Action -> =>c' 'Enter File Name: =>my new.tgz  \r' "$Q2=>n" -- '*' | tail -n 8
 files
 
 row "keys typed before a question are no answer to it: the y typed ahead does not delete"
 longname
-at --screen "$Q1=>n" 'Action -> =>kyy' "$Q2=>l" -- '*' | tail -n 5
+at --screen "$Q1=>n" 'Action -> =>kyy' "$Q2=>l" -- /8 '*' | tail -n 5
 files
 
 row "what is typed after the last answer goes nowhere: the rest of yes"
 longname
-at --left "$Q1=>n" 'Action -> =>k' "$Q2=>yes\r" -- '*' | tail -n 2
+at --left "$Q1=>n" 'Action -> =>k' "$Q2=>yes\r" -- /8 '*' | tail -n 2
 files

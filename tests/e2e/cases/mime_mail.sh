@@ -27,10 +27,13 @@ row "nested multiparts: a picture in multipart/related inside multipart/alternat
 fresh; mail nested m.1; z /o m.1 m.1 </dev/null; files; same pic.png pic.png; same doc.pdf doc.pdf
 
 row "an RFC 2231 name in two UTF-8 pieces: the 8.3 form and its question (k)"
-fresh; mail rfc2231 m.1; printf 'k' | z /l /o m.1 m.1; files; show zorv.log; same __beltig.txt rfc2231.ref
+fresh; mail rfc2231 m.1; printf 'k' | z /8 /l /o m.1 m.1; files; show zorv.log; same __beltig.txt rfc2231.ref
+
+row "the same name without /8: kept as it stands, no question"
+fresh; mail rfc2231 m.1; z /o m.1 m.1 </dev/null; files; same "$(printf '\303\234bersicht der Ergebnisse f\303\274r das Jahr 2024 \342\200\223 endg\303\274ltig.txt')" rfc2231.ref
 
 row "a name in RFC 2047 words (UTF-8 and Latin-1) in a quoted filename"
-fresh; mail rfc2047 m.1; z /o m.1 m.1 </dev/null; files; same r__sum__.doc rfc2047.ref
+fresh; mail rfc2047 m.1; z /o m.1 m.1 </dev/null; files; same "$(printf 'r\303\251sum\303\251.doc')" rfc2047.ref
 
 row "a quoted-printable text attachment: soft line breaks, escapes, tabs at the line ends"
 fresh; mail qp m.1; z /o m.1 m.1 </dev/null; files; same notes.txt notes.txt
@@ -65,9 +68,18 @@ row "hostile names: a path, a name that is all dots, an unknown character set"
 fresh
 for param in 'filename="../../outside.bin"' 'filename="..."' "filename*=x-unknown''%C1%C2.bin"; do
   printf 'Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\nContent-Disposition: attachment; %s\n\nSGVsbG8K\n--b--\n' "$param" > h.1
+  printf 'k' | z /8 /o h.1 h.1
+done
+files; ls .. | grep -c outside
+
+if posix_row "the same hostile names without /8: the path dropped, the dots made safe" "a name may not end in a dot on Windows"; then
+fresh
+for param in 'filename="../../outside.bin"' 'filename="..."' "filename*=x-unknown''%C1%C2.bin"; do
+  printf 'Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\nContent-Disposition: attachment; %s\n\nSGVsbG8K\n--b--\n' "$param" > h.1
   printf 'k' | z /o h.1 h.1
 done
 files; ls .. | grep -c outside
+fi
 
 row "a header line of 100 KiB and 2,000 folded lines of one field: the attachment still found"
 fresh

@@ -67,7 +67,7 @@ fresh
 { printf 'begin 644 q"a\\b\001\351.bin\n'; data b45; printf '`\nend\n'; } |
   art h.1 "$(printf 'a "quoted" \\back\\ \033[2J\177\b\377\376 \342\200\250 (1/1)')"
 # The record as the file holds it: one line, every control byte escaped.
-printf 'kny' | zs --json="$R" '*'
+printf 'nky' | zs --json="$R" '*'
 echo "lines: $(wc -l < "$R"); any raw control byte: $(LC_ALL=C tr -d '\n' < "$R" | LC_ALL=C grep -c '[[:cntrl:]]')"
 grep '"type":"article"' "$R"
 report "$R" --bytes

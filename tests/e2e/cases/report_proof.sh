@@ -62,13 +62,13 @@ fresh; three p 'pic.gif'
 { line pic 2; printf '`\nend\n'; } | art f2 'long.jpeg (2/2)'
 { printf 'begin 644 b45.bin\n'; data b45; printf '`\nend\n'; } | art g1 'b45.bin (1/1)'
 toolong=$(printf 'n%.0s' $(seq 256))
-printf 'nc%s\nl' "$toolong" | z '*' | sed "s/$toolong/(256 n)/g"; files; show zorv_ok.log
+printf 'nc%s\nl' "$toolong" | z /8 '*' | sed "s/$toolong/(256 n)/g"; files; show zorv_ok.log
 z /r </dev/null; files
 
 row "begin lines naming \".\" and \"..\": \"_\" offered, then the shortened \"_\" renamed at the overwrite question"
 fresh
 { printf 'begin 644 .\n'; data b45; printf '`\nend\n\nbegin 644 ..\n'; data b90; printf '`\nend\n'; } > x
-printf 'kkrdots.bin\n' | z /o x x; files; same _ b45; same dots.bin b90
+printf 'kkrdots.bin\n' | z /8 /o x x; files; same _ b45; same dots.bin b90
 
 row "a text line beginning with end (\"endless thanks\") between data lines of the middle part: text, the output goes on, the parts deleted at y"
 fresh

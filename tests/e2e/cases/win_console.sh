@@ -41,6 +41,7 @@ atcmd() {
 }
 Q1='(Y/N) ?'
 Q2='Later (L) ?'
+# With /8 the shortened name is asked about ("(C)hange or (K)eep").
 longname() {
   fresh
   { printf 'begin 644 verylongname.jpeg\n'; data b45; printf '`\nend\n'; } | art p1 'pic (1/1)'
@@ -75,15 +76,21 @@ at --cols 200 --screen "$Q1=>n" -- '*' | grep -a 'FILE =>'
 
 row "a typed name is the whole line: the rest of it answers nothing, and cmd.exe does not run it afterwards"
 longname
-atcmd --screen "$Q1=>n" 'Action -> =>c' 'Enter File Name: =>new.tgz echo LEAKED\r' "$Q2=>n" -- 'ZORV *' | tail -n 10
+atcmd --screen "$Q1=>n" 'Action -> =>c' 'Enter File Name: =>new.tgz echo LEAKED\r' "$Q2=>n" -- 'ZORV /8 *' | tail -n 10
+files
+
+row "without /8 a typed name is the whole line, blanks and all"
+fresh
+{ printf 'begin 644 .profile\n'; data b45; printf '`\nend\n'; } | art p1 'pic (1/1)'
+at --screen "$Q1=>n" 'Action -> =>c' 'Enter File Name: =>my new.tgz  \r' "$Q2=>n" -- '*' | tail -n 6
 files
 
 row "keys typed before a question are no answer to it: the y typed ahead does not delete"
 longname
-at --screen "$Q1=>n" 'Action -> =>kyy' "$Q2=>l" -- '*' | tail -n 5
+at --screen "$Q1=>n" 'Action -> =>kyy' "$Q2=>l" -- /8 '*' | tail -n 5
 files
 
 row "what is typed after the last answer reaches no command: the rest of yes"
 longname
-atcmd --screen "$Q1=>n" 'Action -> =>k' "$Q2=>yes\r" -- 'ZORV *' | tail -n 6
+atcmd --screen "$Q1=>n" 'Action -> =>k' "$Q2=>yes\r" -- 'ZORV /8 *' | tail -n 6
 files

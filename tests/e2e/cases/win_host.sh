@@ -14,7 +14,7 @@ mkdir -p up/down; cd up/down
 { enc ../../x; enc /etc/x; enc 'C:\x'; enc con; enc NUL.txt; enc Aux; enc com1; enc LPT9.bin; enc 'prn .gif'
   enc "$(head -c 300 /dev/zero | tr '\0' n)"
   enc "$(printf '\033[2J\001\tred.gif')"; enc "$(printf '\351t\351.gif')"; enc "$(printf '\377\376')"; } > x
-printf 'kkkkkkkkkk' | z /l /o x x
+printf 'kkkkkkkkkk' | z /8 /l /o x x
 files; show zorv.log
 for f in ____._x _etc_x C__x nnnnnnnn __2J_red.gif _t_.gif __; do same "$f" b45; done
 cd ../..; find . | LC_ALL=C sort | grep -v '^./up/down/'
@@ -23,7 +23,25 @@ row "device names, a name with a colon and one ending in a dot typed at the rena
 fresh
 { enc verylongname.jpeg; enc pic.gif; enc pic.gif; enc pic.gif; enc pic.gif; } > x
 echo "old pic" > pic.gif
-printf 'ccon.txt\nkrnul\nkrx:y.bin\nkrlpt1\nkrend.\nk' | z /o x x
+printf 'ccon.txt\nkrnul\nkrx:y.bin\nkrlpt1\nkrend.\nk' | z /8 /o x x
+files; ls -a | grep -c ':' || true
+
+# Without /8 a name is kept when Windows holds it safely: its path dropped
+# ("\" and ":" are path characters here), made safe and asked about when
+# it is a device name, holds one of <>"|?* or ends in a dot, or is longer
+# than 255 UTF-16 units.
+row "without /8: paths with backslashes and drives dropped, device names, reserved characters, trailing dots, 300 characters cut to 255"
+fresh
+{ enc '..\..\a'; enc 'C:\dir\b'; enc 'D:c'; enc con; enc NUL.txt; enc 'prn .gif'; enc 'a<b>c|d?e*f"g.txt'; enc 'name.'
+  enc 'dots...'; enc "$(head -c 300 /dev/zero | tr '\0' n).bin"; enc "$(head -c 251 /dev/zero | tr '\0' m).bin"
+  enc 'my file.txt'; enc "$(printf '\303\251t\303\251.gif')"; } > x
+printf 'kkkkkkk' | z /l /o x x
+files; show zorv.log
+
+row "without /8: typed names: a reserved character and a trailing dot asked about again, a stream name cannot be created"
+fresh
+enc .profile > x
+printf 'ca|b.txt\nc x:y.bin\ncend.\nk' | z /o x x
 files; ls -a | grep -c ':' || true
 
 row "a begin line naming con.txt among good postings, /d: con_.txt offered and kept, every posting decoded, its parts deleted"

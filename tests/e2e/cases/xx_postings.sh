@@ -42,7 +42,10 @@ cat x; z /o x x </dev/null; files; same hi.txt hi.txt; same empty.txt empty.txt
 row "a long name: the 8.3 form and its question, as for uu (c and a new name)"
 fresh; payload 100 ../ref/averylongname.data
 (cd ../ref && uuenview -x averylongname.data) | art x 'long name'
-printf 'cnew.bin\n' | z /o x x; files; same new.bin averylongname.data
+printf 'cnew.bin\n' | z /8 /o x x; files; same new.bin averylongname.data
+
+row "the long name without /8: kept as it stands, no question"
+z /o x x </dev/null; files; same averylongname.data averylongname.data
 
 row "a uu posting with text lines after its begin line, one of them beginning with h: it stays uu"
 fresh; payload 90 ../ref/u.bin

@@ -60,14 +60,22 @@ verdict ../o/f.bin mine.bin
 
 fresh
 # named NAME: the post with that name= decoded, its naming and check shown.
+DOS=
 named() {
   post "s/name=f.bin/name=$(printf '%s' "$1" | sed 's/[\\/]/\\&/g')/"
-  printf 'k' | z /o post post | grep -a 'ReNamed\|yEnc'
+  printf 'k' | z $DOS /o post post | grep -a 'ReNamed\|yEnc'
   rm post
 }
+DOS=/8
 row "hostile names"
 for n in '../x' 'C:\x' 'a very long name with blanks (1).bin'; do named "$n"; done
 files
+DOS=
+if posix_row "hostile names without /8: the path dropped, a backslash replaced" "a backslash is a path there"; then
+  fresh
+  for n in '../x' '/etc/y' 'C:\x' 'a very long name with blanks (1).bin'; do named "$n"; done
+  files
+fi
 if posix_row "a Windows device name" "Windows has no file of that name"; then
   fresh
   named con
