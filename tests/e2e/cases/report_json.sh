@@ -64,7 +64,9 @@ report "$R"
 
 row "a hostile subject and name: control bytes, invalid UTF-8, quotes and backslashes"
 fresh
-{ printf 'begin 644 q"a\\b\001\351.bin\n'; data b45; printf '`\nend\n'; } |
+# (The name's quote is one that both hosts keep in a name; a backslash
+# would be a directory on Windows.)
+{ printf "begin 644 it's\\001\\351.bin\\n"; data b45; printf '`\nend\n'; } |
   art h.1 "$(printf 'a "quoted" \\back\\ \033[2J\177\b\377\376 \342\200\250 (1/1)')"
 # The record as the file holds it: one line, every control byte escaped.
 printf 'nky' | zs --json="$R" '*'
