@@ -62,6 +62,8 @@
 #include <vector>
 
 #include "decode/decode.hpp"
+#include "decode/encodings.hpp"
+#include "decode/uu/uu.hpp"
 #include "harness.hpp"
 #include "uuencode.hpp"
 

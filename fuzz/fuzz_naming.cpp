@@ -8,6 +8,8 @@
 #include <string>
 
 #include "decode/decode.hpp"
+#include "decode/encodings.hpp"
+#include "decode/uu/uu.hpp"
 #include "host/names.hpp"
 #include "harness.hpp"
 

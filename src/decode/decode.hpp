@@ -1,13 +1,8 @@
-// UU decoding: the line reader (the group decoder is the uu kernel,
-// decode/kernels/uu.hpp), the begin line, and the per-file decode loop.
-// Every routine takes the parts of the run it works on (see Decoding in
-// decode/output.hpp).
+// The line reader: the current input file read line by line into the
+// decoding state's line buffer.  Every routine takes the parts of the run
+// it works on (see Decoding in decode/output.hpp).
 #pragma once
 
-#include <string>
-#include <string_view>
-
-#include "decode/kernels/uu.hpp"
 #include "decode/output.hpp"
 #include "decode/state.hpp"
 
@@ -15,97 +10,5 @@ namespace zorv {
 
 // Reads the next line of ifp into inline_ (length, endfile).
 void readline(Decoder& dec);
-// Decodes char_length characters of inline_ from count into outline at pos.
-void decode(Decoder& dec);
-
-// The 8.3 form of an output name: the part before the last dot keeps at
-// most eight characters (its first and last four when longer), the
-// extension at most three, a dot with nothing after it goes, and any
-// character but letters, digits, ".", "-" and "#" becomes "_".
-struct ShortName {
-    std::string name;
-    bool shortened = false;  // its length changed (the user is asked then)
-};
-ShortName shortname(std::string_view name);
-// Turns an output name into its 8.3 form.
-void truncation(std::string& outfilename);
-
-// Searches the current input file for a begin line and opens its output.
-bool begin_found(Decoding& d);
-// Takes the name from the begin line in inline_ and starts its output
-// (converts, asks, opens).
-void getname(Decoding& d);
-// Starts the output of the begin line in inline_, announces it (unless it
-// could not be created).
-void startoutput(Decoding& d);
-
-// Opens the input file `name` and decodes it: an output carried on from
-// the files before goes on, and every start of encoded data in it is taken
-// by the decoder of its encoding.
-void processfile(Decoding& d, const Article& article);
-// Closes the input file read last, which stays open after processfile()
-// until the run has given its final report.
-void closeinput(Decoder& dec);
-// The decode loop over the rest of the open input file, while a uu output
-// is open.  Returns the decoder that claimed a line after that output
-// ended, or null once the file is read to its end.
-const Encoding* process(Decoding& d);
-// One pass of that loop: the next line (with bulk, a run of full data lines
-// when they stand next in the reader's buffer), then a block written out
-// when more than 30000 bytes wait, and an output finished at its
-// registered end line.  Returns the lines taken, or 0 when the loop ends
-// there because the search for a further start read the file to its end
-// (or found the start of another encoding, whose decoder owns the output
-// it opened).
-int decodestep(Decoding& d, bool bulk);
-// Takes the full data lines (61 or 62 characters, beginning with "M") that
-// stand whole next in the reader's buffer, while the line last taken was
-// one too, decoding them straight from there: no copy, no line class.  It
-// stops at any other line, at the end of the buffer, and after the line
-// that leaves more than 30000 bytes waiting.  It leaves what taking those
-// lines one by one leaves for the next step and the user (the bytes
-// waiting, the held line, the records); the line buffer keeps the first
-// line of the run.  Returns the lines taken.
-int takefull(Decoding& d);
-
-// How the decode loop takes a line (`line` holds `length` characters and,
-// readable after them, its line feed): its length character gives the
-// characters decode() takes from it; it is a full data line ("M" and 60
-// characters), a terminator line (one backquote, one blank or two
-// backquotes), a full data line with one extra character, or any other
-// line, which becomes the held line.
-enum class LineClass { full, terminator, fullextra, other };
-struct LineShape {
-    LineClass cls;
-    int char_length;
-};
-inline LineShape lineclass(const char* line, int length);
-
-// The held line (`length` characters) is a well-formed short data line
-// that is not yet decoded: its length character lies from "!" to "M" and
-// the characters after it are at least as many as its byte count needs and
-// at most one more than its whole groups take.  (A held line is emptied
-// once it is decoded.)
-inline bool heldshort(const char* held, int length);
-
-// ---- the line tests, here so that the decode loop takes them inline
-
-inline LineShape lineclass(const char* line, int length) {
-    const int bytes = static_cast<signed char>(line[0]) - 32;
-    const int char_length = charlength(bytes);
-    if (line[0] == 'M' && length == char_length + 1) return {LineClass::full, char_length};
-    if ((length == 1 && (line[0] == '`' || line[0] == ' ')) || (length == 2 && line[0] == '`' && line[1] == '`'))
-        return {LineClass::terminator, char_length};
-    if (line[0] == 'M' && length == char_length + 2) return {LineClass::fullextra, char_length};
-    return {LineClass::other, char_length};
-}
-
-inline bool heldshort(const char* held, int length) {
-    const int first = static_cast<unsigned char>(held[0]);
-    if (first < '!' || first > 'M') return false;
-    const int bytes = first - 32;
-    const int after = length - 1;
-    return charlength(bytes) <= after && after <= 4 * ((bytes + 2) / 3) + 1;
-}
 
 }  // namespace zorv

@@ -1,6 +1,9 @@
 #include "decode/encodings.hpp"
 
-#include "decode/decode.hpp"
+#include "decode/base64/armorloop.hpp"
+#include "decode/binhex/loop.hpp"
+#include "decode/mime/mimeloop.hpp"
+#include "decode/uu/uu.hpp"
 #include "decode/yenc/decoder.hpp"
 
 namespace zorv {
@@ -20,24 +23,27 @@ constexpr const Encoding* kEncodings[] = {
 
 std::span<const Encoding* const> encodings() { return kEncodings; }
 
-const Encoding* findstart(Decoding& d) {
-    d.dec.endfile = false;
-    if (d.out.isopen()) return d.out.owner;
-    // A yEnc part that the file before left open goes on here.
-    if (d.out.yenc.part) return &kYencEncoding;
-    while (!d.dec.endfile) {
-        readline(d.dec);
-        // The reader's last call at the end of the file brings no line.
-        if (d.dec.endfile && d.dec.length == 0) break;
-        for (const Encoding* e : kEncodings) {
-            if (!e->claims(d)) continue;
-            e->start(d);
-            return e;
-        }
-        for (const Encoding* e : kEncodings)
-            if (e->passed) e->passed(d);
-    }
-    return nullptr;
+EncodingStates makestates() {
+    EncodingStates states;
+    for (const Encoding* e : kEncodings)
+        if (e->makestate) states.add(*e, e->makestate());
+    return states;
+}
+
+void reportencodings(Decoding& d) {
+    for (auto& [e, s] : d.states) s->report(d);
+}
+
+void finishall(Decoding& d, OutputEnd how) {
+    if (d.out.isopen()) finishoutput(d, how);
+    for (auto& [e, s] : d.states) s->end(d, how);
+}
+
+bool anybegun(Decoding& d) {
+    if (d.out.anybegun()) return true;
+    for (auto& [e, s] : d.states)
+        if (s->begun()) return true;
+    return false;
 }
 
 }  // namespace zorv

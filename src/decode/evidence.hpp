@@ -26,6 +26,7 @@ struct Evidence {
         wholecrc,  // the whole file against the CRC its end lines give
         size,      // every byte of the size the data gives was written
         digest,    // a message digest over the output
+        par2,      // a recovery set's checksums of the output as written
     };
     enum class Finding : unsigned char {
         unproven,  // not borne out: the check could not be made or the stream did not complete
@@ -38,6 +39,10 @@ struct Evidence {
     std::vector<ByteRange> ranges;     // the bytes it is about (missing ones, say)
     std::vector<std::uint64_t> parts;  // the parts it is about, by number
     int lines = 0;                     // the data lines it is about (damaged ones)
+    // A check of the whole output as written, made against a source of its
+    // own (a recovery set's digest of the file): where the list has such
+    // items, they alone decide, for the output or against it.
+    bool decisive = false;
 
     bool holds() const { return finding == Finding::holds; }
     bool wrong() const { return finding == Finding::wrong; }
@@ -84,14 +89,23 @@ inline void markwrong(Evidence& e, std::string words) {
     e.words = std::move(words);
 }
 
-// The list proves its output whole: it has items, and every one holds.
-inline bool proves(const EvidenceList& list) {
-    return !list.empty() && std::all_of(list.begin(), list.end(), [](const Evidence& e) { return e.holds(); });
+// Whether the list has decisive items (they alone count then).
+inline bool decided(const EvidenceList& list) {
+    return std::any_of(list.begin(), list.end(), [](const Evidence& e) { return e.decisive; });
 }
 
-// Some item of the list was shown wrong.
+// The list proves its output whole: it has items, and every one that
+// counts holds.
+inline bool proves(const EvidenceList& list) {
+    const bool only = decided(list);
+    return !list.empty() &&
+           std::all_of(list.begin(), list.end(), [&](const Evidence& e) { return (only && !e.decisive) || e.holds(); });
+}
+
+// Some item of the list that counts was shown wrong.
 inline bool anywrong(const EvidenceList& list) {
-    return std::any_of(list.begin(), list.end(), [](const Evidence& e) { return e.wrong(); });
+    const bool only = decided(list);
+    return std::any_of(list.begin(), list.end(), [&](const Evidence& e) { return (!only || e.decisive) && e.wrong(); });
 }
 
 // The item of the given kind was shown wrong.

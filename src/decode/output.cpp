@@ -7,12 +7,17 @@
 #include <optional>
 #include <string>
 
-#include "decode/decode.hpp"
-#include "decode/encodings.hpp"
+#include "decode/encoding.hpp"
 
 namespace zorv {
 
 namespace {
+
+bool allowed(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == '#';
+}
+
 
 // The run's own files, which an output must not replace: the OK list and
 // its scratch file, and the log while it is kept.  Decoded data in the OK
@@ -123,13 +128,16 @@ const char* kindname(Evidence::Kind k) {
         return "size";
     case Evidence::Kind::digest:
         return "digest";
+    case Evidence::Kind::par2:
+        return "par2";
     }
     return "stream";
 }
 
 // The output record for the report file, once the output is finished:
-// its names, the articles it came from, how it ended and its evidence.
-void reportoutput(Decoding& d, const OutputRecord& o, const std::string& reason) {
+// its names, the articles it came from, how it ended (the console line
+// that tells it) and its evidence.
+void reportoutput(Decoding& d, const OutputRecord& o) {
     Voice& v = d.voice;
     if (!v.report.on()) return;
     JsonObject r = record("output");
@@ -150,7 +158,7 @@ void reportoutput(Decoding& d, const OutputRecord& o, const std::string& reason)
     }
     r.raw("articles", jsonarray(articles));
     r.str("verdict", verdictof(o));
-    r.str("reason", o.failed ? o.failure : reason);
+    r.str("reason", o.failed ? o.failure : o.how == OutputEnd::stopped ? "Input Ended, No Answer! Run Stopped." : o.reason);
     std::vector<std::string> items;
     for (const Evidence& e : o.evidence) {
         JsonObject i;
@@ -174,23 +182,6 @@ void reportoutput(Decoding& d, const OutputRecord& o, const std::string& reason)
     report(v, r);
 }
 
-// The damaged data lines and parts cut short of a uu or xx output, in a
-// few words ("" when there are none).
-std::string linedamage(const OutputRecord& o) {
-    std::string what;
-    const auto count = [](int n, const char* one, const char* many) {
-        return std::to_string(n) + " " + (n == 1 ? one : many);
-    };
-    if (o.damagedlines > 0)
-        what = count(o.damagedlines, "damaged data line", "damaged data lines") + ", " +
-               std::to_string(o.repaired) + " repaired";
-    if (o.cutshort > 0) {
-        if (!what.empty()) what += ", ";
-        what += count(o.cutshort, "part cut short", "parts cut short");
-    }
-    return what;
-}
-
 }  // namespace
 
 const char* verdictof(const OutputRecord& o) {
@@ -206,9 +197,8 @@ const char* verdictof(const OutputRecord& o) {
         return mended ? "repaired" : "damaged";
     }
     // Nothing shown wrong, but the data did not come to its end.
-    if (o.encoding != "yenc" ? o.how != OutputEnd::endline || o.missedinput
-                             : !evidence::find(o.evidence, Evidence::Kind::size) ||
-                                   !evidence::find(o.evidence, Evidence::Kind::size)->holds())
+    const Evidence* size = evidence::find(o.evidence, Evidence::Kind::size);
+    if (o.encoding != "yenc" ? o.how != OutputEnd::endline || o.missedinput : !size || !size->holds())
         return "incomplete";
     return "unproven";
 }
@@ -303,6 +293,45 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
     if (!d.out.ofp) couldnot(v, "Create", outfilename, FileOf::output);
 }
 
+OpenOutput& parkoutput(Decoding& d) {
+    OpenOutput& o = d.out.parked.emplace_back();
+    o.outfilename = d.out.outfilename;
+    o.ofp = std::move(d.out.ofp);
+    o.rec = std::move(*d.out.current);
+    o.owner = d.out.owner;
+    d.out.current.reset();
+    d.out.owner = nullptr;
+    return o;
+}
+
+bool writeparked(Decoding& d, OpenOutput& o, std::uint64_t offset, const unsigned char* p, std::size_t n) {
+    if (!o.ofp || o.rec.failed) return false;
+    if (o.ofp->writeat(offset, p, n)) return true;
+    couldnot(d.voice, "Write", o.outfilename, FileOf::output);
+    o.rec.failed = true;
+    o.rec.failure = "Could not Write " + o.outfilename + "!";
+    return false;
+}
+
+void closeparked(Decoding& d, OpenOutput& o, std::optional<std::uint64_t> length) {
+    if (!o.ofp) return;
+    const bool reported = o.rec.failed;
+    const bool ok = (o.rec.failed || !length || o.ofp->resize(*length)) && o.ofp->close();
+    o.ofp.reset();
+    if (!ok && !reported) {
+        couldnot(d.voice, "Write", o.outfilename, FileOf::output);
+        o.rec.failed = true;
+        o.rec.failure = "Could not Write " + o.outfilename + "!";
+    }
+}
+
+void fileparked(Decoding& d, OpenOutput& o, OutputEnd how) {
+    o.done = true;
+    o.rec.how = how;
+    reportoutput(d, o.rec);
+    d.out.finished.push_back(std::move(o.rec));
+}
+
 void straydata(Decoding& d, int n) {
     // The file read now is the one opened last.
     if (!d.out.read.empty() && d.out.read.back().article == d.dec.input) d.out.read.back().straylines += n;
@@ -353,17 +382,8 @@ void finishoutput(Decoding& d, OutputEnd how) {
     d.dec.falseend = false;
     closeoutput(d);
     d.dec.damage.clear();
-    if (d.out.current && d.out.owner == &kUuEncoding) {
-        // A uu or xx output: a part of its data lines cut short, and the
-        // damaged lines, said as its damage.
-        OutputRecord& o = *d.out.current;
-        std::vector<int> lines;
-        lines.reserve(o.inputs.size());
-        for (const OutputRecord::Input& in : o.inputs) lines.push_back(in.datalines);
-        o.cutshort = partscutshort(lines);
-        const std::string what = linedamage(o);
-        if (!what.empty()) damaged(d, what);
-    }
+    // What its decoder found wrong goes on its record first.
+    if (d.out.current && d.out.owner && d.out.owner->finishing) d.out.owner->finishing(d);
     const bool failed = d.out.failed();
     std::string reason;
     switch (how) {
@@ -384,7 +404,6 @@ void finishoutput(Decoding& d, OutputEnd how) {
         if (!d.dec.uuend) sayof(v, reason, "END Line not Found, UUDeCoded File may Exist Errors!\n");
         break;
     case OutputEnd::stopped:
-        reason = "Input Ended, No Answer! Run Stopped.";
         break;
     }
     // Damaged data is told right after the output's name, once: what its
@@ -402,100 +421,49 @@ void finishoutput(Decoding& d, OutputEnd how) {
         if (how == OutputEnd::endline) d.out.current->endinput = static_cast<int>(d.out.current->inputs.size()) - 1;
         d.out.current->how = how;
         settlestream(*d.out.current);
-        // xx data is read by the uu decoder, with the other alphabet.
-        if (d.out.owner == &kUuEncoding && d.dec.lines == xx::Encoding::xx) d.out.current->encoding = "xx";
-        reportoutput(d, *d.out.current, reason);
+        d.out.current->reason = reason;
+        reportoutput(d, *d.out.current);
         d.out.finished.push_back(std::move(*d.out.current));
         d.out.current.reset();
     }
     d.out.owner = nullptr;
 }
 
-// ---- yEnc outputs: one for each yEnc file, open beside the uu output
+ShortName shortname(std::string_view name) {
+    // The name with an end mark, as the steps below read it.
+    const int n = static_cast<int>(name.size());
+    std::string temp(name);
+    temp.push_back('\0');
+    for (int k = 0; k < n; ++k)
+        if (!allowed(temp[static_cast<std::size_t>(k)])) temp[static_cast<std::size_t>(k)] = '_';
+    // The last dot; every dot before it becomes "_".
+    int dotpos = n;
+    while (dotpos >= 0 && temp[static_cast<std::size_t>(dotpos)] != '.') --dotpos;
+    for (int k = 0; k < dotpos; ++k)
+        if (temp[static_cast<std::size_t>(k)] == '.') temp[static_cast<std::size_t>(k)] = '_';
+    const bool dotfound = dotpos >= 0;
+    if (!dotfound) dotpos = n;
 
-std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const Encoding& by) {
-    yenc::OpenFile f;
-    f.name = name;
-    f.size = size;
-    f.assembly = yenc::Assembly(size);
-    // A name that the data does not give (none, or the "(null)" of some
-    // posting programs) is one made up here, and the user is asked.
-    const bool none = name.empty() || name == "(null)";
-    openoutput(d, none ? std::string("yenc.bin") : std::move(name), by, none);
-    f.outfilename = d.out.outfilename;
-    f.ofp = std::move(d.out.ofp);
-    f.rec = std::move(*d.out.current);
-    d.out.current.reset();
-    d.out.owner = nullptr;
-    if (f.ofp)
-        say(d.voice, fmt("Start to Write => %s                  \r", {f.outfilename}),
-            fmt("Start to Write => %s\n", {f.outfilename}));
-    d.out.yenc.files.push_back(std::move(f));
-    return d.out.yenc.files.size() - 1;
-}
-
-bool YencSink::write(std::uint64_t offset, const unsigned char* p, std::size_t n) {
-    if (!f_.ofp || f_.rec.failed) return false;
-    if (f_.ofp->writeat(offset, p, n)) return true;
-    couldnot(d_.voice, "Write", f_.outfilename, FileOf::output);
-    f_.rec.failed = true;
-    f_.rec.failure = "Could not Write " + f_.outfilename + "!";
-    return false;
-}
-
-void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
-    Voice& v = d.voice;
-    if (f.done) return;
-    f.done = true;
-    if (f.ofp) {
-        // The file keeps its size, a missing last part as zeros, when those
-        // zeros are no more than the bytes written: a size that nothing
-        // written bears out makes no file of that size.
-        std::uint64_t written = 0, end = 0;
-        for (const yenc::PartRecord& p : f.assembly.parts()) {
-            if (p.check == yenc::PartCheck::duplicate || p.offset >= f.size) continue;
-            const std::uint64_t n = std::min(p.decoded, (p.length ? std::min(*p.length, f.size - p.offset) : f.size - p.offset));
-            written += n;
-            if (n > 0) end = std::max(end, p.offset + n);
-        }
-        const std::uint64_t length = f.size - end <= written ? f.size : end;
-        const bool reported = f.rec.failed;
-        const bool ok = (f.rec.failed || f.ofp->resize(length)) && f.ofp->close();
-        f.ofp.reset();
-        if (!ok && !reported) {
-            couldnot(v, "Write", f.outfilename, FileOf::output);
-            f.rec.failed = true;
-            f.rec.failure = "Could not Write " + f.outfilename + "!";
-        }
+    std::string out;
+    out.reserve(temp.size());
+    const std::string_view t = temp;
+    if (dotpos <= 8)
+        out.append(t.substr(0, static_cast<std::size_t>(dotpos)));
+    else
+        out.append(t.substr(0, 4)).append(t.substr(static_cast<std::size_t>(dotpos - 4), 4));
+    // The extension: at most three characters after the dot; a dot with
+    // nothing after it is dropped.
+    if (dotfound && dotpos + 1 < n) {
+        out.push_back('.');
+        out.append(t.substr(static_cast<std::size_t>(dotpos + 1), 3));
+        out.resize(std::min(out.size(), out.find('\0')));
     }
-    const yenc::Verdict verdict = f.assembly.verdict();
-    f.rec.evidence = yenc::evidenceof(verdict, f.assembly.hascrc32());
-    std::string reason = "Input Ended, No Answer! Run Stopped.";
-    if (how != OutputEnd::stopped && !f.rec.failed) {
-        say(v, fmt("The UUDeCoded File is %s\n", {f.outfilename}));
-        if (verdict.verified)
-            sayof(v, reason, fmt("yEnc Check Passed => %s\n", {f.outfilename}));
-        else
-            sayof(v, reason, fmt("yEnc Check Failed => %s: %s\n", {f.outfilename, yenc::describe(verdict)}));
-    }
-    f.rec.how = how;
-    f.rec.given = f.name;
-    reportoutput(d, f.rec, reason);
-    d.out.finished.push_back(std::move(f.rec));
+    ShortName s;
+    s.shortened = static_cast<int>(out.size()) != n;
+    s.name = std::move(out);
+    return s;
 }
 
-void finishallyenc(Decoding& d, OutputEnd how) {
-    // A part still being read ends here, without its end line.
-    yenc::Files& y = d.out.yenc;
-    if (y.part && y.part->placed && !y.part->refused) {
-        yenc::OpenFile& f = y.files[y.part->file];
-        YencSink sink(d, f);
-        f.assembly.add(y.part->part, y.pending.data.get(), y.pending.size, sink);
-        f.assembly.endpart(y.part->part, std::nullopt);
-    }
-    y.part.reset();
-    y.pending.size = 0;
-    for (yenc::OpenFile& f : y.files) finishyenc(d, f, how);
-}
+void truncation(std::string& outfilename) { outfilename = shortname(outfilename).name; }
 
 }  // namespace zorv

@@ -6,29 +6,45 @@
 // this lifecycle.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ask/ask.hpp"
 #include "decode/state.hpp"
-#include "decode/yenc/state.hpp"
 #include "host/files.hpp"
 
 namespace zorv {
 
 struct Encoding;
+class EncodingStates;
+
+// An output that stays open while the decoder that owns it waits for more
+// of its data, which may come in any order and in any input file (a yEnc
+// file's parts): parked beside the one being streamed.
+struct OpenOutput {
+    std::string outfilename;             // its name (8.3, or as typed)
+    std::unique_ptr<host::OutFile> ofp;  // null when it could not be created, or once closed
+    OutputRecord rec;                    // filed among the finished records at its end
+    const Encoding* owner = nullptr;     // the decoder whose data goes into it
+    bool done = false;                   // finished
+};
 
 struct Outputs {
+    // The output being streamed, one at a time (what an OpenOutput holds):
     std::unique_ptr<host::OutFile> ofp;  // the open output file (null when it could not be created)
     std::string outfilename;             // its name (8.3, or as typed)
     const Encoding* owner = nullptr;     // the decoder whose data goes into the open output
     // The open output's record, and those of every finished output.
     std::optional<OutputRecord> current;
     std::vector<OutputRecord> finished;
-    // The yEnc files, whose outputs stay open beside it.
-    yenc::Files yenc;
+    // The parked outputs, in the order opened (a deque: each stays where
+    // it is as more are added).
+    std::deque<OpenOutput> parked;
     // Every input file opened, as it was then.
     std::vector<InputRecord> read;
 
@@ -42,8 +58,8 @@ struct Outputs {
     // Some output of the run was shown wrong by its evidence: damaged
     // data, or a check that failed.
     bool anywrong() const;
-    // Some begin line was taken in this run.
-    bool anybegun() const { return current || !finished.empty() || yenc.begun; }
+    // Some output was begun in this run.
+    bool anybegun() const { return current || !finished.empty() || !parked.empty(); }
 };
 
 // What decoding works on, handed in by the run: where it reports, the
@@ -53,6 +69,7 @@ struct Decoding {
     host::Dir& dir;
     Decoder& dec;
     Outputs& out;
+    EncodingStates& states;  // each encoding's own part of the run (decode/encoding.hpp)
     bool onefile = false;  // the one-file run: a given-up output names no input read on
     bool logon = false;    // the log is kept: "zorv.log" is one of the run's own files
     bool dosnames = false; // "/8": output names in their 8.3 form, typed names one word
@@ -63,6 +80,18 @@ struct Decoding {
 // "repaired", "unproven", "damaged", "incomplete", "failed"), read from its
 // record.
 const char* verdictof(const OutputRecord& o);
+
+// The 8.3 form of an output name: the part before the last dot keeps at
+// most eight characters (its first and last four when longer), the
+// extension at most three, a dot with nothing after it goes, and any
+// character but letters, digits, ".", "-" and "#" becomes "_".
+struct ShortName {
+    std::string name;
+    bool shortened = false;  // its length changed (the user is asked then)
+};
+ShortName shortname(std::string_view name);
+// Turns an output name into its 8.3 form.
+void truncation(std::string& outfilename);
 
 // Starts an output named `name` (as the encoded data gives it): the name
 // as this host holds it (its path dropped; a name that is not safe here
@@ -75,29 +104,20 @@ const char* verdictof(const OutputRecord& o);
 // is asked about as a shortened one is.
 void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered = false);
 
-// The output of a yEnc file: opened as any output (openoutput), then kept
-// among the yEnc files; returns its place there.
-std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const Encoding& by);
+// The output just opened (openoutput) is parked: it leaves the place of
+// the streamed output, which is free again.
+OpenOutput& parkoutput(Decoding& d);
 
-// Finishes a yEnc file's output: its length set (a hole at its end stays
-// zeros), closed, reported with its check ("The UUDeCoded File is %s" and
-// the verdict), and its record filed.
-void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how);
+// n bytes at `offset` of a parked output; a failed write is reported
+// (once) and marks its record failed.  False when nothing was written.
+bool writeparked(Decoding& d, OpenOutput& o, std::uint64_t offset, const unsigned char* p, std::size_t n);
 
-// Finishes every yEnc output still open (the run's end).
-void finishallyenc(Decoding& d, OutputEnd how);
+// Closes a parked output's file, first setting its length when one is
+// given; a failure (not reported before) is reported and marks it failed.
+void closeparked(Decoding& d, OpenOutput& o, std::optional<std::uint64_t> length);
 
-// The bytes of a yEnc file go to its output by offset; a failed write is
-// reported (once) and marks its record failed.
-class YencSink final : public yenc::Sink {
-public:
-    YencSink(Decoding& d, yenc::OpenFile& f) : d_(d), f_(f) {}
-    bool write(std::uint64_t offset, const unsigned char* p, std::size_t n) override;
-
-private:
-    Decoding& d_;
-    yenc::OpenFile& f_;
-};
+// Files a parked output's record among the finished ones, ended `how`.
+void fileparked(Decoding& d, OpenOutput& o, OutputEnd how);
 
 // The current input file goes on with the open output.
 void readinginput(Decoding& d);

@@ -1,6 +1,4 @@
-// The line reader, and the decoding of the current line.
-
-#include <algorithm>
+// The line reader.
 
 #include "decode/decode.hpp"
 
@@ -31,34 +29,8 @@ void readline(Decoder& dec) {
         dec.length = kLineLimit;
         dec.endfile = false;
     }
-    // The MIME reader sees every line (not the reader's empty last call).
-    MimeLines& m = dec.mime;
-    if (m.reader && !m.quiet && (!dec.endfile || dec.length > 0)) {
-        m.step = m.reader->line(std::string_view(line, static_cast<std::size_t>(dec.length)));
-        if (!m.fragment && m.reader->partial()) {
-            m.fragment = true;
-            // A fragment is named by its article's label; the article is
-            // kept, to be opened again when its set is complete.
-            const std::string label = dec.input.label();
-            if (std::none_of(m.fragments.begin(), m.fragments.end(),
-                             [&](const Article& a) { return a.label() == label; }))
-                m.fragments.push_back(dec.input);
-            const mime::Partial& p = *m.reader->partial();
-            if (auto set = m.partials.add(p, label)) {
-                m.joined = std::move(*set);
-                m.disagree = m.partials.disagrees(p.id);
-            }
-            if (auto set = m.partials.spoiled()) m.spoiled.push_back(std::move(*set));
-        }
-    }
-}
-
-// Decodes char_length characters of inline_ from count on into outline at
-// pos, moving both on.
-void decode(Decoder& dec) {
-    const Decoded d = kernels::uukernel().groups(dec.inline_.get() + dec.count, dec.char_length, dec.outline.get() + dec.pos);
-    dec.count += d.chars;
-    dec.pos += d.bytes;
+    // The watcher sees every line (not the reader's empty last call).
+    if (dec.watcher && (!dec.endfile || dec.length > 0)) dec.watcher->line(dec);
 }
 
 }  // namespace zorv

@@ -2,21 +2,14 @@
 // the buffer of decoded bytes; and the record of how each output ended.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "article/article.hpp"
-#include "decode/base64/base64.hpp"
-#include "decode/binhex/state.hpp"
 #include "decode/damage.hpp"
-#include "decode/digest/md5.hpp"
 #include "decode/evidence.hpp"
-#include "decode/mime/body.hpp"
-#include "decode/mime/partials.hpp"
-#include "decode/mime/reader.hpp"
 #include "decode/xx/xx.hpp"
 #include "host/files.hpp"
 
@@ -28,52 +21,17 @@ inline constexpr int kLineLimit = 490;     // a longer line is cut here
 inline constexpr int kOutlineSize = 30100; // outline
 inline constexpr int kOutlineFlush = 30000;
 
-// The open begin-base64 output's data: its decoder and what its lines
-// were like.
-struct ArmorLines {
-    base64::Decoder b64;
-    std::size_t width = 0;    // the length of its first data line
-    std::string held;         // a data-shaped line shorter than that, not yet decoded:
-                              // the last data line, when the end line follows
-    bool textafterheld = false;  // other lines came after the held line
-    bool datainfile = false;  // the current input file gave it data lines
-    int textafter = 0;        // other lines since this file's last data line
-    std::string damage;       // what its lines showed wrong ("" when nothing)
-};
+struct Decoder;
 
-// The MIME side of the current input file: its reader sees every line the
-// line reader reads, so that boundaries and header blocks are known
-// whichever decoder reads the lines.
-// The Content-MD5 of the open attachment, checked against the bytes it
-// decodes to.  A quoted-printable body is text: its digest may be of its
-// canonical form, every line feed as CR LF.
-struct Md5Check {
-    std::array<unsigned char, 16> expected{};
-    digest::Md5 plain;
-    digest::Md5 canonical;
-    bool text = false;
-    unsigned char last = 0;  // the byte before the next ones
-    void update(const unsigned char* p, std::size_t n);
-    bool matches();
-};
+// What watches every line the line reader reads, whichever decoder reads
+// it (the MIME reader, which must know boundaries and header blocks).
+class LineWatcher {
+public:
+    // The line just read (dec.inline_, dec.length characters).
+    virtual void line(const Decoder& dec) = 0;
 
-struct MimeLines {
-    std::optional<mime::Reader> reader;  // for the current input file
-    mime::Step step;                     // what the reader made of the line read last
-    bool quiet = false;                  // the line read now is the rest of a line it saw
-    bool claimed = false;                // the open attachment has its output
-    bool fragment = false;               // the file's fragment of a partial message is registered
-    std::optional<mime::Body> body;      // the open attachment's decoder
-    std::optional<Md5Check> md5;         // its Content-MD5, when it has one
-    bool disagree = false;               // the set just completed disagrees on its total
-    // Sets joined before a fragment of theirs disagreed with them, each by
-    // the files it was joined from.
-    std::vector<std::vector<std::string>> spoiled;
-    mime::Partials partials;             // fragments of partial messages, for the whole run
-    std::vector<std::string> joined;     // a set just completed, to be read as one message
-    std::vector<Article> fragments;      // the articles the sets' fragments were found in
-    std::unique_ptr<unsigned char[]> buffer;  // decoded bytes waiting to be written
-    std::size_t waiting = 0;                  // how many
+protected:
+    ~LineWatcher() = default;
 };
 
 struct Decoder {
@@ -109,9 +67,7 @@ struct Decoder {
     // The alphabet of the open output's data lines, told by the first line
     // after its begin line that is shaped like data (undecided reads as uu).
     xx::Encoding lines = xx::Encoding::undecided;
-    ArmorLines armor;
-    BinhexLines binhex;
-    MimeLines mime;
+    LineWatcher* watcher = nullptr;     // sees every line read (null: none does)
     int char_length = 0;                // characters that decode() takes from the line
     int count = 0;                      // position in inline_ of the next encoded character
     std::unique_ptr<unsigned char[]> outline;  // decoded bytes waiting to be written
@@ -138,6 +94,7 @@ struct OutputRecord {
     std::string given;           // as the data gave it, before a rule or a question changed it
     std::string encoding;        // the decoder's name ("uu", "xx", "yenc", ...)
     std::string failure;         // the console line that said it could not be created or written
+    std::string reason;          // the console line that tells how it ended (the report for scripts)
     std::vector<Input> inputs;   // in the order read; the begin line's file first
     int endinput = -1;           // the input in which its end line was registered (-1: none)
     bool failed = false;         // it could not be created or written: its data is passed over

@@ -2,7 +2,6 @@
 
 #include "ask/ask.hpp"
 #include "host/host.hpp"
-#include "decode/decode.hpp"
 #include "decode/encodings.hpp"
 #include "fileset/fileset.hpp"
 #include "ordering/ordering.hpp"
@@ -15,7 +14,7 @@ namespace {
 
 // Steps 24 to 32: what the decode step left, reported.
 void finalreport(Run& r) {
-    if (!r.out.anybegun()) {
+    if (Decoding d = r.decoding(); !anybegun(d)) {
         if (r.dec.opened)
             say(r.voice, "BEGIN Line not Found!                   \n", "BEGIN Line not Found!              \n");
         else
@@ -24,12 +23,11 @@ void finalreport(Run& r) {
     }
     {
         Decoding d = r.decoding();
-        reportpartials(d);
+        reportencodings(d);
     }
     const bool wasopen = r.out.isopen();
     Decoding d = r.decoding();
-    if (wasopen) finishoutput(d, OutputEnd::open);
-    finishallyenc(d, OutputEnd::open);
+    finishall(d, OutputEnd::open);
     if (r.dec.opened && !wasopen && r.walked && !r.dec.uuend) say(r.voice, std::string(41, ' '));
     if (r.opt.logfile) closelogfile(r.voice);
 }
@@ -162,8 +160,7 @@ void reportarticles(Run& r, const std::vector<PartFate>* fates, const char* unto
 int stoprun(Run& r) {
     say(r.voice, "\nInput Ended, No Answer! Run Stopped.\n");
     Decoding d = r.decoding();
-    finishoutput(d, OutputEnd::stopped);
-    finishallyenc(d, OutputEnd::stopped);
+    finishall(d, OutputEnd::stopped);
     if (r.opt.logfile) closelogfile(r.voice);
     stopoklist(r.voice, r.dir, r.files);
     reportarticles(r, nullptr, "the run was stopped");

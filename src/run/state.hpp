@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ask/ask.hpp"
+#include "decode/encodings.hpp"
 #include "decode/output.hpp"
 #include "decode/state.hpp"
 #include "fileset/state.hpp"
@@ -60,6 +61,7 @@ struct Run {
     Plan plan;                            // ordering: what the decode step reads
     Decoder dec;                          // UU decoding: lines and buffers
     Outputs out;                          // the outputs and their records
+    EncodingStates states = makestates(); // each encoding's own part of the run
     RunFiles files;                       // reports: the OK list
     // "--json=-": standard output, kept for the report by the program
     // before the console was moved to standard error.
@@ -67,7 +69,7 @@ struct Run {
     std::string reportname;               // the report file's bare name when it is in this directory
 
     // The parts the decode step works on.
-    Decoding decoding() { return Decoding{voice, dir, dec, out, opt.onefile, opt.logfile, opt.dosnames, reportname}; }
+    Decoding decoding() { return Decoding{voice, dir, dec, out, states, opt.onefile, opt.logfile, opt.dosnames, reportname}; }
 };
 
 // The run sequence: command line, the chosen run, the final report and the

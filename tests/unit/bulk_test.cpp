@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "decode/decode.hpp"
+#include "decode/encodings.hpp"
+#include "decode/uu/uu.hpp"
 #include "fakes.hpp"
 #include "uuencode.hpp"
 

@@ -8,6 +8,8 @@
 
 #include "decode/damage.hpp"
 #include "decode/decode.hpp"
+#include "decode/encodings.hpp"
+#include "decode/uu/uu.hpp"
 #include "fakes.hpp"
 #include "printing.hpp"
 #include "uuencode.hpp"

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "decode/decode.hpp"
+#include "decode/encodings.hpp"
+#include "decode/uu/uu.hpp"
 #include "fakes.hpp"
 #include "printing.hpp"
 #include "uuencode.hpp"

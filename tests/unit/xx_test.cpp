@@ -10,6 +10,8 @@
 #include <string>
 
 #include "decode/decode.hpp"
+#include "decode/encodings.hpp"
+#include "decode/uu/uu.hpp"
 #include "decode/xx/kernel.hpp"
 #include "decode/xx/xx.hpp"
 #include "printing.hpp"

@@ -11,14 +11,38 @@
 #include <string_view>
 
 #include "decode/base64/armor.hpp"
+#include "decode/base64/armorloop.hpp"
+#include "decode/base64/base64.hpp"
 #include "decode/base64/kernel.hpp"
 #include "decode/decode.hpp"
-#include "decode/encodings.hpp"
 #include "decode/lines.hpp"
 
 namespace zorv {
 
 namespace {
+
+// The open begin-base64 output's data: its decoder and what its lines
+// were like.
+struct ArmorLines {
+    base64::Decoder b64;
+    std::size_t width = 0;    // the length of its first data line
+    std::string held;         // a data-shaped line shorter than that, not yet decoded:
+                              // the last data line, when the end line follows
+    bool textafterheld = false;  // other lines came after the held line
+    bool datainfile = false;  // the current input file gave it data lines
+    int textafter = 0;        // other lines since this file's last data line
+    std::string damage;       // what its lines showed wrong ("" when nothing)
+};
+
+
+// The decoder's part of the run.
+struct ArmorState final : EncodingState {
+    ArmorLines lines;
+};
+
+std::unique_ptr<EncodingState> makestate() { return std::make_unique<ArmorState>(); }
+
+ArmorLines& armorlines(Decoding& d) { return d.states.of<ArmorState>(kArmorEncoding).lines; }
 
 std::string_view current(const Decoder& dec) {
     return std::string_view(dec.inline_.get(), static_cast<std::size_t>(dec.length));
@@ -31,7 +55,7 @@ void armordamage(ArmorLines& a, const char* what) {
 bool armorclaims(const Decoding& d) { return base64::armorname(current(d.dec)).has_value(); }
 
 void armorstart(Decoding& d) {
-    d.dec.armor = ArmorLines{};
+    armorlines(d) = ArmorLines{};
     openoutput(d, *base64::armorname(current(d.dec), d.dosnames), kArmorEncoding);
     if (!d.out.failed())
         say(d.voice, fmt("Start to Write => %s                  \r", {d.out.outfilename}),
@@ -41,7 +65,7 @@ void armorstart(Decoding& d) {
 // The output ends: its last group, then its verdict.
 void armorfinish(Decoding& d, OutputEnd how) {
     Decoder& dec = d.dec;
-    ArmorLines& a = dec.armor;
+    ArmorLines& a = armorlines(d);
     dec.pos += static_cast<int>(a.b64.finish(dec.outline.get() + dec.pos));
     std::string what = a.damage;
     const std::string v = base64::describe(a.b64.verdict());
@@ -64,21 +88,21 @@ bool nearlydata(const ArmorLines& a, std::string_view line) {
 
 void decodedata(Decoding& d, std::string_view line) {
     Decoder& dec = d.dec;
-    dec.pos += static_cast<int>(dec.armor.b64.feed(line.data(), line.size(), dec.outline.get() + dec.pos));
+    dec.pos += static_cast<int>(armorlines(d).b64.feed(line.data(), line.size(), dec.outline.get() + dec.pos));
     datalines(d, 1);
     if (dec.pos > kOutlineFlush) writeout(d);
 }
 
 // The held short line is decoded (it was data) or dropped.
 void takeheld(Decoding& d, bool data) {
-    ArmorLines& a = d.dec.armor;
+    ArmorLines& a = armorlines(d);
     if (data && !a.held.empty()) decodedata(d, a.held);
     a.held.clear();
     a.textafterheld = false;
 }
 
 void dataline(Decoding& d, std::string_view line) {
-    ArmorLines& a = d.dec.armor;
+    ArmorLines& a = armorlines(d);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
     if (!a.held.empty()) {
         // Data right behind a short line: that line lost characters.
@@ -99,7 +123,7 @@ void dataline(Decoding& d, std::string_view line) {
 
 const Encoding* armortake(Decoding& d) {
     Decoder& dec = d.dec;
-    ArmorLines& a = dec.armor;
+    ArmorLines& a = armorlines(d);
     a.datainfile = false;
     a.textafter = 0;
     while (!dec.endfile) {
@@ -112,8 +136,7 @@ const Encoding* armortake(Decoding& d) {
             return findstart(d);
         }
         // Another start before the end line gives this output up.
-        for (const Encoding* e : encodings()) {
-            if (!e->claims(d)) continue;
+        if (const Encoding* e = claimant(d)) {
             armorfinish(d, OutputEnd::givenup);
             e->start(d);
             return e;
@@ -132,6 +155,6 @@ const Encoding* armortake(Decoding& d) {
 
 }  // namespace
 
-const Encoding kArmorEncoding{"begin-base64", armorclaims, armorstart, armortake, nullptr};
+const Encoding kArmorEncoding{"begin-base64", armorclaims, armorstart, armortake, nullptr, nullptr, makestate};
 
 }  // namespace zorv

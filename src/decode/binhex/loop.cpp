@@ -20,13 +20,23 @@
 #include <vector>
 
 #include "decode/binhex/binhex.hpp"
+#include "decode/binhex/loop.hpp"
+#include "decode/binhex/state.hpp"
 #include "decode/decode.hpp"
-#include "decode/encodings.hpp"
 #include "decode/evidence.hpp"
 
 namespace zorv {
 
 namespace {
+
+// The decoder's part of the run.
+struct BinhexState final : EncodingState {
+    BinhexLines lines;
+};
+
+std::unique_ptr<EncodingState> makestate() { return std::make_unique<BinhexState>(); }
+
+BinhexLines& binhexlines(const Decoding& d) { return d.states.of<BinhexState>(kBinhexEncoding).lines; }
 
 constexpr std::string_view kMarker = "(This file must be converted";
 
@@ -78,7 +88,7 @@ std::optional<Shape> firstline(std::string_view line) {
 bool claims(const Decoding& d) {
     const auto first = firstline(current(d.dec));
     if (!first) return false;
-    if (d.dec.binhex.markerfile == d.dec.input) return true;
+    if (binhexlines(d).markerfile == d.dec.input) return true;
     // No marker line: only a header that proves itself starts a stream.
     binhex::Stream s;
     s.feed(first->chars);
@@ -86,7 +96,7 @@ bool claims(const Decoding& d) {
 }
 
 void passed(Decoding& d) {
-    if (current(d.dec).substr(0, kMarker.size()) == kMarker) d.dec.binhex.markerfile = d.dec.input;
+    if (current(d.dec).substr(0, kMarker.size()) == kMarker) binhexlines(d).markerfile = d.dec.input;
 }
 
 void announce(Decoding& d) {
@@ -119,7 +129,7 @@ void crcevidence(Decoding& d, const binhex::Stream& s, bool rsrc) {
 // whole and a resource fork follows, the data fork's output ends and the
 // resource fork's begins.
 void drain(Decoding& d) {
-    BinhexLines& b = d.dec.binhex;
+    BinhexLines& b = binhexlines(d);
     binhex::Stream& s = *b.stream;
     if (!b.rsrcout) {
         writebytes(d, s.data().data(), s.data().size());
@@ -150,7 +160,7 @@ void drain(Decoding& d) {
 
 // The open output ends: at the closing colon (endline) or given up.
 void finish(Decoding& d, OutputEnd how) {
-    BinhexLines& b = d.dec.binhex;
+    BinhexLines& b = binhexlines(d);
     drain(d);
     const std::string what = binhex::describe(*b.stream, how == OutputEnd::endline, b.rsrcout);
     if (!what.empty()) damaged(d, what);
@@ -163,7 +173,7 @@ void finish(Decoding& d, OutputEnd how) {
 
 void start(Decoding& d) {
     Decoder& dec = d.dec;
-    BinhexLines& b = dec.binhex;
+    BinhexLines& b = binhexlines(d);
     const Shape first = *firstline(current(dec));
     b.stream.emplace();
     b.rsrcout = false;
@@ -200,7 +210,7 @@ void start(Decoding& d) {
 
 const Encoding* take(Decoding& d) {
     Decoder& dec = d.dec;
-    BinhexLines& b = dec.binhex;
+    BinhexLines& b = binhexlines(d);
     // In a further input file the stream's text starts again only at a
     // line of its width.
     if (b.file != dec.input) {
@@ -220,8 +230,7 @@ const Encoding* take(Decoding& d) {
         }
         b.pending = false;
         // Another start before the closing colon gives this stream up.
-        for (const Encoding* e : encodings()) {
-            if (!e->claims(d)) continue;
+        if (const Encoding* e = claimant(d)) {
             finish(d, OutputEnd::givenup);
             e->start(d);
             return e;
@@ -244,6 +253,6 @@ const Encoding* take(Decoding& d) {
 
 }  // namespace
 
-const Encoding kBinhexEncoding{"binhex", claims, start, take, passed};
+const Encoding kBinhexEncoding{"binhex", claims, start, take, passed, nullptr, makestate};
 
 }  // namespace zorv

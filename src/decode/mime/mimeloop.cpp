@@ -6,15 +6,104 @@
 // base64 (a boundary, padding, anything stray) is read as a line.  The
 // fragments of a partial message are read once their set is complete, in
 // number order, as one message.
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "decode/decode.hpp"
-#include "decode/encodings.hpp"
+#include "decode/digest/md5.hpp"
+#include "decode/mime/body.hpp"
+#include "decode/mime/mimeloop.hpp"
+#include "decode/mime/partials.hpp"
+#include "decode/mime/reader.hpp"
 
 namespace zorv {
 
 namespace {
+
+// The MIME side of the current input file: its reader sees every line the
+// line reader reads (the decoder is the reader's watcher), so that
+// boundaries and header blocks are known whichever decoder reads the lines.
+// The Content-MD5 of the open attachment, checked against the bytes it
+// decodes to.  A quoted-printable body is text: its digest may be of its
+// canonical form, every line feed as CR LF.
+struct Md5Check {
+    std::array<unsigned char, 16> expected{};
+    digest::Md5 plain;
+    digest::Md5 canonical;
+    bool text = false;
+    unsigned char last = 0;  // the byte before the next ones
+    void update(const unsigned char* p, std::size_t n);
+    bool matches();
+};
+
+struct MimeLines {
+    std::optional<mime::Reader> reader;  // for the current input file
+    mime::Step step;                     // what the reader made of the line read last
+    bool quiet = false;                  // the line read now is the rest of a line it saw
+    bool claimed = false;                // the open attachment has its output
+    bool fragment = false;               // the file's fragment of a partial message is registered
+    std::optional<mime::Body> body;      // the open attachment's decoder
+    std::optional<Md5Check> md5;         // its Content-MD5, when it has one
+    bool disagree = false;               // the set just completed disagrees on its total
+    // Sets joined before a fragment of theirs disagreed with them, each by
+    // the files it was joined from.
+    std::vector<std::vector<std::string>> spoiled;
+    mime::Partials partials;             // fragments of partial messages, for the whole run
+    std::vector<std::string> joined;     // a set just completed, to be read as one message
+    std::vector<Article> fragments;      // the articles the sets' fragments were found in
+    std::unique_ptr<unsigned char[]> buffer;  // decoded bytes waiting to be written
+    std::size_t waiting = 0;                  // how many
+};
+
+// The decoder's part of the run: a new reader for each input file, which
+// watches every line read.
+struct MimeState final : EncodingState, LineWatcher {
+    MimeLines m;
+
+    void newfile(Decoding& d) override {
+        m.reader.emplace();
+        m.step = {};
+        m.claimed = false;
+        m.fragment = false;
+        d.dec.watcher = this;
+    }
+    void line(const Decoder& dec) override {
+        if (!m.reader || m.quiet) return;
+        m.step = m.reader->line(std::string_view(dec.inline_.get(), static_cast<std::size_t>(dec.length)));
+        if (!m.fragment && m.reader->partial()) {
+            m.fragment = true;
+            // A fragment is named by its article's label; the article is
+            // kept, to be opened again when its set is complete.
+            const std::string label = dec.input.label();
+            if (std::none_of(m.fragments.begin(), m.fragments.end(),
+                             [&](const Article& a) { return a.label() == label; }))
+                m.fragments.push_back(dec.input);
+            const mime::Partial& p = *m.reader->partial();
+            if (auto set = m.partials.add(p, label)) {
+                m.joined = std::move(*set);
+                m.disagree = m.partials.disagrees(p.id);
+            }
+            if (auto set = m.partials.spoiled()) m.spoiled.push_back(std::move(*set));
+        }
+    }
+    // A set just completed is read once the open output has ended: it
+    // does not end that output.
+    bool waits() const override { return !m.joined.empty(); }
+    void filedone(Decoding& d) override {
+        if (!m.spoiled.empty()) spoiledfragments(d);
+    }
+    void report(Decoding& d) override;
+
+private:
+    void spoiledfragments(Decoding& d);
+};
+
+std::unique_ptr<EncodingState> makestate() { return std::make_unique<MimeState>(); }
+
+MimeLines& mimelines(Decoding& d) { return d.states.of<MimeState>(kMimeEncoding).m; }
+const MimeLines& mimelines(const Decoding& d) { return d.states.of<MimeState>(kMimeEncoding).m; }
 
 // Decoded bytes gather up to this much before they are written.
 constexpr std::size_t kBufferSize = 1 << 20;
@@ -25,7 +114,7 @@ bool decodedhere(const mime::Attachment& a) {
 }
 
 bool mimeclaims(const Decoding& d) {
-    const MimeLines& m = d.dec.mime;
+    const MimeLines& m = mimelines(d);
     if (!m.joined.empty()) return true;
     return m.reader && m.reader->inattachment() && !m.claimed && decodedhere(m.reader->attachment());
 }
@@ -34,7 +123,7 @@ bool mimeclaims(const Decoding& d) {
 constexpr std::size_t kStepRoom = 4096;
 
 void flush(Decoding& d) {
-    MimeLines& m = d.dec.mime;
+    MimeLines& m = mimelines(d);
     if (m.md5 && m.buffer) m.md5->update(m.buffer.get(), m.waiting);
     if (m.buffer) writebytes(d, m.buffer.get(), m.waiting);
     m.waiting = 0;
@@ -43,7 +132,7 @@ void flush(Decoding& d) {
 // Room for n more bytes (n at most kStepRoom, or a kernel step sized to
 // the buffer), what waits written out first when it would not fit.
 unsigned char* room(Decoding& d, std::size_t n) {
-    MimeLines& m = d.dec.mime;
+    MimeLines& m = mimelines(d);
     if (!m.buffer) m.buffer = std::make_unique<unsigned char[]>(kBufferSize + kStepRoom);
     if (m.waiting + n > kBufferSize + kStepRoom) flush(d);
     return m.buffer.get() + m.waiting;
@@ -53,7 +142,7 @@ void grow(MimeLines& m, std::size_t n) { m.waiting += n; }
 
 // Opens the output of an attachment.
 void openattachment(Decoding& d, const mime::Attachment& a) {
-    MimeLines& m = d.dec.mime;
+    MimeLines& m = mimelines(d);
     if (!a.name.known)
         say(d.voice, fmt("File Name in an Unknown Character Set (%s), Its Other Bytes Become _\n",
                          {a.name.charset.empty() ? std::string("none") : a.name.charset}));
@@ -79,7 +168,7 @@ void openattachment(Decoding& d, const mime::Attachment& a) {
 
 // One line of the open attachment's body.
 void bodyline(Decoding& d, std::string_view line) {
-    MimeLines& m = d.dec.mime;
+    MimeLines& m = mimelines(d);
     // Reserving the room may write out what waits, so the size is taken after it.
     unsigned char* out = room(d, mime::Body::room(line.size()));
     grow(m, m.body->line(line.data(), line.size(), out));
@@ -87,7 +176,7 @@ void bodyline(Decoding& d, std::string_view line) {
 
 // The attachment ends, as the reader says: its verdict goes into its record.
 void closeattachment(Decoding& d, mime::Close how) {
-    MimeLines& m = d.dec.mime;
+    MimeLines& m = mimelines(d);
     unsigned char* out = room(d, base64::kSlack);
     grow(m, m.body->finish(out));
     flush(d);
@@ -119,7 +208,7 @@ void closeattachment(Decoding& d, mime::Close how) {
 // line it stopped inside (taken here as a line), or at the end of the data.
 void bulkbase64(Decoding& d) {
     Decoder& dec = d.dec;
-    MimeLines& m = dec.mime;
+    MimeLines& m = mimelines(d);
     host::InFile& in = *dec.ifp;
     bool took = false;
     unsigned char before = '\n';  // the character taken last: the loop starts at a line's start
@@ -155,7 +244,7 @@ void bulkbase64(Decoding& d) {
 // The body of the attachment just opened, to its end.
 const Encoding* bodytake(Decoding& d) {
     Decoder& dec = d.dec;
-    MimeLines& m = dec.mime;
+    MimeLines& m = mimelines(d);
     const bool b64 = m.reader->attachment().transfer == mime::Transfer::base64;
     while (!dec.endfile) {
         if (b64) {
@@ -185,7 +274,7 @@ void readjoined(Decoding& d, const std::vector<std::string>& files, bool disagre
     bool lost = false;  // a fragment could not be read: what follows lacks its text
     // The fragments are named by their articles' labels.
     const auto article = [&d](const std::string& label) {
-        for (const Article& a : d.dec.mime.fragments)
+        for (const Article& a : mimelines(d).fragments)
             if (a.label() == label) return a;
         return Article(label);
     };
@@ -216,7 +305,7 @@ void readjoined(Decoding& d, const std::vector<std::string>& files, bool disagre
             const mime::Step s = reader.line(line);
             if (s.kind == mime::Kind::opens && decodedhere(reader.attachment())) {
                 openattachment(d, reader.attachment());
-                d.dec.mime.claimed = true;
+                mimelines(d).claimed = true;
                 d.out.current->inputs = inputs();
                 if (lost) damaged(d, "a fragment could not be read");
                 if (disagree) unproven(d, "its fragments disagree on their total");
@@ -256,14 +345,14 @@ bool Md5Check::matches() { return plain.finish() == expected || (text && canonic
 namespace {
 
 void mimestart(Decoding& d) {
-    MimeLines& m = d.dec.mime;
+    MimeLines& m = mimelines(d);
     if (!m.joined.empty()) return;
     m.claimed = true;
     openattachment(d, m.reader->attachment());
 }
 
 const Encoding* mimetake(Decoding& d) {
-    MimeLines& m = d.dec.mime;
+    MimeLines& m = mimelines(d);
     if (!m.joined.empty()) {
         const std::vector<std::string> files = std::move(m.joined);
         m.joined.clear();
@@ -276,13 +365,13 @@ const Encoding* mimetake(Decoding& d) {
 
 }  // namespace
 
-const Encoding kMimeEncoding{"mime", mimeclaims, mimestart, mimetake, nullptr};
+const Encoding kMimeEncoding{"mime", mimeclaims, mimestart, mimetake, nullptr, nullptr, makestate};
 
-void spoiledpartials(Decoding& d) {
-    MimeLines& m = d.dec.mime;
+void MimeState::spoiledfragments(Decoding& d) {
+    // A fragment in it disagreed with a partial message joined already:
+    // the outputs read from that set are not proven whole.
     for (const std::vector<std::string>& files : m.spoiled) {
         say(d.voice, fmt("Partial Message Fragments Disagree on Their Total => %s\n", {d.dec.input.label()}));
-        // The outputs read from that set are not proven whole.
         for (OutputRecord& o : d.out.finished) {
             bool same = o.inputs.size() == files.size();
             for (std::size_t k = 0; same && k < files.size(); ++k) same = o.inputs[k].article.label() == files[k];
@@ -294,8 +383,9 @@ void spoiledpartials(Decoding& d) {
     m.spoiled.clear();
 }
 
-void reportpartials(Decoding& d) {
-    for (const mime::Partials::Incomplete& i : d.dec.mime.partials.incomplete()) {
+void MimeState::report(Decoding& d) {
+    // The partial messages whose fragments did not all come, one line each.
+    for (const mime::Partials::Incomplete& i : m.partials.incomplete()) {
         std::string have;
         for (int n : i.numbers) have += (have.empty() ? "" : ",") + std::to_string(n);
         say(d.voice, fmt("Partial Message Incomplete (%s of %s Fragments: %s), Not Decoded => %s\n",

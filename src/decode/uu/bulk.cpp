@@ -4,8 +4,8 @@
 // costs more than decoding it.
 #include <cstddef>
 
-#include "decode/decode.hpp"
 #include "decode/lines.hpp"
+#include "decode/uu/uu.hpp"
 #include "decode/xx/kernel.hpp"
 
 namespace zorv {

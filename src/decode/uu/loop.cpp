@@ -4,11 +4,9 @@
 #include <cstring>
 #include <utility>
 
-#include "decode/decode.hpp"
-#include "decode/encodings.hpp"
 #include "decode/lines.hpp"
+#include "decode/uu/uu.hpp"
 #include "decode/xx/kernel.hpp"
-#include "decode/yenc/decoder.hpp"
 
 namespace zorv {
 
@@ -237,17 +235,6 @@ void takeline(Decoding& d) {
     }
 }
 
-// Another decoder claims the current line while a uu or xx output is
-// open.  (A partial message completed meanwhile waits for that output's
-// end, as it waits for the end of any output.)
-const Encoding* otherstart(const Decoding& d) {
-    for (const Encoding* e : encodings()) {
-        if (e == &kUuEncoding || (e == &kMimeEncoding && !d.dec.mime.joined.empty())) continue;
-        if (e->claims(d)) return e;
-    }
-    return nullptr;
-}
-
 // The uu decoder as the start search sees it.
 bool uuclaims(const Decoding& d) { return isbegin(d.dec); }
 
@@ -279,50 +266,61 @@ void uupassed(Decoding& d) {
     }
 }
 
-}  // namespace
-
-const Encoding kUuEncoding{"uu", uuclaims, startoutput, process, uupassed};
-
-void processfile(Decoding& d, const Article& article) {
-    d.dec.ifp.reset();
-    d.dec.input = article;
-    const std::string name = article.label();
-    d.dec.ifp = d.dir.open_text(article.file);
-    if (!d.dec.ifp) {
-        say(d.voice, fmt("Could not Open %s\r", {name}), fmt("Could not Open %s\n", {name}));
-        // An output carried across it lacks that file's data.
-        if (d.out.current) d.out.current->missedinput = true;
-        return;
+// The damaged data lines and parts cut short of a uu or xx output, in a
+// few words ("" when there are none).
+std::string linedamage(const OutputRecord& o) {
+    std::string what;
+    const auto count = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    if (o.damagedlines > 0)
+        what = count(o.damagedlines, "damaged data line", "damaged data lines") + ", " +
+               std::to_string(o.repaired) + " repaired";
+    if (o.cutshort > 0) {
+        if (!what.empty()) what += ", ";
+        what += count(o.cutshort, "part cut short", "parts cut short");
     }
-    d.dec.opened = true;
-    d.dec.strayshort = false;
-    d.out.read.push_back({article, d.dec.ifp->stamp(), 0, 0});
-    d.dec.mime.reader.emplace();
-    d.dec.mime.step = {};
-    d.dec.mime.claimed = false;
-    d.dec.mime.fragment = false;
-    say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
-    // A line that only began with "end" in the file before, and this file
-    // is no part of that posting: it was the end line.
-    if (d.out.isopen() && d.dec.falseend && !d.dec.sameposting) endoutput(d);
-    // An output carried on from the files before reads this one too.
-    if (d.out.isopen()) readinginput(d);
-    for (const Encoding* e = findstart(d); e != nullptr;) e = e->take(d);
-    if (!d.dec.mime.spoiled.empty()) spoiledpartials(d);
+    return what;
 }
 
-void closeinput(Decoder& dec) { dec.ifp.reset(); }
-
-namespace {
-
-// The decoder of another encoding that the current line starts data of.
-const Encoding* otherclaim(const Decoding& d) {
-    for (const Encoding* e : encodings())
-        if (e != &kUuEncoding && e->claims(d)) return e;
-    return nullptr;
+// A uu or xx output is finished: a part of its data lines cut short, and
+// the damaged lines, said as its damage; xx lines named on its record.
+void uufinishing(Decoding& d) {
+    OutputRecord& o = *d.out.current;
+    std::vector<int> lines;
+    lines.reserve(o.inputs.size());
+    for (const OutputRecord::Input& in : o.inputs) lines.push_back(in.datalines);
+    o.cutshort = partscutshort(lines);
+    const std::string what = linedamage(o);
+    if (!what.empty()) damaged(d, what);
+    // Its record names the alphabet its lines were in.
+    if (xxlines(d.dec)) o.encoding = "xx";
 }
+
+// The uu decoder's hooks.  (What it keeps between lines stands in the
+// decoding state.)
+struct UuState final : EncodingState {
+    void newfile(Decoding& d) override {
+        d.dec.strayshort = false;
+        // A line that only began with "end" in the file before, and this
+        // file is no part of that posting: it was the end line.
+        if (d.out.isopen() && d.dec.falseend && !d.dec.sameposting) endoutput(d);
+    }
+};
+
+std::unique_ptr<EncodingState> makeuustate() { return std::make_unique<UuState>(); }
 
 }  // namespace
+
+const Encoding kUuEncoding{"uu", uuclaims, startoutput, process, uupassed, uufinishing, makeuustate};
+
+// Decodes char_length characters of inline_ from count on into outline at
+// pos, moving both on.
+void decode(Decoder& dec) {
+    const Decoded g = kernels::uukernel().groups(dec.inline_.get() + dec.count, dec.char_length, dec.outline.get() + dec.pos);
+    dec.count += g.chars;
+    dec.pos += g.bytes;
+}
 
 int decodestep(Decoding& d, bool bulk) {
     Decoder& dec = d.dec;
@@ -335,7 +333,7 @@ int decodestep(Decoding& d, bool bulk) {
         readline(dec);
         // Another encoding's start after it: it was the end line.
         if (dec.falseend && !isbegin(dec) && (!dec.endfile || dec.length > 0)) {
-            if (const Encoding* e = otherclaim(d)) {
+            if (const Encoding* e = claimant(d, &kUuEncoding)) {
                 endoutput(d);
                 e->start(d);
                 return 0;
@@ -347,7 +345,7 @@ int decodestep(Decoding& d, bool bulk) {
             // The start of another encoding's data: the open output ends
             // there (complete when its end line came right before), and
             // that decoder takes the line, as a begin line does here.
-            if (const Encoding* e = otherstart(d)) {
+            if (const Encoding* e = interrupter(d, kUuEncoding)) {
                 if (heldisend(dec))
                     endoutput(d);
                 else
@@ -371,7 +369,7 @@ int decodestep(Decoding& d, bool bulk) {
         // this file.  Another encoding's start ends this loop (its decoder
         // owns the output it opened).
         if (!dec.endfile || dec.length > 0) {
-            if (const Encoding* e = otherclaim(d)) {
+            if (const Encoding* e = claimant(d, &kUuEncoding)) {
                 e->start(d);
                 return 0;
             }
@@ -387,10 +385,11 @@ const Encoding* process(Decoding& d) {
     if (d.out.current) dec.damage.newfile(static_cast<int>(d.out.current->inputs.size()) - 1);
     while (!dec.endfile)
         if (decodestep(d, true) == 0) {
-            // The decoder whose start ended the loop takes the rest (a yEnc
-            // part is kept apart from the outputs of the line encodings).
+            // The decoder whose start the search found after the output
+            // ended: the owner of the output it opened, or the one whose
+            // data it began goes on (a yEnc part, its outputs parked).
             if (d.out.isopen()) return d.out.owner;
-            return d.out.yenc.part ? &kYencEncoding : nullptr;
+            return carrier(d);
         }
     // A line that only began with "end" in an earlier file, and this file
     // gave the output no data: that line was its end line.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "decode/decode.hpp"
+#include "decode/yenc/state.hpp"
 
 namespace zorv {
 
@@ -72,16 +73,16 @@ bool isuubegin(std::string_view line) {
 
 // The input file that a part's lines come from is on its output's record.
 void readingthis(Decoding& d, OpenFile& f) {
-    if (f.rec.inputs.empty() || f.rec.inputs.back().article != d.dec.input) f.rec.inputs.push_back({d.dec.input, 0});
+    if (f.out->rec.inputs.empty() || f.out->rec.inputs.back().article != d.dec.input) f.out->rec.inputs.push_back({d.dec.input, 0});
 }
 
 void countlines(OpenFile& f, int n) {
-    if (!f.rec.inputs.empty()) f.rec.inputs.back().datalines += n;
+    if (!f.out->rec.inputs.empty()) f.out->rec.inputs.back().datalines += n;
 }
 
 // The part's file, when its bytes are wanted.
 OpenFile* decoding(Decoding& d) {
-    Files& y = d.out.yenc;
+    Files& y = yenc::state(d);
     if (!y.part || !y.part->placed || y.part->refused) return nullptr;
     OpenFile& f = y.files[y.part->file];
     return f.assembly.wanted(y.part->part) ? &f : nullptr;
@@ -89,7 +90,7 @@ OpenFile* decoding(Decoding& d) {
 
 // Hands the bytes decoded so far to the file.
 void flush(Decoding& d) {
-    Files& y = d.out.yenc;
+    Files& y = yenc::state(d);
     OpenPart& p = *y.part;
     if (OpenFile* f = decoding(d)) {
         YencSink sink(d, *f);
@@ -103,7 +104,7 @@ void flush(Decoding& d) {
 // once (a file without one waits for the run's end: a later part may
 // still bring it).
 void endpart(Decoding& d, const std::optional<EndLine>& end) {
-    Files& y = d.out.yenc;
+    Files& y = yenc::state(d);
     if (y.part->placed && !y.part->refused) {
         flush(d);
         OpenFile& f = y.files[y.part->file];
@@ -125,7 +126,7 @@ void unreadbegin(Decoding& d) {
 // counts as placed once that is done (the questions about a new output may
 // end the run first).
 void placepart(Decoding& d, const std::optional<PartLine>& partline) {
-    Files& y = d.out.yenc;
+    Files& y = yenc::state(d);
     OpenPart& p = *y.part;
     const yenc::Placement at = yenc::place(p.begin, partline);
     if (at.fault != yenc::Fault::none) {
@@ -145,7 +146,7 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
     while (k < y.files.size() && (y.files[k].name != p.begin.name || y.files[k].size != p.begin.size)) ++k;
     if (k == y.files.size()) {
         k = openyenc(d, p.begin.name, p.begin.size, kYencEncoding);
-    } else if (y.files[k].done) {
+    } else if (y.files[k].out->done) {
         // Its file is verified and finished already: this is a copy.
         p.refused = true;
     }
@@ -154,7 +155,7 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
     OpenFile& f = y.files[k];
     readingthis(d, f);
     // An output that could not be created: its data is passed over.
-    if (f.rec.failed) {
+    if (f.out->rec.failed) {
         p.refused = true;
         return;
     }
@@ -164,9 +165,9 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
 
 // A part begins at this begin line (already known to be a header).
 void beginpart(Decoding& d, std::string_view line) {
-    Files& y = d.out.yenc;
+    Files& y = yenc::state(d);
     if (y.part) endpart(d, std::nullopt);
-    y.begun = true;
+    y.begun_ = true;
     OpenPart p;
     p.begin = *yenc::parsebegin(line);
     p.lines = yenc::LineDecoder(p.begin.line);
@@ -180,7 +181,7 @@ void beginpart(Decoding& d, std::string_view line) {
 // into, beginning "begin "), decoding them as it finds them; the bytes of
 // a part that is not wanted are dropped.  Returns whether it took any.
 bool takeblock(Decoding& d) {
-    Files& y = d.out.yenc;
+    Files& y = yenc::state(d);
     OpenPart& p = *y.part;
     const auto a = d.dec.ifp->ahead();
     const unsigned char* const from = a.data();
@@ -227,7 +228,7 @@ bool takeblock(Decoding& d) {
 
 // One data line.
 void dataline(Decoding& d, std::string_view line) {
-    Files& y = d.out.yenc;
+    Files& y = yenc::state(d);
     OpenPart& p = *y.part;
     OpenFile* f = decoding(d);
     if (!f) return;
@@ -260,7 +261,7 @@ void passed(Decoding& d) {
 void start(Decoding& d) { beginpart(d, std::string_view(d.dec.inline_.get(), static_cast<std::size_t>(d.dec.length))); }
 
 const Encoding* take(Decoding& d) {
-    Files& y = d.out.yenc;
+    Files& y = yenc::state(d);
     while (y.part) {
         OpenPart& p = *y.part;
         if (p.placed && !p.newinput && takeblock(d)) continue;
@@ -276,16 +277,20 @@ const Encoding* take(Decoding& d) {
         }
         if (p.carried && isuubegin(line)) {
             // A part carried into this file without its end line meets a
-            // uu begin line: the part ends here, and the uu decoder takes
-            // the line (as the start search would have handed it on).
+            // uu begin line: the part ends here, and the decoder that claims
+            // the line (the uu decoder) takes it, as the start search would
+            // have handed it on.
             endpart(d, std::nullopt);
             const std::size_t n = std::min<std::size_t>(line.size(), kLineLimit);
             std::memcpy(d.dec.inline_.get(), line.data(), n);
             d.dec.inline_[n] = '\n';
             d.dec.length = static_cast<int>(n);
             d.dec.endfile = false;
-            kUuEncoding.start(d);
-            return &kUuEncoding;
+            if (const Encoding* e = claimant(d)) {
+                e->start(d);
+                return e;
+            }
+            return findstart(d);
         }
         if (p.newinput) {
             p.newinput = false;
@@ -317,8 +322,10 @@ const Encoding* take(Decoding& d) {
     return findstart(d);
 }
 
+std::unique_ptr<EncodingState> makestate() { return std::make_unique<Files>(); }
+
 }  // namespace
 
-const Encoding kYencEncoding{"yenc", claims, start, take, passed};
+const Encoding kYencEncoding{"yenc", claims, start, take, passed, nullptr, makestate};
 
 }  // namespace zorv

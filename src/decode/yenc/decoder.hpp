@@ -5,7 +5,7 @@
 // ends goes on in the next one (after that file's header lines).
 #pragma once
 
-#include "decode/encodings.hpp"
+#include "decode/encoding.hpp"
 
 namespace zorv {
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "decode/encoding.hpp"
+#include "decode/output.hpp"
 #include "decode/state.hpp"
 #include "decode/yenc/assembly.hpp"
 #include "decode/yenc/header.hpp"
@@ -42,11 +44,8 @@ struct ByteBuffer {
 struct OpenFile {
     std::string name;                    // name= as its begin lines give it
     std::uint64_t size = 0;              // size= as they give it
-    std::string outfilename;             // the output's name (8.3, or as typed)
-    std::unique_ptr<host::OutFile> ofp;  // null when it could not be created, or once finished
-    OutputRecord rec;                    // moves to the finished records at its end
+    OpenOutput* out = nullptr;           // its output, parked among the run's outputs
     Assembly assembly;
-    bool done = false;                   // finished: verified, or the run ended
 };
 
 // The part being read, from its begin line to its end line.
@@ -61,12 +60,56 @@ struct OpenPart {
     bool carried = false;       // it went on from the input file of its begin line
 };
 
-struct Files {
+// The yEnc decoder's part of the run.
+struct Files final : EncodingState {
     std::vector<OpenFile> files;
     std::optional<OpenPart> part;
     std::string spill;  // a line that crossed the end of the reader's buffer
-    bool begun = false;  // some yEnc begin line was taken (its part refused or not)
+    bool begun_ = false;  // some yEnc begin line was taken (its part refused or not)
     ByteBuffer pending;  // the open part's decoded bytes not yet handed to its assembly
+
+    // A part left open at the end of an input file goes on in the next.
+    bool carries() const override { return part.has_value(); }
+    bool begun() const override { return begun_; }
+    // Every yEnc output still open is finished (finishall).
+    void end(Decoding& d, OutputEnd how) override;
 };
 
 }  // namespace zorv::yenc
+
+namespace zorv {
+
+extern const Encoding kYencEncoding;
+
+namespace yenc {
+// The yEnc decoder's part of the run d works on.
+inline Files& state(Decoding& d) { return d.states.of<Files>(kYencEncoding); }
+}  // namespace yenc
+
+
+// The output of a yEnc file: opened as any output (openoutput), then kept
+// among the yEnc files; returns its place there.
+std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const Encoding& by);
+
+// Finishes a yEnc file's output: its length set (a hole at its end stays
+// zeros), closed, reported with its check ("The UUDeCoded File is %s" and
+// the verdict), and its record filed.
+void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how);
+
+// Finishes every yEnc output still open (the run's end).
+void finishallyenc(Decoding& d, OutputEnd how);
+
+// The bytes of a yEnc file go to its output by offset (writeparked).
+class YencSink final : public yenc::Sink {
+public:
+    YencSink(Decoding& d, yenc::OpenFile& f) : d_(d), f_(f) {}
+    bool write(std::uint64_t offset, const unsigned char* p, std::size_t n) override {
+        return writeparked(d_, *f_.out, offset, p, n);
+    }
+
+private:
+    Decoding& d_;
+    yenc::OpenFile& f_;
+};
+
+}  // namespace zorv

@@ -1,0 +1,72 @@
+// The per-file decode step: an input file opened and handed to the
+// decoders, and the start search that finds which of them takes its lines.
+#include "decode/decode.hpp"
+#include "decode/encodings.hpp"
+
+namespace zorv {
+
+void processfile(Decoding& d, const Article& article) {
+    d.dec.ifp.reset();
+    d.dec.input = article;
+    const std::string name = article.label();
+    d.dec.ifp = d.dir.open_text(article.file);
+    if (!d.dec.ifp) {
+        say(d.voice, fmt("Could not Open %s\r", {name}), fmt("Could not Open %s\n", {name}));
+        // An output carried across it lacks that file's data.
+        if (d.out.current) d.out.current->missedinput = true;
+        return;
+    }
+    d.dec.opened = true;
+    d.out.read.push_back({article, d.dec.ifp->stamp(), 0, 0});
+    say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
+    for (auto& [e, s] : d.states) s->newfile(d);
+    // An output carried on from the files before reads this one too.
+    if (d.out.isopen()) readinginput(d);
+    for (const Encoding* e = findstart(d); e != nullptr;) e = e->take(d);
+    for (auto& [e, s] : d.states) s->filedone(d);
+}
+
+void closeinput(Decoder& dec) { dec.ifp.reset(); }
+
+const Encoding* findstart(Decoding& d) {
+    d.dec.endfile = false;
+    if (d.out.isopen()) return d.out.owner;
+    // Data that the file before left open goes on here.
+    if (const Encoding* e = carrier(d)) return e;
+    while (!d.dec.endfile) {
+        readline(d.dec);
+        // The reader's last call at the end of the file brings no line.
+        if (d.dec.endfile && d.dec.length == 0) break;
+        if (const Encoding* e = claimant(d)) {
+            e->start(d);
+            return e;
+        }
+        for (const Encoding* e : encodings())
+            if (e->passed) e->passed(d);
+    }
+    return nullptr;
+}
+
+const Encoding* carrier(const Decoding& d) {
+    for (auto& [e, s] : d.states)
+        if (s->carries()) return e;
+    return nullptr;
+}
+
+const Encoding* interrupter(const Decoding& d, const Encoding& owner) {
+    for (const Encoding* e : encodings()) {
+        if (e == &owner || !e->claims(d)) continue;
+        bool waits = false;
+        for (auto& [k, s] : d.states) waits = waits || (k == e && s->waits());
+        if (!waits) return e;
+    }
+    return nullptr;
+}
+
+const Encoding* claimant(const Decoding& d, const Encoding* besides) {
+    for (const Encoding* e : encodings())
+        if (e != besides && e->claims(d)) return e;
+    return nullptr;
+}
+
+}  // namespace zorv

@@ -1,0 +1,79 @@
+// The outputs of yEnc files: one for each, opened through the one output
+// lifecycle, then kept open beside any other output (its parts may come in
+// any order, in any input file) until the file is verified or the run ends.
+#include <algorithm>
+
+#include "decode/yenc/decoder.hpp"
+#include "decode/yenc/state.hpp"
+
+namespace zorv {
+
+std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const Encoding& by) {
+    yenc::OpenFile f;
+    f.name = name;
+    f.size = size;
+    f.assembly = yenc::Assembly(size);
+    // A name that the data does not give (none, or the "(null)" of some
+    // posting programs) is one made up here, and the user is asked.
+    const bool none = name.empty() || name == "(null)";
+    openoutput(d, none ? std::string("yenc.bin") : std::move(name), by, none);
+    f.out = &parkoutput(d);
+    if (f.out->ofp)
+        say(d.voice, fmt("Start to Write => %s                  \r", {f.out->outfilename}),
+            fmt("Start to Write => %s\n", {f.out->outfilename}));
+    yenc::state(d).files.push_back(std::move(f));
+    return yenc::state(d).files.size() - 1;
+}
+
+void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
+    Voice& v = d.voice;
+    OpenOutput& o = *f.out;
+    if (o.done) return;
+    o.done = true;
+    if (o.ofp) {
+        // The file keeps its size, a missing last part as zeros, when those
+        // zeros are no more than the bytes written: a size that nothing
+        // written bears out makes no file of that size.
+        std::uint64_t written = 0, end = 0;
+        for (const yenc::PartRecord& p : f.assembly.parts()) {
+            if (p.check == yenc::PartCheck::duplicate || p.offset >= f.size) continue;
+            const std::uint64_t n = std::min(p.decoded, (p.length ? std::min(*p.length, f.size - p.offset) : f.size - p.offset));
+            written += n;
+            if (n > 0) end = std::max(end, p.offset + n);
+        }
+        closeparked(d, o, f.size - end <= written ? f.size : end);
+    }
+    const yenc::Verdict verdict = f.assembly.verdict();
+    o.rec.evidence = yenc::evidenceof(verdict, f.assembly.hascrc32());
+    if (how != OutputEnd::stopped && !o.rec.failed) {
+        say(v, fmt("The UUDeCoded File is %s\n", {o.outfilename}));
+        // The check's line is the record's reason (the report for scripts).
+        if (verdict.verified)
+            o.rec.reason = "yEnc Check Passed => " + o.outfilename;
+        else
+            o.rec.reason = "yEnc Check Failed => " + o.outfilename + ": " + yenc::describe(verdict);
+        if (verdict.verified)
+            say(v, fmt("yEnc Check Passed => %s\n", {o.outfilename}));
+        else
+            say(v, fmt("yEnc Check Failed => %s: %s\n", {o.outfilename, yenc::describe(verdict)}));
+    }
+    fileparked(d, o, how);
+}
+
+void finishallyenc(Decoding& d, OutputEnd how) {
+    // A part still being read ends here, without its end line.
+    yenc::Files& y = yenc::state(d);
+    if (y.part && y.part->placed && !y.part->refused) {
+        yenc::OpenFile& f = y.files[y.part->file];
+        YencSink sink(d, f);
+        f.assembly.add(y.part->part, y.pending.data.get(), y.pending.size, sink);
+        f.assembly.endpart(y.part->part, std::nullopt);
+    }
+    y.part.reset();
+    y.pending.size = 0;
+    for (yenc::OpenFile& f : y.files) finishyenc(d, f, how);
+}
+
+void yenc::Files::end(Decoding& d, OutputEnd how) { finishallyenc(d, how); }
+
+}  // namespace zorv
