@@ -174,8 +174,10 @@ public:
         if (!gap_.empty()) textafter(text, length);
     }
     // How the output's data lines write the value 0, as far as they showed
-    // it: zeros() looks at a data line until it is known.
-    bool zerosknown() const { return zero_ != Zero::unknown; }
+    // it: zeros() looks at a data line until it is known.  An alphabet
+    // without the blank (xx) has nothing to show: no line of it can have
+    // lost trailing blanks, so its lines are not looked at.
+    bool zerosknown() const { return zero_ != Zero::unknown || !a_->member[static_cast<unsigned char>(' ')]; }
     void zeros(const char* text, int length) {
         for (int k = 1; k < length && zero_ == Zero::unknown; ++k) {
             if (text[k] == ' ') zero_ = Zero::blank;
