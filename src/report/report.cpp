@@ -42,13 +42,10 @@ struct Fates {
     }
 };
 
-// The text of a console line without its line ends.
+// The text of a console line without its line end.
 std::string lineof(const Message& m) {
     std::string t = m.text();
-    while (!t.empty() && (t.back() == '\n' || t.front() == '\n')) {
-        if (t.back() == '\n') t.pop_back();
-        else t.erase(0, 1);
-    }
+    while (!t.empty() && t.back() == '\n') t.pop_back();
     return t;
 }
 
