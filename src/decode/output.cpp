@@ -249,6 +249,7 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
     // cannot be created replaced); a name typed in goes through the same
     // test (with dosnames it is used as typed, once it can be created).
     int tries = 0;
+    bool nosafe = false;  // no safe name was found: nothing is created
     for (;;) {
         const host::NameFault fault = d.dosnames ? host::NameFault::none : host::namefault(outfilename, rules);
         if (fault == host::NameFault::unsafe) {
@@ -257,7 +258,10 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
         }
         const bool can = fault != host::NameFault::cannot && usable(d, outfilename);
         if (ask || !can) {
-            if (!asknaming(d, can)) break;  // no safe name: it cannot be created
+            if (!asknaming(d, can)) {  // no safe name: it cannot be created
+                nosafe = true;
+                break;
+            }
             ask = false;
             continue;
         }
@@ -278,7 +282,7 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
             fmt("Try %i, ReNamed it to %s......\n", {tried, outfilename}));
     }
 
-    d.out.ofp = ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
+    d.out.ofp = nosafe || ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
     OutputRecord rec;
     rec.name = outfilename;
     rec.given = given;

@@ -2,6 +2,8 @@
 // the joining of parts across input files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -525,6 +527,26 @@ TEST(Naming, NoNameFieldIsOfferedTheSafeName) {
                   "Cannot Create a File Named  Here, ReNamed it to _\n"
                   "Like the name?! (C)hange or (K)eep it... Action -> Keep it...\n");
     }
+}
+
+// Every safe name the search offers is taken already: nothing is created
+// (an empty or unsafe name must never reach the directory), and the
+// output is told as one that could not be created.
+TEST(Naming, NoFreeSafeNameCreatesNothing) {
+    test::TestRun t;
+    zorv::Run& r = t.run;
+    std::string taken;
+    for (int k = 0; k < 9; ++k) t.scratch.put(taken += "_", "x");
+    const std::string line = "begin 644 \n";
+    std::memcpy(r.dec.inline_.get(), line.data(), line.size());
+    r.dec.length = static_cast<int>(line.size()) - 1;
+    Decoding d = r.decoding();
+    getname(d);
+    EXPECT_FALSE(r.out.ofp);
+    EXPECT_TRUE(r.out.anyfailed());
+    const auto files = std::distance(std::filesystem::directory_iterator(t.scratch.path), {});
+    EXPECT_EQ(files, 9);  // the names taken before, and nothing else
+    EXPECT_EQ(t.con.out, "Could not Create !\n");
 }
 
 // ------------------------------------------------------------ joining
