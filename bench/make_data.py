@@ -22,6 +22,8 @@ Sets (full size; --smoke makes them tiny):
     cg         one article of 8 MiB payload (for the instruction count)
     yenc100    one 64 MiB file in 100 yEnc articles as uuenview -y writes
                them, Subject "[1/1] - "big.bin" yEnc (k/100)"
+    mbox100    the yenc100 articles in one mbox file (all.msg), in shuffled
+               order, as a mail program keeps them ("From " lines quoted)
     mime64     one mail of about 88 MB: a text part and a 64 MiB attachment in
                base64, 76 characters a line, as Python's email package writes it
     xx         the "one" article's payload xxencoded (as uuenview -x writes it)
@@ -46,6 +48,7 @@ FULL = {
     "small50000": 50000,
     "cg": 8 * MiB,
     "yenc100": 64 * MiB,
+    "mbox100": 64 * MiB,
     "mime64": 64 * MiB,
     "xx": 64 * MiB,
 }
@@ -58,6 +61,7 @@ SMOKE = {
     "small50000": 80,
     "cg": 64 * 1024,
     "yenc100": 200 * 1024 + 1000,
+    "mbox100": 200 * 1024 + 1000,
     "mime64": 256 * 1024,
     "xx": 256 * 1024,
 }
@@ -228,6 +232,24 @@ def make_yenc(root, name, size, parts=100):
     finish(d, "one %s file in %d yEnc articles" % (human(size), len(bodies)), "yenc", size)
 
 
+def make_mbox(root, name, size):
+    """The yEnc set's articles in one mbox file, their order shuffled."""
+    make_yenc(root, name, size)
+    d = os.path.join(root, name)
+    arts = os.path.join(d, "articles")
+    names = sorted(os.listdir(arts))
+    random.Random(SEED).shuffle(names)
+    with open(os.path.join(arts, "all.msg.new"), "wb") as f:
+        for n in names:
+            art = open(os.path.join(arts, n), "rb").read()
+            f.write(b"From poster@example.org Mon Apr  3 10:00:00 1995\n")
+            f.write(art.replace(b"\nFrom ", b"\n>From "))
+            f.write(b"\n")
+            os.remove(os.path.join(arts, n))
+    os.rename(os.path.join(arts, "all.msg.new"), os.path.join(arts, "all.msg"))
+    finish(d, "the yEnc set's %d articles in one mbox, shuffled" % len(names), "yenc", size)
+
+
 def make_small(root, name, count):
     d, label = new_set(root, name, "%d small articles" % count)
     rng = random.Random("%d/%s" % (SEED, name))
@@ -276,7 +298,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("dir")
     ap.add_argument("--smoke", action="store_true", help="tiny sizes")
-    ap.add_argument("--sets", default="one,crlf,parts200,small2000,small10000,small50000,yenc100,mime64,xx")
+    ap.add_argument("--sets", default="one,crlf,parts200,small2000,small10000,small50000,yenc100,mbox100,mime64,xx")
     a = ap.parse_args()
     sizes = SMOKE if a.smoke else FULL
     os.makedirs(a.dir, exist_ok=True)
@@ -299,6 +321,8 @@ def main():
             make_parts(a.dir, s, sizes[s])
         elif s == "yenc100":
             make_yenc(a.dir, s, sizes[s])
+        elif s == "mbox100":
+            make_mbox(a.dir, s, sizes[s])
         else:
             make_small(a.dir, s, sizes[s])
 

@@ -25,7 +25,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SETS = ["one", "crlf", "parts200", "parts200y", "small2000", "small10000", "small50000", "yenc100", "mime64", "xx"]
+SETS = ["one", "crlf", "parts200", "parts200y", "small2000", "small10000", "small50000", "yenc100", "mbox100", "mime64", "xx"]
 # A row on the data of another set, and what it does otherwise.
 SAME_DATA = {"parts200y": "parts200"}
 DELETING = {"parts200y"}
@@ -34,7 +34,7 @@ TOOLS = ["zorv", "gnu", "uudeview", "busybox", "cat"]
 # The sets that only some peers read: yEnc and xx (uudeview; GNU uudecode
 # and busybox do not decode them), MIME mail (uudeview and munpack); the
 # parts deleted (uudeview -c).
-SET_TOOLS = {"yenc100": ["zorv", "uudeview", "cat"], "mime64": ["zorv", "uudeview", "munpack", "cat"],
+SET_TOOLS = {"yenc100": ["zorv", "uudeview", "cat"], "mbox100": ["zorv", "uudeview", "cat"], "mime64": ["zorv", "uudeview", "munpack", "cat"],
              "xx": ["zorv", "uudeview", "cat"], "parts200y": ["zorv", "uudeview", "cat"]}
 NAMES = {"zorv": "zorv", "before": "zorv before", "gnu": "GNU uudecode", "uudeview": "uudeview -i -a",
          "busybox": "busybox uudecode", "munpack": "munpack", "cat": "cat (floor)"}

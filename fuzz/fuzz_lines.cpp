@@ -42,7 +42,10 @@
 //                   as a blank, one full line made to end in one); one
 //                   character lost from a full line; a wire-format dump
 //                   (a data line beginning with a dot stored with two);
-//                   a middle part cut short; a text line beginning with
+//                   a middle part cut short (with bit 4, the lines it
+//                   lost in a file of their own right after it, with bit 5
+//                   the lines of other data there: joined, unproven, every
+//                   file kept); a text line beginning with
 //                   "end" before a data line (at the end of the part
 //                   before when that line begins a part and bit 4 of the
 //                   pick is set): text, the output whole all the same; a
@@ -189,14 +192,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> lines = encode(payload, s);
     std::string expect = payload;  // what the output must hold
     std::size_t dropped = 0;       // data lines taken out of a middle part
+    // A part saved in two files: the lines a middle part lost stand in a
+    // file of their own, without headers, right after it in name order;
+    // or in their place the lines of other data (a file that is no rest of
+    // that part).
+    const bool restfile = damage == cutshort && (pick & 2);
+    const bool wrongrest = restfile && (pick & 4);
+    std::string rest;
     if (damage == cutshort) {
         // The middle part loses its last lines (a tenth and one more).
         dropped = each / 10 + 1;
         const std::size_t at = cuts[1] - dropped;
+        std::string other = payload.substr(45 * at, 45 * dropped);
+        if (wrongrest)
+            for (char& c : other) c = static_cast<char>(c ^ 0x5a);
+        for (const std::string& l : encode(other, s)) rest += l + "\n";
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.begin() + static_cast<std::ptrdiff_t>(cuts[1]));
         expect.erase(45 * at, 45 * dropped);
         cuts[1] -= dropped;
     }
+    // The lines before a line is damaged: a clean copy of the damaged part.
+    const std::vector<std::string> cleanlines = lines;
     std::size_t target = 0;  // the full line damaged
     if (damage == lostchar || damage == toolong) {
         target = pick % full;
@@ -226,80 +242,86 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (backquote) capitals = kCapitals[(pick >> 1) & 3];
     }
 
-    std::vector<std::string> texts(static_cast<std::size_t>(files));
-    std::size_t part = 0;
-    texts[0] = headers(1, files, s) + "begin 644 out.bin\n";
-    bool cut = false;  // the part being written ended inside its last line
-    // The part being written ends, and the next one begins.
-    const auto nextpart = [&] {
-        if (!cut && capitals) texts[part] += std::string(capitals) + "\n";
-        if (!cut) texts[part] += s.sigmark && part > 0 ? "-- \nposter\n" : "\n-- \nposter\n";
-        ++part;
-        cut = false;
-        texts[part] = headers(static_cast<int>(part) + 1, files, s);
-        if (s.filetext) texts[part] += "FILE " + std::to_string(part + 1) + " OF " + std::to_string(files) + "\n";
-    };
-    // The false end line after the data of the part before.
-    const bool endofpart = (pick & 16) != 0;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (k == endbefore && endofpart && part < cuts.size() && k == cuts[part]) {
-            texts[part] += "endless thanks to all posters\n";
-            endbefore = lines.size();
-        }
-        while (part < cuts.size() && k == cuts[part]) nextpart();
-        const std::size_t laststart = cuts.empty() ? 0 : cuts.back();
-        if (s.lookalike && k == laststart && lines[k].size() >= 61) texts[part] += "+1 from me, too!\n";
-        if (k == endbefore) texts[part] += "endless thanks to all posters\n";
-        if (damage == cutline && part == cutpart && k + 1 == cuts[part]) {
-            // The part ends inside this full line.
-            texts[part] += lines[k].substr(0, cutkeeps);
-            cut = true;
-            continue;
-        }
-        texts[part] += lines[k] + "\n";
-    }
-    // A last part that holds no data line: its terminator and end line.
-    while (part < cuts.size()) nextpart();
-    // Whether a middle part keeps no full line whole when trailing blanks
-    // are stripped.
+    // The articles the lines make.
     bool alldamaged = false;
-    for (std::size_t p = 1; damage == stripped && p + 1 < static_cast<std::size_t>(files); ++p) {
-        bool whole = false;
-        for (std::size_t k = cuts[p - 1]; k < cuts[p]; ++k)
-            whole = whole || lines[k].find_last_not_of(' ') + 1 >= 61;
-        alldamaged = alldamaged || !whole;
-    }
-    std::string& last = texts.back();
-    // After the short line (after the last full line when the payload is
-    // a multiple of 45 bytes, or right after the begin line when it is
-    // empty: then the terminator has nothing to decode).
-    const bool endsfull = payload.size() % 45 == 0;
-    if (s.textbefore && endsfull) last += "That's all\n";
-    static const char* const kTerm[] = {"`\n", " \n", "", "\n"};
-    last += kTerm[s.terminator];
-    if (s.twice) last += "`\n";
-    // (Text after a short line that no terminator follows drops it: an
-    // empty line takes it in only right before the end line.)
-    if (s.textbefore && !endsfull && s.terminator < 2) last += "That's all\n";
-    last += "end";
-    if (!s.end_no_lf || s.signature || s.ctrlz) last += "\n";
-    if (s.signature) last += "\n-- \nposter\n";
-    if (s.ctrlz) last += "\x1a" "begin 644 junk.bin\nM" + std::string(60, 'x') + "\n";
-    for (std::string& t : texts) {
-        std::string out;
-        std::size_t at = 0;
-        while (at < t.size()) {
-            std::size_t lf = t.find('\n', at);
-            const bool end = lf == std::string::npos;
-            std::string l = t.substr(at, end ? std::string::npos : lf - at);
-            at = end ? t.size() : lf + 1;
-            if (damage == stripped) l.erase(l.find_last_not_of(' ') + 1);
-            if (damage == wiredump && !l.empty() && l[0] == '.') l.insert(0, 1, '.');
-            out += l;
-            if (!end) out += s.crlf ? "\r\n" : "\n";
+    const auto build = [&](const std::vector<std::string>& lines) {
+        std::vector<std::string> texts(static_cast<std::size_t>(files));
+        std::size_t part = 0;
+        texts[0] = headers(1, files, s) + "begin 644 out.bin\n";
+        bool cut = false;  // the part being written ended inside its last line
+        // The part being written ends, and the next one begins.
+        const auto nextpart = [&] {
+            if (!cut && capitals) texts[part] += std::string(capitals) + "\n";
+            if (!cut) texts[part] += s.sigmark && part > 0 ? "-- \nposter\n" : "\n-- \nposter\n";
+            ++part;
+            cut = false;
+            texts[part] = headers(static_cast<int>(part) + 1, files, s);
+            if (s.filetext) texts[part] += "FILE " + std::to_string(part + 1) + " OF " + std::to_string(files) + "\n";
+        };
+        // The false end line after the data of the part before.
+        const bool endofpart = (pick & 16) != 0;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (k == endbefore && endofpart && part < cuts.size() && k == cuts[part]) {
+                texts[part] += "endless thanks to all posters\n";
+                endbefore = lines.size();
+            }
+            while (part < cuts.size() && k == cuts[part]) nextpart();
+            const std::size_t laststart = cuts.empty() ? 0 : cuts.back();
+            if (s.lookalike && k == laststart && lines[k].size() >= 61) texts[part] += "+1 from me, too!\n";
+            if (k == endbefore) texts[part] += "endless thanks to all posters\n";
+            if (damage == cutline && part == cutpart && k + 1 == cuts[part]) {
+                // The part ends inside this full line.
+                texts[part] += lines[k].substr(0, cutkeeps);
+                cut = true;
+                continue;
+            }
+            texts[part] += lines[k] + "\n";
         }
-        t = out;
-    }
+        // A last part that holds no data line: its terminator and end line.
+        while (part < cuts.size()) nextpart();
+        // Whether a middle part keeps no full line whole when trailing blanks
+        // are stripped.
+        alldamaged = false;
+        for (std::size_t p = 1; damage == stripped && p + 1 < static_cast<std::size_t>(files); ++p) {
+            bool whole = false;
+            for (std::size_t k = cuts[p - 1]; k < cuts[p]; ++k)
+                whole = whole || lines[k].find_last_not_of(' ') + 1 >= 61;
+            alldamaged = alldamaged || !whole;
+        }
+        std::string& last = texts.back();
+        // After the short line (after the last full line when the payload is
+        // a multiple of 45 bytes, or right after the begin line when it is
+        // empty: then the terminator has nothing to decode).
+        const bool endsfull = payload.size() % 45 == 0;
+        if (s.textbefore && endsfull) last += "That's all\n";
+        static const char* const kTerm[] = {"`\n", " \n", "", "\n"};
+        last += kTerm[s.terminator];
+        if (s.twice) last += "`\n";
+        // (Text after a short line that no terminator follows drops it: an
+        // empty line takes it in only right before the end line.)
+        if (s.textbefore && !endsfull && s.terminator < 2) last += "That's all\n";
+        last += "end";
+        if (!s.end_no_lf || s.signature || s.ctrlz) last += "\n";
+        if (s.signature) last += "\n-- \nposter\n";
+        if (s.ctrlz) last += "\x1a" "begin 644 junk.bin\nM" + std::string(60, 'x') + "\n";
+        for (std::string& t : texts) {
+            std::string out;
+            std::size_t at = 0;
+            while (at < t.size()) {
+                std::size_t lf = t.find('\n', at);
+                const bool end = lf == std::string::npos;
+                std::string l = t.substr(at, end ? std::string::npos : lf - at);
+                at = end ? t.size() : lf + 1;
+                if (damage == stripped) l.erase(l.find_last_not_of(' ') + 1);
+                if (damage == wiredump && !l.empty() && l[0] == '.') l.insert(0, 1, '.');
+                out += l;
+                if (!end) out += s.crlf ? "\r\n" : "\n";
+            }
+            t = out;
+        }
+        return texts;
+    };
+    const std::vector<std::string> texts = build(lines);
 
     fuzz::Scratch& sc = fuzz::scratch();
     sc.clear();
@@ -370,9 +392,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sc.clear();
     fuzz::Articles before;
     for (int k = 0; k < files; ++k) before.put(sc, "p" + std::to_string(k + 1), texts[static_cast<std::size_t>(k)]);
+    if (restfile) before.put(sc, "p2b", rest);
+    // A part posted twice: the damaged part's clean copy beside it, named
+    // right after it (or the clean copy under the part's name, the damaged
+    // one after it).
+    const bool twice = damage == lostchar && (pick & 2);
+    std::string damagedname, cleanname;
+    if (twice) {
+        std::size_t p = 0;
+        while (p < cuts.size() && cuts[p] <= target) ++p;
+        const std::string name = "p" + std::to_string(p + 1);
+        const bool cleanfirst = pick & 4;
+        damagedname = cleanfirst ? name + "r" : name;
+        cleanname = cleanfirst ? name : name + "r";
+        const std::vector<std::string> clean = build(cleanlines);
+        before.put(sc, cleanname, clean[p]);
+        before.put(sc, damagedname, texts[p]);
+    }
     const int status = fuzz::run_checked(sc, before, {"zorv", "/d", "p*"}, "n");
     int kept = 0;
     for (int k = 0; k < files; ++k) kept += sc.get("p" + std::to_string(k + 1)) ? 1 : 0;
+    if (twice) {
+        // The damaged copy never goes, and the parts go only with the
+        // payload written.
+        const auto got = sc.get("out.bin");
+        if (!sc.get(damagedname)) fuzz::fail("the damaged copy of a part posted twice was deleted");
+        const bool read = got && *got == payload;
+        if (!sc.get(cleanname) && !read) fuzz::fail("a part posted twice: its parts went, the output not the payload");
+        fuzz::countcopy(read, !sc.get(cleanname));
+    }
+    if (restfile) {
+        // The rest is joined; nothing in uu lines proves it the right one,
+        // so every file stays and the status says so.  A wrong rest joined
+        // must never let a part go.
+        const auto joined = sc.get("out.bin");
+        if (!wrongrest && (!joined || *joined != payload)) fuzz::fail("the rest of a part saved in two files was not joined");
+        if (kept != files || !sc.get("p2b") || status != 4)
+            fuzz::fail("a part joined from two files let a file go, status " + std::to_string(status));
+        fuzz::countjoin(wrongrest, kept != files || !sc.get("p2b"));
+    }
     if (damage == none && (kept != 0 || status != 0))
         fuzz::fail("a clean posting's parts were kept (" + std::to_string(kept) + "), status " + std::to_string(status));
     const auto out = sc.get("out.bin");

@@ -12,7 +12,13 @@
 //   - a file of chosen size put together from parts of chosen places,
 //     copies, damage and order: no write beyond the file's size, the bytes
 //     never written are exactly the missing ranges, and a verified verdict
-//     means every byte is the file's own.
+//     means every byte is the file's own;
+//   - a whole run with "/d" over articles of two postings under one name
+//     and size, in parts of other sizes, with copies of the same bytes and
+//     of other bytes (their own CRC right or wrong) and parts whose ranges
+//     overlap their neighbours' with other bytes: an article is deleted
+//     only when the bytes of its part stand in the output at its range,
+//     byte for byte.
 //
 // Input: a target byte, a layout byte, then the text (also the file's
 // bytes and the parts' choices).
@@ -21,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +39,7 @@
 #include "decode/yenc/kernel.hpp"
 #include "decode/yenc/lines.hpp"
 #include "harness.hpp"
+#include "run/state.hpp"
 
 
 namespace {
@@ -181,11 +189,14 @@ void assembly(const std::vector<unsigned char>& text, std::uint8_t layout) {
                 a.add(part, bytes.data() + at, piece, sink);
                 at += piece;
             }
-        if (kind & 16) continue;  // no =yend
+        if (kind & 16) {  // no =yend
+            a.endpart(part, std::nullopt, sink);
+            continue;
+        }
         EndLine e;
         if (!(kind & 64)) e.pcrc32 = good;
         if (kind & 128) e.crc32 = filecrc;
-        a.endpart(part, e);
+        a.endpart(part, e, sink);
     }
     const Verdict v = a.verdict();
     // The missing ranges are exactly the bytes never written.
@@ -197,6 +208,161 @@ void assembly(const std::vector<unsigned char>& text, std::uint8_t layout) {
     for (std::size_t k = 0; k < size; ++k)
         if (missing[k] == sink.written[k]) fail("missing ranges differ from what was written");
     if (v.verified && sink.bytes != file) fail("verified, but the bytes are not the file's");
+}
+
+// One part of a posting as an article: its subject, and its bytes at its
+// offset (from 0) of a file of `size` bytes named f.bin.
+struct Piece {
+    std::uint64_t offset = 0;
+    std::vector<unsigned char> bytes;
+    std::uint32_t pcrc32 = 0;                // as its =yend gives it
+    std::optional<std::uint32_t> crc32;      // the file's, on a last part
+    unsigned number = 1, total = 1;
+};
+
+// Its body: begin, part, data and end lines.
+std::string body(const Piece& p, std::size_t size) {
+    std::string t = "=ybegin part=" + std::to_string(p.number) + " line=64 size=" + std::to_string(size) + " name=f.bin\n";
+    t += "=ypart begin=" + std::to_string(p.offset + 1) + " end=" + std::to_string(p.offset + p.bytes.size()) + "\n";
+    std::string line;
+    for (unsigned char b : p.bytes) {
+        const auto c = static_cast<unsigned char>(b + 42);
+        if (c == 0 || c == '\n' || c == '\r' || c == '=' || (line.empty() && (c == '.' || c == ' ' || c == '\t'))) {
+            line += '=';
+            line += static_cast<char>(c + 64);
+        } else {
+            line += static_cast<char>(c);
+        }
+        if (line.size() >= 64) {
+            t += line + "\n";
+            line.clear();
+        }
+    }
+    if (!line.empty()) t += line + "\n";
+    char crc[40];
+    std::snprintf(crc, sizeof crc, " pcrc32=%08x", static_cast<unsigned>(p.pcrc32));
+    t += "=yend size=" + std::to_string(p.bytes.size()) + " part=" + std::to_string(p.number) + crc;
+    if (p.crc32) {
+        std::snprintf(crc, sizeof crc, " crc32=%08x", static_cast<unsigned>(*p.crc32));
+        t += crc;
+    }
+    return t + "\n";
+}
+
+// An article of one part, or of several (a copy posted inside another
+// part's article); its subject is its first part's.
+std::string article(const std::vector<Piece>& parts, std::size_t size) {
+    std::string t = "From: poster@example.org\nSubject: \"f.bin\" yEnc (" + std::to_string(parts.front().number) + "/" +
+                    std::to_string(parts.front().total) + ")\n\n";
+    for (const Piece& p : parts) t += body(p, size);
+    return t;
+}
+
+void postings(const std::vector<unsigned char>& text, std::uint8_t layout) {
+    Choices ch{text};
+    const std::size_t size = 1 + ch.next16() % 2000;
+    // File a, and file b: a with some bytes changed, or other bytes through.
+    std::vector<unsigned char> a(size), b(size);
+    for (auto& c : a) c = static_cast<unsigned char>(ch.next() * 151 + 3);
+    const unsigned how = ch.next();
+    b = a;
+    if (how & 1)
+        for (auto& c : b) c = static_cast<unsigned char>(c * 7 + 1);
+    else
+        b[ch.next16() % size] ^= static_cast<unsigned char>(1 + (how >> 1) % 255);
+    // Each posting's parts, of its own size (16 parts at most).
+    const std::size_t least = size / 16 + 1;
+    const std::size_t sizes[2] = {least + ch.next16() % size, least + ch.next16() % size};
+    const bool withcrc32[2] = {(layout & 1) != 0, (layout & 2) != 0};
+    const std::vector<unsigned char>* files[2] = {&a, &b};
+    auto part = [&](int f, std::size_t k) {
+        const std::size_t total = (size + sizes[f] - 1) / sizes[f];
+        Piece p;
+        p.offset = k * sizes[f];
+        const std::size_t len = std::min(sizes[f], size - p.offset);
+        p.bytes.assign(files[f]->begin() + static_cast<std::ptrdiff_t>(p.offset),
+                       files[f]->begin() + static_cast<std::ptrdiff_t>(p.offset + len));
+        p.pcrc32 = crc32(0, p.bytes.data(), p.bytes.size());
+        p.number = static_cast<unsigned>(k + 1);
+        p.total = static_cast<unsigned>(total);
+        if (withcrc32[f] && k + 1 == total) p.crc32 = crc32(0, files[f]->data(), size);
+        return p;
+    };
+    // The articles: the parts of a, maybe all of b's, and copies of chosen
+    // kinds, in a chosen order.
+    std::vector<std::vector<Piece>> arts;
+    for (std::size_t k = 0; k * sizes[0] < size; ++k) arts.push_back({part(0, k)});
+    if (layout & 4)
+        for (std::size_t k = 0; k * sizes[1] < size; ++k) arts.push_back({part(1, k)});
+    const std::size_t posted = arts.size();
+    const unsigned extra = (layout >> 3) % 6;
+    for (unsigned e = 0; e < extra; ++e) {
+        const unsigned kind = ch.next();
+        const int f = kind & 1;
+        Piece p = part(f, ch.next16() % ((size + sizes[f] - 1) / sizes[f]));
+        switch ((kind >> 1) % 4) {
+        case 0: break;  // the same bytes again
+        case 1:         // other bytes, its CRC left as it was: its check fails
+            p.bytes[ch.next16() % p.bytes.size()] ^= 0x20;
+            break;
+        case 2:         // other bytes, its own CRC right
+            p.bytes[ch.next16() % p.bytes.size()] ^= 0x40;
+            p.pcrc32 = crc32(0, p.bytes.data(), p.bytes.size());
+            break;
+        case 3: {       // a range reaching into its neighbours', the other file's bytes there
+            const std::size_t from = p.offset > 0 ? p.offset - std::min<std::size_t>(p.offset, 1 + ch.next() % 300) : 0;
+            const std::size_t to = std::min(size, p.offset + p.bytes.size() + ch.next() % 300);
+            const std::vector<unsigned char>& other = *files[1 - f];
+            p.offset = from;
+            p.bytes.assign(other.begin() + static_cast<std::ptrdiff_t>(from), other.begin() + static_cast<std::ptrdiff_t>(to));
+            p.pcrc32 = crc32(0, p.bytes.data(), p.bytes.size());
+            p.crc32.reset();
+            break;
+        }
+        }
+        // In an article of its own (a duplicate there is a suspect, never
+        // deleted), or after the part of another.
+        if (kind & 16)
+            arts[ch.next() % posted].push_back(std::move(p));
+        else
+            arts.push_back({std::move(p)});
+    }
+    for (std::size_t k = arts.size(); k > 1; --k) std::swap(arts[k - 1], arts[ch.next() % k]);
+
+    zorv::fuzz::Scratch& sc = zorv::fuzz::scratch();
+    sc.clear();
+    zorv::fuzz::Articles before;
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < arts.size(); ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "p.%03zu", k);
+        names.emplace_back(name);
+        before.put(sc, name, article(arts[k], size));
+    }
+    // The suspects decoded or not; a second file of the name renamed, or
+    // written over the first.
+    std::string keys = layout & 0x80 ? "y" : "n";
+    for (int k = 0; k < 3; ++k) keys += layout & 0x40 ? "o" : "rg" + std::to_string(k) + ".bin\n";
+    zorv::fuzz::run_checked(sc, before, {"zorv", "/d", "p.*"}, keys + "y");
+    // A deleted article's bytes are in an output, byte for byte, at its range.
+    std::vector<std::string> outs;
+    for (const std::string& n : sc.names())
+        if (std::find(names.begin(), names.end(), n) == names.end())
+            if (auto o = sc.get(n)) outs.push_back(*o);
+    for (std::size_t k = 0; k < arts.size(); ++k) {
+        if (sc.get(names[k])) continue;
+        for (const Piece& p : arts[k]) {
+            bool there = false;
+            for (const std::string& out : outs)
+                there = there || (out.size() >= p.offset + p.bytes.size() &&
+                                  std::equal(p.bytes.begin(), p.bytes.end(),
+                                             reinterpret_cast<const unsigned char*>(out.data()) + p.offset));
+            if (!there)
+                fail("article " + names[k] + " deleted, its bytes " + std::to_string(p.offset + 1) + "-" +
+                     std::to_string(p.offset + p.bytes.size()) + " not in the output");
+        }
+    }
+    sc.clear();
 }
 
 }  // namespace
@@ -211,5 +377,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     widecrc(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     datalines(text, layout);
     assembly(text, layout);
+    postings(text, layout);
     return 0;
 }

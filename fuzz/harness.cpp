@@ -489,8 +489,8 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
         bool logon = false;
         for (const std::string& a : argv) logon = logon || a == "/l";
         WatchDir dir(scratch, kbd, logon);
-        bool unproven = false;  // a yEnc output that its check does not prove
-        bool damaged = false;   // an output with damaged data
+        bool shown = false;     // an output written whose own evidence does not prove it
+        bool unproven = false;  // an output written that the run's rule does not prove whole
         int repaired = 0;       // damaged data lines padded
         {
             auto run = std::make_unique<Run>(con, kbd, dir);
@@ -498,17 +498,21 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
             status = zorv::run_program(*run, argv);
             for (const OutputRecord& o : run->out.finished) {
                 repaired += o.repaired;
-                unproven = unproven || (isyenc(o) && !evidence::proves(o.evidence));
+                if (o.created && !o.failed && !evidence::proves(o.evidence)) shown = true;
                 if (isyenc(o)) dir.yencoutputs.insert(lowered(o.name));
-                damaged = damaged || evidence::wrong(o.evidence, Evidence::Kind::stream);
             }
+            unproven = !decideparts(run->plan, run->out.finished, run->out.read).unproven.empty();
         }
         if (status < 0 || status > 4) fail("exit status " + std::to_string(status));
-        // 4 says that an output is not proved whole (a yEnc output that its
-        // check does not prove, damaged data), and only that.
-        if ((status == 4) != ((unproven || damaged) && status != 3 && status != 2 && status != 1))
-            fail("exit status " + std::to_string(status) + (unproven || damaged ? " with" : " without") +
-                 " an unproved yEnc output or damaged data");
+        // 4 says that an output written is not proved whole, and only that:
+        // by the rule the clean-up goes by, which takes at least every
+        // output that its own evidence does not prove (a yEnc output that
+        // its check does not prove, damaged data, no end line).
+        const bool before = status == 1 || status == 2 || status == 3;
+        if (shown && !unproven) fail("an output its evidence does not prove counts as proved whole");
+        if ((status == 4) != (unproven && !before))
+            fail("exit status " + std::to_string(status) + (unproven ? " with" : " without") +
+                 " an output not proved whole");
         if (status == 2) {
             // Stopped at a question with no safe answer: nothing deleted, and
             // no OK list left for a later "/r".
@@ -521,6 +525,34 @@ int run_checked(Scratch& scratch, const Articles& articles, const std::vector<st
     }
     g_console = nullptr;
     return status;
+}
+
+namespace {
+
+struct JoinTally {
+    long right = 0, wrong = 0, rightdeleted = 0, wrongdeleted = 0;
+    long copies = 0, cleanread = 0, copiesdeleted = 0;
+    ~JoinTally() {
+        if (!std::getenv("ZORV_FUZZ_JOINS")) return;
+        std::fprintf(stderr, "joins: %ld right rests (%ld let a file go), %ld wrong rests (%ld let a file go)\n", right,
+                     rightdeleted, wrong, wrongdeleted);
+        std::fprintf(stderr, "parts posted twice: %ld, the clean copy read in %ld, the parts deleted in %ld\n", copies,
+                     cleanread, copiesdeleted);
+    }
+};
+JoinTally joins;
+
+}  // namespace
+
+void countcopy(bool read, bool deleted) {
+    ++joins.copies;
+    if (read) ++joins.cleanread;
+    if (deleted) ++joins.copiesdeleted;
+}
+
+void countjoin(bool wrong, bool deleted) {
+    (wrong ? joins.wrong : joins.right) += 1;
+    if (deleted) (wrong ? joins.wrongdeleted : joins.rightdeleted) += 1;
 }
 
 }  // namespace zorv::fuzz

@@ -177,6 +177,15 @@ void check_after(const Scratch& scratch, const WatchDir& dir, const Articles& be
 int run_checked(Scratch& scratch, const Articles& articles, const std::vector<std::string>& argv,
                 std::string keys);
 
+// A tally of the parts saved in two files that a target had joined: how
+// many rests were the right one and how many another file's data, and of
+// those, how many let a file go.  It is printed when the process ends,
+// when ZORV_FUZZ_JOINS is set in the environment.
+void countjoin(bool wrong, bool deleted);
+// The same for the parts posted twice, one copy damaged: how often the
+// clean copy was read, and how often its posting's parts went.
+void countcopy(bool read, bool deleted);
+
 // The scratch directory of this process, made on first use.
 Scratch& scratch();
 

@@ -181,6 +181,12 @@ def listrun_seeds():
     parts = [headers("pic.gif (%d/3)" % (k + 1), "l%d" % k) + p for k, p in enumerate(body)]
     seed("gnu-three-parts", 0, 3, b"yy", parts)
     seed("gnu-missing-part-range-log", 2 | 4, 0, b"yl", [parts[0], parts[2]])
+    # Part 2 saved as two files, the rest without headers right after it;
+    # part 2 posted twice, the first copy with a line that lost a character.
+    head, rest = split_lines(body[1], [2])
+    seed("gnu-part-in-two-files", 8, 0, b"ny", [parts[0], headers("pic.gif (2/3)", "l1") + head, rest, parts[2]])
+    damaged = body[1].replace(body[1][10:11], b"", 1)
+    seed("gnu-doubled-damaged", 8, 0, b"ny", [parts[0], headers("pic.gif (2/3)", "l1") + damaged, parts[1], parts[2]])
 
     text = uuenview(payload(300, 11), "data.bin")
     body = split_lines(text, [8])
@@ -193,6 +199,12 @@ def listrun_seeds():
     seed("yenc-three-parts-delete", 8, 0, b"nn", yparts)
     seed("yenc-out-of-order", 0, 5, b"yy", [yparts[2], yparts[0], yparts[1]])
     seed("yenc-missing-part", 8, 1, b"yy", [yparts[0], yparts[2]])
+    # Part 2 saved as two files, the rest without headers: right after it
+    # in name order, and (the names rotated) elsewhere.
+    head, rest = split_lines(ybodies[1], [3])
+    ysplit = [yparts[0], headers('"y.bin" yEnc (2/3)', "y1") + head, rest, yparts[2]]
+    seed("yenc-part-in-two-files", 8, 0, b"nn", ysplit)
+    seed("yenc-part-in-two-files-apart", 8, 2, b"nn", ysplit)
 
     # BinHex in three parts, and with its last part missing.
     hbody = split_lines(binhex_text(payload(600, 16) + b"\x90" * 5 + b"\0" * 100, "h.bin"), [5, 9])
@@ -244,6 +256,13 @@ def lines_seeds():
     # A part cut inside its last line, 45 of its characters left (the
     # shape byte's bit 0 gives the cut's length its sixth bit).
     write("lines", "cutlong", bytes([0, 1, 2 | 16, 6 | 12 << 3]) + payload(1400, 70))
+    # A middle part saved as two files, the rest right after it (and a file
+    # of other data there); a part posted twice, one copy with a line that
+    # lost a character (the damaged copy first, and the clean one first).
+    write("lines", "restfile", bytes([0, 0, 2 | 16, 4 | 2 << 3]) + payload(1400, 71))
+    write("lines", "wrongrest", bytes([0, 0, 2 | 16, 4 | 6 << 3]) + payload(1400, 72))
+    write("lines", "twice", bytes([0, 0, 2 | 16, 2 | 2 << 3]) + payload(1400, 73))
+    write("lines", "twiceclean", bytes([0, 0, 2 | 16, 2 | 6 << 3]) + payload(1400, 74))
 
 
 def simd_seeds():
@@ -326,6 +345,33 @@ def yenc_seeds():
              bytes([2, 7]) + b"==\r\n=\n.." * 20 + body[:200], bytes([3, 200]) + payload(600, 41)]
     for k, s in enumerate(seeds):
         write("yenc", "y%02d" % k, s)
+
+
+def par2_seeds():
+    # Small sets made by par2: an index file and its volumes, one of them
+    # cut inside a packet.
+    with tempfile.TemporaryDirectory() as d:
+        for name, n, seed in (("a.bin", 3000, 50), ("b.bin", 700, 51)):
+            with open(os.path.join(d, name), "wb") as f:
+                f.write(payload(n, seed))
+        subprocess.run(["par2", "create", "-q", "-q", "-s512", "-c3", "-n2", "s.par2", "a.bin", "b.bin"],
+                       cwd=d, check=True, capture_output=True)
+        for k, p in enumerate(sorted(f for f in os.listdir(d) if f.endswith(".par2"))):
+            data = open(os.path.join(d, p), "rb").read()
+            write("par2", "p%02d" % k, data)
+            if k == 1:
+                write("par2", "cut", data[:len(data) * 2 // 3])
+
+
+def mbox_seeds():
+    # A mode byte (0 mboxrd, 1 mboxcl2, 2 unquoted; 0xf0 and up: raw bytes),
+    # then the messages' description; and two real mbox files as raw bytes.
+    for k, desc in enumerate([bytes([0, 3, 0, 5, 2, 0, 1, 0, 3, 1, 0, 4]), bytes([1, 2, 7, 0, 2, 1, 0, 5, 3]),
+                              bytes([2, 4, 6, 0, 2, 0, 1, 1, 0, 2, 2, 0, 3, 1, 5])]):
+        write("mbox", "m%02d" % k, desc)
+    frm = b"From a@b.c Mon Apr  3 10:00:00 1995\n"
+    write("mbox", "raw0", b"\xf3" + frm + b"Subject: a\n\nx\n>From y\n\n" + frm + b"Subject: b\n\nz\n")
+    write("mbox", "raw1", b"\xf7" + frm + b"Content-Length: 3\n\nx\n\n\n" + frm + b"Subject: b\n\n" + frm)
 
 
 def binhex_seeds():

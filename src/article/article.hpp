@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,6 +26,9 @@ struct Article {
     std::optional<host::FileStamp> stamp;
     // mboxrd quoting: a body line ">From " (any number of ">") loses one ">".
     bool unquote = false;
+    // The bytes the article is a stretch of, where they are held in memory
+    // (a member of an archive, read once): then the file is not read again.
+    std::shared_ptr<const std::string> content;
 
     Article() = default;
     // A whole file of one article.

@@ -27,7 +27,9 @@
 // may report it (an end line without its begin line).
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -55,6 +57,14 @@ public:
     virtual bool waits() const { return false; }
     // Some start of its data was taken in this run.
     virtual bool begun() const { return false; }
+    // A part of its data whose input file ended inside it, so that the
+    // rest may be looked for in a file of its own: its part number (0 when
+    // none was given) and its size, when known.
+    struct CutPart {
+        std::uint64_t part = 0;
+        std::optional<std::uint64_t> size;
+    };
+    virtual std::optional<CutPart> cutpart() const { return std::nullopt; }
     // The final report, before the outputs still open are finished: what
     // it has to say of the run (data it could not decode, say).
     virtual void report(Decoding&) {}

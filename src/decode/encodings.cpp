@@ -46,4 +46,20 @@ bool anybegun(Decoding& d) {
     return false;
 }
 
+LeftOpen leftopen(const Decoding& d) {
+    LeftOpen left;
+    if (d.out.isopen()) {
+        if (d.out.owner == &kUuEncoding && !d.dec.uuend && !d.dec.falseend) left.kind = LeftOpen::Kind::lines;
+        return left;
+    }
+    for (auto& [e, st] : d.states)
+        if (const auto cut = st->cutpart()) {
+            left.kind = LeftOpen::Kind::yenc;
+            left.part = cut->part;
+            left.size = cut->size;
+            break;
+        }
+    return left;
+}
+
 }  // namespace zorv

@@ -5,6 +5,8 @@
 // Encoding, and its line in kEncodings (encodings.cpp).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -38,5 +40,16 @@ void finishall(Decoding& d, OutputEnd how);
 // Some start of encoded data was taken in this run (an output begun, or
 // a start whose data no output took).
 bool anybegun(Decoding& d);
+
+// What the input file read last left open for the next one to go on with:
+// a uu or xx output whose data has not reached its end line, or a yEnc
+// part whose file ended inside it (its part number, 0 when its begin line
+// gave none, and its size when its place gave one).
+struct LeftOpen {
+    enum class Kind { none, lines, yenc } kind = Kind::none;
+    std::uint64_t part = 0;
+    std::optional<std::uint64_t> size;
+};
+LeftOpen leftopen(const Decoding& d);
 
 }  // namespace zorv

@@ -22,10 +22,42 @@ bool allowed(char c) {
 // The run's own files, which an output must not replace: the OK list and
 // its scratch file, and the log while it is kept.  Decoded data in the OK
 // list would make the clean-up delete whatever names it happened to hold.
-bool ownfile(const Decoding& d, const std::string& name) {
+bool ownname(const Decoding& d, const std::string& name) {
     const std::string l = host::lowered(name);
     return l == kOkName || l == kOkScratch || (d.logon && l == kLogName) ||
            (!d.report.empty() && host::foldcase(name) == host::foldcase(d.report));
+}
+
+// Whether a name opens one of the run's own files or one of its input
+// files, whatever it says: another name of the same file (a hard or a
+// symbolic link, a short name, a letter case or Unicode variant that the
+// file system takes for it) is told by the file's identity.  An output
+// there would put decoded data in the OK list, or lose an input's data
+// before it is read.  (The host itself refuses the lock file.)
+bool ownfile(Decoding& d, const std::string& name) {
+    if (ownname(d, name)) return true;
+    const auto there = d.dir.stamp(name);
+    if (!there) return false;
+    for (const char* own : {kOkName, kOkScratch, kLogName}) {
+        if (own == kLogName && !d.logon) continue;
+        const auto s = d.dir.stamp(own);
+        if (s && s->sameid(*there)) return true;
+    }
+    if (!d.out.inputids) {
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> ids;
+        ids.reserve(d.inputs.size());
+        std::string previous;
+        for (const Article& a : d.inputs) {
+            if (a.file == previous) continue;  // the articles of one file
+            previous = a.file;
+            if (const auto s = d.dir.stamp(a.file)) ids.emplace_back(s->volume, s->id);
+        }
+        for (const InputRecord& r : d.out.read)
+            if (r.stamp) ids.emplace_back(r.stamp->volume, r.stamp->id);
+        std::sort(ids.begin(), ids.end());
+        d.out.inputids = std::move(ids);
+    }
+    return std::binary_search(d.out.inputids->begin(), d.out.inputids->end(), std::make_pair(there->volume, there->id));
 }
 
 // Whether an output can be made under that name as it stands.
@@ -84,10 +116,21 @@ bool asknaming(Decoding& d, bool can) {
     return true;
 }
 
-// Whether an output of this run was made under that name.
-bool decodedearlier(const Decoding& d, const std::string& name) {
+// The parked output still waiting for data that was made under that name
+// (null when there is none).
+OpenOutput* waitingunder(Decoding& d, const std::string& name) {
     const std::string l = host::foldcase(name);
-    return std::any_of(d.out.finished.begin(), d.out.finished.end(),
+    for (OpenOutput& o : d.out.parked)
+        if (!o.done && o.rec.created && !o.rec.failed && host::foldcase(o.outfilename) == l) return &o;
+    return nullptr;
+}
+
+// Whether an output of this run was made under that name: a finished one,
+// or a parked one still waiting for data.
+bool decodedearlier(Decoding& d, const std::string& name) {
+    const std::string l = host::foldcase(name);
+    return waitingunder(d, name) ||
+           std::any_of(d.out.finished.begin(), d.out.finished.end(),
                        [&](const OutputRecord& o) { return o.created && host::foldcase(o.name) == l; });
 }
 
@@ -130,14 +173,18 @@ const char* kindname(Evidence::Kind k) {
         return "digest";
     case Evidence::Kind::par2:
         return "par2";
+    case Evidence::Kind::repaired:
+        return "repaired";
     }
     return "stream";
 }
 
-// The output record for the report file, once the output is finished:
-// its names, the articles it came from, how it ended (the console line
-// that tells it) and its evidence.
-void reportoutput(Decoding& d, const OutputRecord& o) {
+}  // namespace
+
+// The output record for the report file, once the run has settled how the
+// output ended: its names, the articles it came from, its verdict and the
+// console line that tells it, and its evidence.
+void reportoutput(Decoding& d, const OutputRecord& o, const std::string& unproven) {
     Voice& v = d.voice;
     if (!v.report.on()) return;
     JsonObject r = record("output");
@@ -157,14 +204,20 @@ void reportoutput(Decoding& d, const OutputRecord& o) {
         articles.push_back(a.done());
     }
     r.raw("articles", jsonarray(articles));
-    r.str("verdict", verdictof(o));
-    r.str("reason", o.failed ? o.failure : o.how == OutputEnd::stopped ? "Input Ended, No Answer! Run Stopped." : o.reason);
+    r.str("verdict", verdictof(o, unproven));
+    // An output that no line told unproven when it was finished is told so
+    // at the end of the run.
+    const std::string& reason = !unproven.empty() && !o.told && o.created && !o.failed
+                                    ? "Not Proven Whole => " + o.name + ": " + unproven
+                                    : o.reason;
+    r.str("reason", o.failed ? o.failure : o.how == OutputEnd::stopped ? "Input Ended, No Answer! Run Stopped." : reason);
     std::vector<std::string> items;
     for (const Evidence& e : o.evidence) {
         JsonObject i;
         i.str("kind", kindname(e.kind));
         i.str("finding", e.holds() ? "holds" : e.wrong() ? "wrong" : "unproven");
         i.boolean("holds", e.holds());
+        if (e.decisive) i.boolean("decisive", true);
         if (!e.words.empty()) i.str("words", e.words);
         std::vector<std::string> ranges;
         for (const ByteRange& b : e.ranges) ranges.push_back(JsonObject().unum("begin", b.begin).unum("end", b.end).done());
@@ -182,12 +235,13 @@ void reportoutput(Decoding& d, const OutputRecord& o) {
     report(v, r);
 }
 
-}  // namespace
-
-const char* verdictof(const OutputRecord& o) {
+const char* verdictof(const OutputRecord& o, const std::string& unproven) {
     if (o.failed) return "failed";
-    if (o.how == OutputEnd::stopped) return "incomplete";
-    if (evidence::proves(o.evidence)) return "proven";
+    if (!o.how || o.how == OutputEnd::stopped) return "incomplete";
+    // Put right from a recovery set: the file stands whole, what its data
+    // gave did not.
+    if (evidence::find(o.evidence, Evidence::Kind::repaired)) return "repaired";
+    if (unproven.empty()) return "proven";
     if (evidence::anywrong(o.evidence)) {
         // Damaged lines, every one of them put right, and nothing else
         // shown wrong.
@@ -196,7 +250,9 @@ const char* verdictof(const OutputRecord& o) {
                             evidence::wrong(o.evidence, Evidence::Kind::stream);
         return mended ? "repaired" : "damaged";
     }
-    // Nothing shown wrong, but the data did not come to its end.
+    // Nothing shown wrong, but the data did not come to its end (where a
+    // recovery set decided, it alone tells).
+    if (evidence::decided(o.evidence)) return "unproven";
     const Evidence* size = evidence::find(o.evidence, Evidence::Kind::size);
     if (o.encoding != "yenc" ? o.how != OutputEnd::endline || o.missedinput : !size || !size->holds())
         return "incomplete";
@@ -216,19 +272,27 @@ bool Outputs::anywrong() const {
 void settlestream(OutputRecord& o) {
     Evidence& e = evidence::item(o.evidence, Evidence::Kind::stream);
     e.lines = o.damagedlines;
-    bool whole = o.how == OutputEnd::endline && !o.missedinput;
+    // What keeps the stream from holding, in a few words ("" when nothing
+    // does; damage already shown stands).
+    std::string why;
+    if (o.how != OutputEnd::endline)
+        why = "END line not found";
+    else if (o.missedinput)
+        why = "a part could not be opened";
     int lines = 0;
-    for (std::size_t k = 0; k < o.inputs.size() && whole; ++k) {
+    for (std::size_t k = 0; k < o.inputs.size() && why.empty(); ++k) {
         lines += o.inputs[k].datalines;
-        if (k > 0 && o.inputs[k].datalines == 0 && static_cast<int>(k) != o.endinput) whole = false;
+        if (k > 0 && o.inputs[k].datalines == 0 && static_cast<int>(k) != o.endinput)
+            why = "no data lines in " + o.inputs[k].article.label();
     }
-    evidence::settle(e, whole && (o.inputs.size() < 2 || lines > 0));
+    if (why.empty() && o.inputs.size() >= 2 && lines == 0) why = "no data lines";
+    evidence::settle(e, why.empty());
+    if (!why.empty()) evidence::markunproven(e, why);
 }
 
-void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
+bool settlename(Decoding& d, std::string name, bool offered) {
     Voice& v = d.voice;
     std::string& outfilename = d.out.outfilename;
-    const std::string given = name;
     const host::NameRules rules = host::hostnames();
     // With dosnames the name takes its 8.3 form, and a shortened one is
     // asked about; otherwise it loses its path and is kept as it stands
@@ -273,6 +337,13 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
         if (keyprompt(v, "or", 0) != 'r') {
             note(v, "Overwrite it\n");
             tell(v, "OverWrite...\n");
+            // A parked output waiting there loses its file: what it wrote
+            // is gone, so it has failed, and its inputs are kept.
+            if (OpenOutput* o = waitingunder(d, outfilename)) {
+                o->rec.failed = true;
+                if (o->ofp) o->ofp->close();
+                o->ofp.reset();
+            }
             break;
         }
         tell(v, "Enter File Name: ");
@@ -281,8 +352,17 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
         say(v, fmt("Try %i, ReNamed it to %s...... \n", {tried, outfilename}),
             fmt("Try %i, ReNamed it to %s......\n", {tried, outfilename}));
     }
+    return !nosafe;
+}
 
-    d.out.ofp = nosafe || ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
+bool isownfile(Decoding& d, const std::string& name) { return ownfile(d, name); }
+
+void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
+    Voice& v = d.voice;
+    const std::string given = name;
+    const bool nosafe = !settlename(d, std::move(name), offered);
+    const std::string& outfilename = d.out.outfilename;
+    d.out.ofp = nosafe || outfilename.empty() || ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
     OutputRecord rec;
     rec.name = outfilename;
     rec.given = given;
@@ -291,7 +371,7 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
     // Its data is passed over up to its end line.
     rec.failed = !d.out.ofp;
     rec.created = d.out.ofp != nullptr;
-    rec.inputs.push_back({d.dec.input, 0});
+    rec.inputs.push_back({.article = d.dec.input, .differs = d.dec.copiesdiffer});
     d.out.current = std::move(rec);
     d.out.owner = &by;
     if (!d.out.ofp) couldnot(v, "Create", outfilename, FileOf::output);
@@ -308,8 +388,21 @@ OpenOutput& parkoutput(Decoding& d) {
     return o;
 }
 
+namespace {
+
+// The first bytes of an output, kept in its record as they are written.
+void takelead(OutputRecord& o, std::uint64_t offset, const unsigned char* data, std::size_t n) {
+    constexpr std::size_t kLead = 8;
+    if (offset > o.lead.size() || offset >= kLead) return;
+    o.lead.resize(static_cast<std::size_t>(offset));
+    o.lead.append(reinterpret_cast<const char*>(data), std::min(n, kLead - o.lead.size()));
+}
+
+}  // namespace
+
 bool writeparked(Decoding& d, OpenOutput& o, std::uint64_t offset, const unsigned char* p, std::size_t n) {
     if (!o.ofp || o.rec.failed) return false;
+    takelead(o.rec, offset, p, n);
     if (o.ofp->writeat(offset, p, n)) return true;
     couldnot(d.voice, "Write", o.outfilename, FileOf::output);
     o.rec.failed = true;
@@ -332,8 +425,8 @@ void closeparked(Decoding& d, OpenOutput& o, std::optional<std::uint64_t> length
 void fileparked(Decoding& d, OpenOutput& o, OutputEnd how) {
     o.done = true;
     o.rec.how = how;
-    reportoutput(d, o.rec);
-    d.out.finished.push_back(std::move(o.rec));
+    o.filed = d.out.finished.size();
+    d.out.finished.push_back(o.rec);
 }
 
 void straydata(Decoding& d, int n) {
@@ -342,7 +435,7 @@ void straydata(Decoding& d, int n) {
 }
 
 void readinginput(Decoding& d) {
-    if (d.out.current) d.out.current->inputs.push_back({d.dec.input, 0});
+    if (d.out.current) d.out.current->inputs.push_back({.article = d.dec.input, .joined = d.dec.joining, .differs = d.dec.copiesdiffer});
 }
 
 void damaged(Decoding& d, const std::string& what) {
@@ -354,10 +447,13 @@ void unproven(Decoding& d, const std::string& why) {
 }
 
 void writebytes(Decoding& d, const unsigned char* data, std::size_t n) {
+    if (d.out.current && d.out.current->lead.size() < 8) takelead(*d.out.current, d.out.current->lead.size(), data, n);
     if (n > 0 && d.out.ofp && !d.out.ofp->failed() && !d.out.ofp->write(data, n)) writefailed(d);
 }
 
 void writeout(Decoding& d) {
+    if (d.out.current && d.out.current->lead.size() < 8)
+        takelead(*d.out.current, d.out.current->lead.size(), d.dec.outline.get(), static_cast<std::size_t>(d.dec.pos));
     if (d.dec.pos > 0 && d.out.ofp && !d.out.ofp->failed() &&
         !d.out.ofp->write(d.dec.outline.get(), static_cast<std::size_t>(d.dec.pos)))
         writefailed(d);
@@ -389,14 +485,40 @@ void finishoutput(Decoding& d, OutputEnd how) {
     // What its decoder found wrong goes on its record first.
     if (d.out.current && d.out.owner && d.out.owner->finishing) d.out.owner->finishing(d);
     const bool failed = d.out.failed();
+    if (d.out.current) {
+        // The end line is registered while the file that holds (or follows)
+        // it is read: the record's last input.
+        if (how == OutputEnd::endline) d.out.current->endinput = static_cast<int>(d.out.current->inputs.size()) - 1;
+        d.out.current->how = how;
+        settlestream(*d.out.current);
+    }
+    // Damaged data is told right after the output's name, once: what its
+    // stream showed, and a digest that does not match.
+    std::string wrong;
+    for (Evidence::Kind k : {Evidence::Kind::stream, Evidence::Kind::digest}) {
+        const Evidence* e = d.out.current ? evidence::find(d.out.current->evidence, k) : nullptr;
+        if (e && e->wrong()) wrong += (wrong.empty() ? "" : ", ") + e->words;
+    }
+    // Why its record does not prove it whole, told once it is named and
+    // its end reported (before the progress line of a file read on), when
+    // no line of damaged data (below) tells it.
     std::string reason;
+    const auto tellflaw = [&] {
+        if (failed || !d.out.current || !d.flaw || !wrong.empty()) return;
+        const std::string why = d.flaw(*d.out.current);
+        if (why.empty()) return;
+        sayof(v, reason, fmt("Not Proven Whole => %s: %s\n", {d.out.outfilename, why}));
+        d.out.current->told = true;
+    };
     switch (how) {
     case OutputEnd::endline:
         if (!failed) sayof(v, reason, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
+        tellflaw();
         break;
     case OutputEnd::givenup:
         if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
         sayof(v, reason, "END Line not Found, UUdeCoded File may Exist Errors!\n");
+        tellflaw();
         if (!d.onefile)
             say(v, fmt("Go On Reading.. %s                  \r", {d.dec.input.label()}),
                 fmt("Go On Reading.. %s\n", {d.dec.input.label()}));
@@ -406,27 +528,17 @@ void finishoutput(Decoding& d, OutputEnd how) {
         // a failed close is known and such a file is not reported as decoded.
         if (!failed) sayof(v, reason, fmt("The UUDeCoded File is %s        \n", {d.out.outfilename}));
         if (!d.dec.uuend) sayof(v, reason, "END Line not Found, UUDeCoded File may Exist Errors!\n");
+        tellflaw();
         break;
     case OutputEnd::stopped:
         break;
     }
-    // Damaged data is told right after the output's name, once: what its
-    // stream showed, and a digest that does not match.
-    std::string wrong;
-    for (Evidence::Kind k : {Evidence::Kind::stream, Evidence::Kind::digest}) {
-        const Evidence* e = d.out.current ? evidence::find(d.out.current->evidence, k) : nullptr;
-        if (e && e->wrong()) wrong += (wrong.empty() ? "" : ", ") + e->words;
-    }
-    if (!wrong.empty() && !failed && how != OutputEnd::stopped)
+    if (!wrong.empty() && !failed && how != OutputEnd::stopped) {
         sayof(v, reason, fmt("Damaged Data (%s) => %s\n", {wrong, d.out.outfilename}));
+        d.out.current->told = true;
+    }
     if (d.out.current) {
-        // The end line is registered while the file that holds (or follows)
-        // it is read: the record's last input.
-        if (how == OutputEnd::endline) d.out.current->endinput = static_cast<int>(d.out.current->inputs.size()) - 1;
-        d.out.current->how = how;
-        settlestream(*d.out.current);
         d.out.current->reason = reason;
-        reportoutput(d, *d.out.current);
         d.out.finished.push_back(std::move(*d.out.current));
         d.out.current.reset();
     }

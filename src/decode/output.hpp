@@ -10,8 +10,10 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ask/ask.hpp"
@@ -29,9 +31,13 @@ class EncodingStates;
 struct OpenOutput {
     std::string outfilename;             // its name (8.3, or as typed)
     std::unique_ptr<host::OutFile> ofp;  // null when it could not be created, or once closed
-    OutputRecord rec;                    // filed among the finished records at its end
+    // Its record; at its end a copy is filed among the finished records
+    // (at `filed`), which its decoder may bring up to date later (an input
+    // that arrives after the end and is compared with what was written).
+    OutputRecord rec;
     const Encoding* owner = nullptr;     // the decoder whose data goes into it
     bool done = false;                   // finished
+    std::size_t filed = 0;               // its record's place among the finished ones, once done
 };
 
 struct Outputs {
@@ -47,6 +53,9 @@ struct Outputs {
     std::deque<OpenOutput> parked;
     // Every input file opened, as it was then.
     std::vector<InputRecord> read;
+    // The identities (volume, file) of the run's input files, taken the
+    // first time an output's name stands for an existing file, sorted.
+    std::optional<std::vector<std::pair<std::uint64_t, std::uint64_t>>> inputids;
 
     // An output is open (begun, not yet finished).
     bool isopen() const { return current.has_value(); }
@@ -74,12 +83,24 @@ struct Decoding {
     bool logon = false;    // the log is kept: "zorv.log" is one of the run's own files
     bool dosnames = false; // "/8": output names in their 8.3 form, typed names one word
     std::string_view report;  // the report file's name in this directory ("--json=FILE"), "" when none
+    // Why a finished output's record does not prove it whole ("" when it
+    // does): the rule of the clean-up, handed in by the run, so that the
+    // line told when an output is finished says what the clean-up and the
+    // exit status go by.  Without it nothing is told.
+    std::string (*flaw)(const OutputRecord&) = nullptr;
+    // The articles the run reads: no output may be written over their files.
+    std::span<const Article> inputs = {};
 };
 
 // How an output ended, in one word of the report for scripts ("proven",
 // "repaired", "unproven", "damaged", "incomplete", "failed"), read from its
-// record.
-const char* verdictof(const OutputRecord& o);
+// record and from why the run's rule of proof leaves it unproven
+// (`unproven`, "" when it proves it whole).
+const char* verdictof(const OutputRecord& o, const std::string& unproven);
+
+// The output's record of the report for scripts (nothing when no report is
+// written), once the run has settled how it ended.
+void reportoutput(Decoding& d, const OutputRecord& o, const std::string& unproven);
 
 // The 8.3 form of an output name: the part before the last dot keeps at
 // most eight characters (its first and last four when longer), the
@@ -104,6 +125,16 @@ void truncation(std::string& outfilename);
 // is asked about as a shortened one is.
 void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered = false);
 
+// The naming rules in force and their questions for a name an output is
+// to have, as openoutput() applies them (a name made safe, the 8.3 form
+// under /8, the question about an existing file): the name settled on is
+// left in outfilename.  False when no safe name was found (nothing may be
+// made under it).
+bool settlename(Decoding& d, std::string name, bool offered = false);
+// One of the run's own files (the OK list, its scratch file, the log while
+// it is kept), which no output may take.
+bool isownfile(Decoding& d, const std::string& name);
+
 // The output just opened (openoutput) is parked: it leaves the place of
 // the streamed output, which is free again.
 OpenOutput& parkoutput(Decoding& d);
@@ -116,7 +147,8 @@ bool writeparked(Decoding& d, OpenOutput& o, std::uint64_t offset, const unsigne
 // given; a failure (not reported before) is reported and marks it failed.
 void closeparked(Decoding& d, OpenOutput& o, std::optional<std::uint64_t> length);
 
-// Files a parked output's record among the finished ones, ended `how`.
+// Files a copy of a parked output's record among the finished ones, ended
+// `how` (its place kept in `filed`).
 void fileparked(Decoding& d, OpenOutput& o, OutputEnd how);
 
 // The current input file goes on with the open output.
@@ -141,7 +173,8 @@ void unproven(Decoding& d, const std::string& why);
 // it at least one data line, except the file of its begin line and the
 // file in which its end line was registered (either may hold nothing
 // else), and, read from two files or more, it had some data at all.
-// Damage found in its data keeps it wrong.
+// Damage found in its data keeps it wrong; a stream left unproven says why
+// in its words ("END line not found", say).
 void settlestream(OutputRecord& o);
 
 // Damaged data lines met in the open uu or xx output: `lines` of them,
@@ -172,8 +205,9 @@ void writeout(Decoding& d);
 void closeoutput(Decoding& d);
 
 // Finishes the open output: closes it, reports how it ended (as the place
-// that finishes it reports it; known damage in a line of its own right
-// after "The UUDeCoded File is %s") and files its record.
+// that finishes it reports it; known damage, or else whatever keeps its
+// record from proving it whole, in a line of its own after "The UUDeCoded
+// File is %s") and files its record.
 void finishoutput(Decoding& d, OutputEnd how);
 
 }  // namespace zorv

@@ -42,6 +42,9 @@ struct Decoder {
 
     std::unique_ptr<host::InFile> ifp;  // the current input file
     Article input;                      // the article it is read for
+    // The files of several articles that changed after their articles were
+    // found (said once each).
+    std::vector<std::string> changedfiles;
     bool opened = false;                // some input file could be opened
     std::unique_ptr<char[]> inline_;    // the current line, its line feed included
     int length = 0;                     // characters of the line before its line feed
@@ -64,6 +67,12 @@ struct Decoder {
     // read before it, as the plan tells (where there is no plan, as when
     // the files are handed in one by one, each is taken to be).
     bool sameposting = true;
+    // The input file read now is taken as the rest of the part that the
+    // one before left open (a part saved in two files).
+    bool joining = false;
+    // The input file read now is one of several copies of a part, and
+    // another copy as clean gave other bytes.
+    bool copiesdiffer = false;
     // The alphabet of the open output's data lines, told by the first line
     // after its begin line that is shaped like data (undecided reads as uu).
     xx::Encoding lines = xx::Encoding::undecided;
@@ -89,6 +98,11 @@ struct OutputRecord {
     struct Input {
         Article article;
         int datalines = 0;  // data lines of this file decoded into the output
+        bool joined = false;  // it was taken as the rest of the part of the input before it
+        bool differs = false; // it is one of copies of a part that differ, all clean
+        // Some of its data was left unused (a yEnc copy that failed its
+        // check, or that differs from what was written): it proves nothing.
+        bool unused = false;
     };
     std::string name;            // as opened
     std::string given;           // as the data gave it, before a rule or a question changed it
@@ -110,6 +124,13 @@ struct OutputRecord {
     std::optional<OutputEnd> how;  // set once it is finished
     bool created = false;        // its file was made (it replaced whatever stood at its name)
     bool missedinput = false;    // an input file could not be opened while it was open
+    // A line told, when it was finished, why it is not proven whole
+    // (damaged data, a failed check, what its record lacks): what shows
+    // only later is told at the end of the run.
+    bool told = false;
+    // Its first bytes as written (up to 8): a PAR2 file among the outputs
+    // is told by them without opening the others.
+    std::string lead;
 };
 
 // One article the decode step opened, in the order opened.
@@ -122,6 +143,7 @@ struct InputRecord {
     // Begin lines found in it that no output read (one that no decoder
     // could take): the data after them went nowhere.
     int unreadbegins = 0;
+    bool par2 = false;  // its file begins as a PAR2 file does
 };
 
 }  // namespace zorv

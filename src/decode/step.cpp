@@ -1,23 +1,61 @@
 // The per-file decode step: an input file opened and handed to the
 // decoders, and the start search that finds which of them takes its lines.
+#include <algorithm>
+
+#include "article/reader.hpp"
 #include "decode/decode.hpp"
 #include "decode/encodings.hpp"
+#include "decode/par2/packets.hpp"
 
 namespace zorv {
+
+namespace {
+
+// Opens one of a file's several articles.  Null when the file cannot be
+// opened, or is no longer the file whose articles were found (`changed`;
+// said once for the file).
+std::unique_ptr<host::InFile> openpart(Decoding& d, const Article& article, bool& changed) {
+    Decoder& dec = d.dec;
+    // Opened where the article begins, for its bytes alone: the host seeks
+    // there, so the articles cost one read of them in any order.
+    auto in = d.dir.open_text_at(article.file, article.offset, article.length);
+    if (!in) return nullptr;
+    const auto now = in->stamp();
+    if (!article.stamp || !now || !article.stamp->same(*now)) {
+        if (std::find(dec.changedfiles.begin(), dec.changedfiles.end(), article.file) == dec.changedfiles.end()) {
+            dec.changedfiles.push_back(article.file);
+            say(d.voice, fmt("Changed While Read, its Articles Not Proven => %s\n", {article.file}));
+        }
+        changed = true;
+        return nullptr;
+    }
+    return openarticle(std::make_shared<ArticleSource>(ArticleSource{std::move(in), article.file, article.offset}),
+                       article);
+}
+
+}  // namespace
 
 void processfile(Decoding& d, const Article& article) {
     d.dec.ifp.reset();
     d.dec.input = article;
     const std::string name = article.label();
-    d.dec.ifp = d.dir.open_text(article.file);
+    // A plain file is its article; an article of an archive is held in
+    // memory; one of an mbox is read where it begins.
+    bool changed = false;
+    d.dec.ifp = article.whole()     ? d.dir.open_text(article.file)
+                : article.content ? openheld(article)
+                                  : openpart(d, article, changed);
     if (!d.dec.ifp) {
-        say(d.voice, fmt("Could not Open %s\r", {name}), fmt("Could not Open %s\n", {name}));
+        if (!changed) say(d.voice, fmt("Could not Open %s\r", {name}), fmt("Could not Open %s\n", {name}));
         // An output carried across it lacks that file's data.
         if (d.out.current) d.out.current->missedinput = true;
         return;
     }
     d.dec.opened = true;
     d.out.read.push_back({article, d.dec.ifp->stamp(), 0, 0});
+    // A PAR2 file among the inputs, told by its first bytes, is read by the
+    // check after the run, whatever its name.
+    if (article.offset == 0) d.out.read.back().par2 = par2::ispar2(d.dec.ifp->ahead());
     say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
     for (auto& [e, s] : d.states) s->newfile(d);
     // An output carried on from the files before reads this one too.

@@ -22,6 +22,16 @@ std::vector<std::string> readallname(host::Dir& dir);
 // that match any of the patterns, each such file once, in the listing
 // order.  The list ends with its last name; it is walked whole.
 std::vector<std::string> newreadallname(host::Dir& dir, const std::vector<std::string>& wildcards);
+// The same over the directory and its subdirectories ("/s"): the files of
+// each directory that match any of the patterns by their own names, each
+// named by its path from the current directory ("news/comp/12345": the
+// directories as they are written, the file's name lower-cased as in a
+// listing), the current directory's first, then each subdirectory's in byte
+// order, depth first.  Directories whose names begin with "." are passed
+// over (but the Maildir++ folders of a maildir, ".Sent"), and so are
+// symbolic links to directories, a maildir's "tmp", and names that no line
+// of the OK list could carry.
+std::vector<std::string> treereadallname(host::Dir& dir, const std::vector<std::string>& wildcards);
 
 // Reads the walk's next entry into name.
 void getonename(Walk& w);

@@ -158,4 +158,42 @@ std::vector<std::string> newreadallname(host::Dir& dir, const std::vector<std::s
     return makelisting(dir.list(), wildcards);
 }
 
+namespace {
+
+bool listable(std::string_view name) {
+    return name.find_first_of(std::string_view("\n\r\x1a/\\", 5)) == std::string_view::npos;
+}
+
+void walktree(host::Dir& dir, const std::string& prefix, const std::vector<std::string>& wildcards,
+              std::vector<std::string>& out) {
+    const std::vector<host::DirEntry> entries = dir.list();
+    for (std::string& n : makelisting(entries, wildcards)) out.push_back(prefix + n);
+    auto hasdir = [&](std::string_view n) {
+        return std::any_of(entries.begin(), entries.end(), [&](const host::DirEntry& e) { return e.directory && e.name == n; });
+    };
+    const bool maildir = hasdir("cur") && hasdir("new");
+    std::vector<std::string> subs;
+    for (const host::DirEntry& e : entries) {
+        if (!e.directory || !listable(e.name) || !host::bare(e.name)) continue;
+        if (e.name[0] == '.' && !maildir) continue;
+        if (maildir && e.name == "tmp") continue;
+        subs.push_back(e.name);
+    }
+    std::sort(subs.begin(), subs.end(), [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        });
+    });
+    for (const std::string& s : subs)
+        if (auto sub = dir.subdir(s)) walktree(*sub, prefix + s + "/", wildcards, out);
+}
+
+}  // namespace
+
+std::vector<std::string> treereadallname(host::Dir& dir, const std::vector<std::string>& wildcards) {
+    std::vector<std::string> out;
+    walktree(dir, "", wildcards, out);
+    return out;
+}
+
 }  // namespace zorv

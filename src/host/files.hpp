@@ -25,9 +25,11 @@ namespace zorv::host {
 // identity on its volume (POSIX: device and inode; Windows: the volume's
 // serial number and the file's index), its size, the time its data was last
 // written, and the time its entry last changed (POSIX: the status-change
-// time; Windows: the later of its last write and its creation, since a copy
-// keeps the last write time of its source).  Times are in the host's own
-// units, compared only with other stamps of the same host.
+// time, which no program can set back; Windows: the change time where the
+// file system keeps it, otherwise the later of its last write and its
+// creation, since a copy keeps the last write time of its source).  Times
+// are in the host's own units, compared only with other stamps of the same
+// host.
 struct FileStamp {
     std::uint64_t volume = 0;
     std::uint64_t id = 0;
@@ -35,10 +37,16 @@ struct FileStamp {
     std::int64_t modified = 0;
     std::int64_t changed = 0;
     // The same file with the same content as far as the system tells: the
-    // same identity, size and modification time.
+    // same identity, size, modification and change times.  A file written
+    // in place, to the same size and its modification time put back, still
+    // shows a later change time.
     bool same(const FileStamp& o) const {
-        return volume == o.volume && id == o.id && size == o.size && modified == o.modified;
+        return sameid(o) && size == o.size && modified == o.modified && changed == o.changed;
     }
+    // The same file, whatever became of its content: one of its names
+    // opens what another one does (a hard or a symbolic link, a short name
+    // or a case variant of it).
+    bool sameid(const FileStamp& o) const { return volume == o.volume && id == o.id; }
 };
 
 // A file opened for reading in text mode: every carriage return is dropped
@@ -149,6 +157,20 @@ public:
 // caller; the thread starts when the second one is asked for.
 std::unique_ptr<InFile> readaheadfile(std::unique_ptr<RawReader> reader, std::size_t block, std::size_t blocks);
 
+// A regular file opened to read its bytes as they are, at any offset (a
+// PAR2 file's packets, an output verified against its checksums).
+class ReadAt {
+public:
+    ReadAt() = default;
+    virtual ~ReadAt() = default;
+    ReadAt(const ReadAt&) = delete;
+    ReadAt& operator=(const ReadAt&) = delete;
+    // Its size when it was opened.
+    virtual std::uint64_t size() const = 0;
+    // Reads n bytes at offset into p; false unless all of them were read.
+    virtual bool readat(std::uint64_t offset, void* p, std::size_t n) = 0;
+};
+
 // A file opened for writing.  A host's own files write straight through;
 // a binary file that create() makes gathers its bytes into large blocks
 // (gathered()), a text file does not (a log line is on its way as soon as
@@ -178,6 +200,13 @@ public:
     // Closes the file; false when the close (or an earlier write) failed.
     virtual bool close() = 0;
     virtual bool failed() const = 0;
+    // Lets go of what the open file holds of the system (its descriptor),
+    // everything written so far handed on: the next write, resize() or
+    // close() takes the file up again, and fails should its name no longer
+    // lead to that same file.  For outputs that wait long between writes,
+    // many at a time.  A host without such a limit keeps the file open.
+    // False when something written so far failed.
+    virtual bool park() { return !failed(); }
 };
 
 // An output that hands its bytes to `file` in blocks of `block` bytes, the
@@ -221,7 +250,9 @@ struct ReportFile {
 
 struct DirEntry {
     std::string name;
-    bool regular = false;  // a regular file, after following a symbolic link
+    bool regular = false;    // a regular file, after following a symbolic link
+    bool directory = false;  // a directory itself (a symbolic link to one is not;
+                             // on Windows no reparse point is)
 };
 
 // One directory of the host.  Tests and fuzzing wrap a real one to watch
@@ -247,6 +278,21 @@ public:
     // directory or a device does not, and nothing blocks).  A bare name is
     // looked up ignoring letter case.
     virtual std::unique_ptr<InFile> open_text(std::string_view name) = 0;
+
+    // The same, its first `offset` bytes passed over (the raw bytes, as
+    // ahead() gives them), so that what it reads begins there: a host
+    // seeks to them; this default reads through them.  An offset past the
+    // file's end leaves nothing to read.  With a `length` (0: none), no
+    // more than that many bytes are read from there.
+    virtual std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset, std::uint64_t length = 0);
+
+    // Opens a regular file to read its bytes at offsets, looked up as
+    // open_text() looks names up; null when it cannot (or the host cannot
+    // read so).
+    virtual std::unique_ptr<ReadAt> open_binary(std::string_view name) {
+        (void)name;
+        return nullptr;
+    }
 
     // The files that open_text() will be asked for next, in that order:
     // the host may read them ahead (while the run works on the ones before)
@@ -289,7 +335,9 @@ public:
     // Deletes a regular file (or a symbolic link to one: only the link goes)
     // of this directory.  `missing`, and nothing deleted, for a name that is
     // not bare, a name that is not found, or one that is not a regular
-    // file; `failed` when it is there but the host refused to delete it.
+    // file (on Windows also for a file with the Hidden or the System
+    // attribute, which no listing holds); `failed` when it is there but the
+    // host refused to delete it.
     virtual Removal remove_regular(std::string_view name) = 0;
 
     // Deletes the entry of that bare name, whatever it is but a directory
@@ -339,7 +387,29 @@ public:
         (void)mark;
         return {};
     }
+
+    // The subdirectory of that bare name, exactly as written, opened
+    // itself: never through a symbolic link (POSIX) or a reparse point
+    // (Windows), whatever stands there.  Null when there is no such
+    // directory.  A host that has none gives none.
+    virtual std::unique_ptr<Dir> subdir(std::string_view name) {
+        (void)name;
+        return nullptr;
+    }
 };
+
+// A directory with its subdirectories: a name may also be a relative path
+// of plain components ("news/comp/12345": no empty component, no "." or
+// "..", no leading "/"), each directory of it opened from `root` down by
+// subdir(), so that no link is ever followed on the way; its last
+// component is a name of that directory as Dir takes names.  A name that
+// is not such a path, or whose directories cannot be opened so, stands for
+// nothing.  Bare names go to `root` as they are; only bare names can be
+// created or renamed.
+std::unique_ptr<Dir> treedir(Dir& root);
+
+// Whether a name is a relative path of plain components (a bare name is one).
+bool plainpath(std::string_view name);
 
 // A directory of the host by its path (tests and fuzzing run in scratch
 // directories).  One that cannot be opened still gives a Dir, on which

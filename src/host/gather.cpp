@@ -62,6 +62,14 @@ public:
 
     bool failed() const override { return failed_; }
 
+    bool park() override {
+        bool ok = settle() && (held_.empty() || put(held_, heldat_));
+        held_.clear();
+        heldat_.reset();
+        if (!ok) failed_ = true;
+        return file_->park() && ok;
+    }
+
 private:
     bool fail() {
         failed_ = true;

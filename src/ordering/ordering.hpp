@@ -2,11 +2,13 @@
 // completeness analysis that give the plan of the decode step.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ask/ask.hpp"
+#include "decode/digest/md5.hpp"
 #include "fileset/state.hpp"
 #include "host/files.hpp"
 #include "ordering/state.hpp"
@@ -64,5 +66,34 @@ inline constexpr int kHeaderLineEnd = 490;
 // through get_subject, its first Date line, or the defaults.  A file that
 // is null (it could not be opened) gets both defaults.
 void scanheader(node& nd, host::InFile* in);
+
+// What a file without a Subject line is, read from its first lines: the
+// rest of a uu part (its text begins with data lines, no begin line before
+// them), the rest of a yEnc part (data lines, then the end line of a part,
+// before any begin line), or neither.
+std::optional<Continuation> continuationof(const Article& article, host::InFile& in);
+
+// What one copy of a uu part holds, for the choice between copies of a part
+// posted twice: its data lines, the lines among them shaped like damaged
+// data, whether its begin and end lines are in it, and the digest of the
+// bytes its data lines give.
+struct CopyScan {
+    bool uu = false;  // it holds uu data lines
+    int datalines = 0;
+    int damaged = 0;
+    bool begin = false, end = false;
+    digest::Md5Digest digest{};
+};
+CopyScan scancopy(host::InFile& in);
+
+// The parts of uu postings that came twice (or more): of the copies of one
+// part, the one used is the one with no damaged line and the line count of
+// the posting's other parts (the first of those when several are);
+// the posting becomes a complete run with the copies chosen, in the place
+// of its run when it had one, after the other runs when not, and the
+// copies not used go among the suspects.  Postings of other encodings, and
+// those that miss a part, stay as they are.
+void choosecopies(std::vector<std::vector<node*>>& runs, std::vector<node*>& suspects, host::Dir& dir,
+                  std::vector<Doubled>& doubled);
 
 }  // namespace zorv

@@ -10,6 +10,8 @@
 #include <memory>
 #include <span>
 
+#include "article/archive.hpp"
+#include "article/reader.hpp"
 #include "fileset/fileset.hpp"
 #include "ordering/exchange.hpp"
 #include "ordering/ordering.hpp"
@@ -60,6 +62,7 @@ void scanheader(node& nd, host::InFile* in) {
         }
     }
     if (!subjectfound) {
+        nd.subjectless = true;
         nd.subject = kNoSubject + nd.filename;
         nd.left = 0;
         nd.right = 0;
@@ -123,13 +126,44 @@ Plan sortname(const OrderingInput& in) {
     plan.found = range.found;
     std::vector<std::unique_ptr<node>> nodes;
     Ordering ord;
-    auto scan = [&](const std::string& name) {
+    auto add = [&](const Article& a) {
         nodes.push_back(std::make_unique<node>());
         node* nd = nodes.back().get();
         ord.subject_node.push_back(nd);
-        nd->filename = name;
-        nd->article = Article(name);
-        scanheader(*nd, in.dir.open_text(name).get());
+        nd->filename = a.label();
+        nd->article = a;
+        return nd;
+    };
+    // A file that begins with "From " may be an mbox: each of its articles
+    // is scanned as a file is, from its first bytes.  Any other file is
+    // one article.
+    std::uint64_t held = 0;  // bytes the archives read so far hold
+    auto scan = [&](const std::string& name) {
+        auto file = in.dir.open_text(name);
+        if (file && archivebytes(file->ahead())) {
+            // A tar or zip file (or a compressed one) is read once, here,
+            // as the articles of its members; one that cannot be read is
+            // no article at all, and stays.
+            const auto st = file->stamp();
+            ArchiveRead got = readarchive(*file, name, st ? st->size : 0, held);
+            if (!got.refused.empty()) {
+                say(v, fmt("Archive not Read (%s), Kept => %s\n", {got.refused, name}));
+                return;
+            }
+            for (FoundArticle& f : got.articles) scanheader(*add(f.article), textfile(std::move(f.head)).get());
+            return;
+        }
+        if (file) {
+            const auto first = file->ahead();
+            if (first.size() >= 5 && std::memcmp(first.data(), "From ", 5) == 0) {
+                const auto one = [&](FoundArticle&& f) {
+                    scanheader(*add(f.article), textfile(std::move(f.head)).get());
+                };
+                if (splitfile(*file, name, one) > 0) return;
+                file = in.dir.open_text(name);
+            }
+        }
+        scanheader(*add(Article(name)), file.get());
     };
     // A name handed on together with the end of the walk is taken only
     // when it is the upper bound itself.
@@ -143,6 +177,19 @@ Plan sortname(const OrderingInput& in) {
     }
     for (const std::string& name : range.names(in.names)) scan(name);
     if (lastone) scan(in.names.back());
+    // The articles in name order, and those without a Subject line that
+    // may be the rest of a part.
+    for (const node* nd : ord.subject_node) {
+        plan.nameorder.push_back(nd->article);
+        if (!nd->subjectless) continue;
+        if (auto f = in.dir.open_text(nd->article.file))
+            if (auto c = continuationof(nd->article, *f)) plan.continuations.push_back(std::move(*c));
+    }
+    // Name order is the order of the names as text (the listing may come in
+    // any order), the articles of one file in their order.
+    std::stable_sort(plan.nameorder.begin(), plan.nameorder.end(), [](const Article& a, const Article& b) {
+        return a.file != b.file ? a.file < b.file : a.number < b.number;
+    });
     const int node_index = static_cast<int>(nodes.size());
     nodes.push_back(std::make_unique<node>());
     node* endnode = nodes.back().get();
@@ -207,25 +254,39 @@ Plan sortname(const OrderingInput& in) {
     tell(v, "\nDecoded those Suspected Error Parts (Y/N) ?\n");
     const char input = keyprompt(v, "yn", 'n');
 
-    // ---- the decode order
-    const std::size_t listed = input == 'y' ? count : complete;
-    plan.decodeorder.reserve(listed);
-    for (std::size_t e = 0; e < listed; ++e) plan.decodeorder.push_back(ord.subject_node[e]->article);
+    // ---- the runs, a part posted twice read from the copy that proves
+    std::vector<std::vector<node*>> runs;
+    {
+        std::size_t at = 0;
+        for (std::size_t size : ord.runsizes) {
+            runs.emplace_back(ord.subject_node.begin() + static_cast<std::ptrdiff_t>(at),
+                              ord.subject_node.begin() + static_cast<std::ptrdiff_t>(at + size));
+            at += size;
+        }
+    }
+    std::vector<node*> rest(suspects.begin(), suspects.end());
+    auto part = [](const node* n) { return PlannedPart{n->article, n->subject, n->left, n->datetime}; };
+    choosecopies(runs, rest, in.dir, plan.doubled);
+    plan.suspects.reserve(rest.size());
+    for (const node* n : rest) plan.suspects.push_back(part(n));
+
+    // ---- the decode order: the runs, then the suspects when asked for
+    for (const auto& run : runs) {
+        for (const node* n : run) plan.complete.push_back(part(n));
+        plan.runsizes.push_back(run.size());
+    }
+    for (const PlannedPart& p : plan.complete) plan.decodeorder.push_back(p.article);
+    if (input == 'y')
+        for (const node* n : rest) plan.decodeorder.push_back(n->article);
     {
         std::vector<std::string> ahead;
-        ahead.reserve(listed);
+        ahead.reserve(plan.decodeorder.size());
+        // Only files of one article: the others are read where each of
+        // their articles begins, or were read whole already.
         for (const Article& a : plan.decodeorder)
-            if (ahead.empty() || ahead.back() != a.file) ahead.push_back(a.file);
+            if (a.whole()) ahead.push_back(a.file);
         in.dir.readahead(std::move(ahead));
     }
-
-    // ---- the runs and the suspects: the nodes' texts move into the plan
-    auto part = [](node* n) { return PlannedPart{std::move(n->article), std::move(n->subject), n->left, std::move(n->datetime)}; };
-    plan.complete.reserve(complete);
-    for (std::size_t e = 0; e < complete; ++e) plan.complete.push_back(part(ord.subject_node[e]));
-    plan.runsizes.assign(ord.runsizes.begin(), ord.runsizes.end());
-    plan.suspects.reserve(suspects.size());
-    for (node* n : suspects) plan.suspects.push_back(part(n));
     return plan;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ struct node {
     std::string datetime;  // what follows "Date:", at most 40 characters
     int left = 0;          // part number
     int right = 0;         // part total
+    bool subjectless = false;  // no Subject line was taken from it
 };
 
 struct Ordering {
@@ -39,6 +42,30 @@ struct PlannedPart {
     std::string date;     // what follows "Date:", at most 40 characters
 };
 
+// A file without a Subject line whose text goes on from where a part of
+// some posting stopped: its first lines are data, no begin line before
+// them.  The decode step takes it as the rest of a part that an input file
+// left open, when it fits that part.
+struct Continuation {
+    Article article;
+    enum class Kind { uu, yenc } kind = Kind::uu;
+    // yEnc: the part that the end line after its data closes (0: that
+    // line gives no part number, as a file of one part), and the part's
+    // size as that line gives it.
+    std::uint64_t part = 0;
+    std::optional<std::uint64_t> size;
+};
+
+// A part of a posting that came in several articles: the copy the decode
+// step reads, and the others, which stay.  `differ`: other copies were as
+// clean as the one used and gave other bytes, so nothing tells which is
+// right.
+struct Doubled {
+    Article used;
+    std::vector<Article> others;
+    bool differ = false;
+};
+
 // What the ordering step gives: the complete runs of parts in order, the
 // suspects, and the names the decode step reads, in that order.
 struct Plan {
@@ -46,9 +73,14 @@ struct Plan {
     // order: the names the OK list may carry.
     std::vector<PlannedPart> complete;
     std::vector<std::size_t> runsizes;     // how many of them each run holds, in order
-    std::vector<PlannedPart> suspects;     // in the order reported
+    // In the order reported; the copies that a posting with a part posted
+    // twice took into its run are no longer among them.
+    std::vector<PlannedPart> suspects;
     std::vector<Article> decodeorder;      // the complete parts, then the suspects when asked for
     bool found = false;                    // the range held a name
+    std::vector<Article> nameorder;        // every article scanned, in name order
+    std::vector<Continuation> continuations;  // in name order
+    std::vector<Doubled> doubled;          // the parts posted twice, the copy read chosen
 
     // The parts of run k.
     std::span<const PlannedPart> run(std::size_t k) const;

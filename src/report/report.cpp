@@ -183,18 +183,38 @@ bool openoklist(Voice& v, host::Dir& dir, RunFiles& files) {
     return true;
 }
 
-bool decodedcompletely(const OutputRecord& o) {
-    // What its bytes prove is in its evidence, whatever decoded it.
-    return !o.failed && o.how && *o.how != OutputEnd::stopped && evidence::proves(o.evidence);
+std::string recordflaw(const OutputRecord& o) {
+    if (o.failed) return "it could not be written";
+    if (!o.how || *o.how == OutputEnd::stopped) return "the run was stopped";
+    // What its bytes prove is in its evidence, whatever decoded it: the
+    // first item that does not hold says why.
+    if (o.evidence.empty()) return "nothing proves it";
+    // A check that decides alone (a recovery set's) leaves the others out.
+    const bool only = evidence::decided(o.evidence);
+    for (const Evidence& e : o.evidence) {
+        if ((only && !e.decisive) || e.holds()) continue;
+        if (e.kind == Evidence::Kind::stream && e.wrong()) return "damaged data (" + e.words + ")";
+        if (!e.words.empty()) return e.words;
+        switch (e.kind) {
+        case Evidence::Kind::stream: return "its data did not complete";
+        case Evidence::Kind::partcrc: return "a part's CRC not checked";
+        case Evidence::Kind::wholecrc: return "the file's CRC not checked";
+        case Evidence::Kind::size: return "its size not reached";
+        case Evidence::Kind::digest: return "its digest not checked";
+        case Evidence::Kind::par2: return "its recovery set does not prove it";
+        case Evidence::Kind::repaired: return "repaired from its recovery set";
+        }
+    }
+    return {};
 }
+
+bool decodedcompletely(const OutputRecord& o) { return recordflaw(o).empty(); }
 
 PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs,
                          const std::vector<InputRecord>& read) {
     PartsVerdict verdict;
-    // An output proves what it read when it was decoded completely and no
-    // later output of the run took its name (its file is not what it wrote
-    // any more).  The names outputs were written to, as the file system
-    // tells names apart.
+    // The names outputs were written to, as the file system tells names
+    // apart, and the last output of each.
     std::unordered_map<std::string, std::size_t> last;
     std::unordered_set<std::string> written;
     for (std::size_t k = 0; k < outputs.size(); ++k) {
@@ -203,9 +223,98 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
         written.insert(l);
         if (outputs[k].failed) verdict.failed.push_back(outputs[k].name);
     }
-    // For every input file an output read: whether each output that read
-    // it proves it, and whether each output that took data lines from it
-    // does.
+    // The articles read, and what of their data went nowhere ("" when
+    // nothing did): data lines no output took, a begin line no output read.
+    std::unordered_map<std::string, std::string> clean;
+    for (const InputRecord& r : read) {
+        const std::string label = r.article.label();
+        std::string why;
+        if (r.straylines > 0)
+            why = "stray data lines in " + label;
+        else if (r.unreadbegins > 0)
+            why = "a begin line that no output read in " + label;
+        auto [it, fresh] = clean.emplace(label, why);
+        if (it->second.empty()) it->second = why;
+    }
+    // The articles some output read.
+    std::unordered_set<std::string> readby;
+    for (const OutputRecord& o : outputs)
+        for (const OutputRecord::Input& in : o.inputs) readby.insert(in.article.label());
+
+    // The complete runs, and what keeps each from being read whole (""
+    // when nothing does).
+    const std::span<const PlannedPart> complete = plan.complete;
+    std::vector<std::span<const PlannedPart>> runs;
+    std::size_t covered = 0;
+    for (std::size_t size : plan.runsizes) {
+        size = std::min(size, complete.size() - covered);
+        runs.push_back(complete.subspan(covered, size));
+        covered += size;
+    }
+    std::unordered_map<std::string, std::size_t> runof;
+    std::vector<std::string> runflaw(runs.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::span<const PlannedPart> parts = runs[r];
+        const std::string subject = parts.empty() ? std::string() : partless(parts.front().subject);
+        for (const PlannedPart& p : parts) {
+            const std::string label = p.article.label();
+            runof.emplace(label, r);
+            std::string& why = runflaw[r];
+            if (!why.empty()) continue;
+            auto c = clean.find(label);
+            if (c == clean.end())
+                why = "a part of its posting could not be opened: " + label;
+            else if (!c->second.empty())
+                why = c->second;
+            else if (partless(p.subject) != subject)
+                why = "parts of differing subjects joined";
+            // A part read while no output was open, and that started none,
+            // had its data (if any) go nowhere: the chain of the posting
+            // broke before it (an end line too early, a begin line lost).
+            // Only a part 0, the posting's description, stands apart.
+            else if (p.part != 0 && !readby.count(label))
+                why = "a part of its posting went into no output: " + label;
+        }
+    }
+    // The suspects that carry a part number: parts of postings whose parts
+    // are not all here (or not in their order).
+    std::unordered_set<std::string> broken;
+    for (const PlannedPart& p : plan.suspects)
+        if (p.part != 0) broken.insert(p.article.label());
+
+    // Whether each output is proven whole, and why not.
+    std::vector<std::string> flaw(outputs.size());
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        const OutputRecord& o = outputs[k];
+        std::string why = recordflaw(o);
+        // An output whose evidence checks its bytes (a CRC, a size, a
+        // digest) is proven by them, wherever they came from; one that has
+        // only the shape of its stream only by where its parts stand.
+        const bool selfproven = std::any_of(o.evidence.begin(), o.evidence.end(),
+                                            [](const Evidence& e) { return e.kind != Evidence::Kind::stream; });
+        for (std::size_t i = 0; why.empty() && !selfproven && i < o.inputs.size(); ++i) {
+            const std::string f = o.inputs[i].article.label();
+            auto c = clean.find(f);
+            auto r = runof.find(f);
+            if (c != clean.end() && !c->second.empty())
+                why = c->second;
+            else if (broken.count(f))
+                why = "a part of an incomplete posting: " + f;
+            else if (r != runof.end() && !runflaw[r->second].empty())
+                why = runflaw[r->second];
+        }
+        // A file that a recovery set's blocks put right stands proven (its
+        // set's item holds), but proves none of the data it was decoded from.
+        const bool repaired = evidence::find(o.evidence, Evidence::Kind::repaired) != nullptr;
+        if (!why.empty() && o.created && !o.failed && !repaired) verdict.unproven.push_back({k, why});
+        flaw[k] = std::move(why);
+    }
+
+    // An output proves what it read when it is proven whole and no later
+    // output of the run took its name (its file is not what it wrote any
+    // more).  For every article an output read: whether each output that
+    // read it proves it, and whether each output that took data lines from
+    // it does.
     std::unordered_map<std::string, bool> proven, fedproven;
     auto both = [](std::unordered_map<std::string, bool>& m, const std::string& n, bool yes) {
         auto [it, fresh] = m.emplace(n, yes);
@@ -213,55 +322,43 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
     };
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         const OutputRecord& o = outputs[k];
-        const bool proves = decodedcompletely(o) && last[host::foldcase(o.name)] == k;
+        const bool proves = flaw[k].empty() && last[host::foldcase(o.name)] == k;
         for (const OutputRecord::Input& in : o.inputs) {
-            both(proven, in.article.label(), proves);
+            // An input whose data the output left unused is kept alone.
+            both(proven, in.article.label(), proves && !in.unused);
             // A failed output keeps every part of its runs, whatever it took.
             if (in.datalines > 0 || o.failed) both(fedproven, in.article.label(), proves);
         }
     }
-    // The input files read, and whether some of their data went nowhere.
-    std::unordered_map<std::string, bool> clean;
-    for (const InputRecord& r : read) {
-        const bool allread = r.straylines == 0 && r.unreadbegins == 0;
-        auto [it, fresh] = clean.emplace(r.article.label(), allread);
-        if (!fresh) it->second = it->second && allread;
-    }
 
     // A run's parts go together or stay together.
-    auto judge = [&](std::span<const PlannedPart> parts) {
-        bool whole = !parts.empty();
-        const std::string subject = whole ? partless(parts.front().subject) : std::string();
+    verdict.remove.reserve(plan.complete.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::span<const PlannedPart> parts = runs[r];
+        bool whole = !parts.empty() && runflaw[r].empty();
         for (const PlannedPart& p : parts) {
-            const std::string label = p.article.label();
-            auto c = clean.find(label);
-            auto f = fedproven.find(label);
-            if (c == clean.end() || !c->second || (f != fedproven.end() && !f->second) || partless(p.subject) != subject)
-                whole = false;
-            // A part read while no output was open, and that started none,
-            // had its data (if any) go nowhere: the chain of the posting
-            // broke before it (an end line too early, a begin line lost).
-            // Only a part 0, the posting's description, stands apart.
-            if (p.part != 0 && !proven.count(label)) whole = false;
+            auto f = fedproven.find(p.article.label());
+            if (f != fedproven.end() && !f->second) whole = false;
         }
         for (const PlannedPart& p : parts) {
+            if (!p.article.whole()) continue;
             auto o = proven.find(p.article.label());
             if (whole && o != proven.end() && o->second && !written.count(host::foldcase(p.article.file)))
                 verdict.remove.push_back(p.article.file);
             else
                 verdict.keep.push_back(p.article.file);
         }
-    };
-    verdict.remove.reserve(plan.complete.size());
-    const std::span<const PlannedPart> complete = plan.complete;
-    std::size_t at = 0;
-    for (std::size_t size : plan.runsizes) {
-        size = std::min(size, complete.size() - at);
-        judge(complete.subspan(at, size));
-        at += size;
     }
     // Parts that no run size covers form no run: they stay.
-    for (const PlannedPart& p : complete.subspan(at)) verdict.keep.push_back(p.article.file);
+    for (const PlannedPart& p : complete.subspan(covered))
+        if (p.article.whole()) verdict.keep.push_back(p.article.file);
+    auto several = [&](const PlannedPart& p) {
+        if (!p.article.whole() &&
+            std::find(verdict.several.begin(), verdict.several.end(), p.article.file) == verdict.several.end())
+            verdict.several.push_back(p.article.file);
+    };
+    for (const PlannedPart& p : plan.complete) several(p);
+    for (const PlannedPart& p : plan.suspects) several(p);
     return verdict;
 }
 
@@ -306,9 +403,10 @@ void cleanup(const CleanupInput& in) {
     };
     // A list lost on the way (said when it was lost) or empty: what this
     // run made of it goes.
-    if (files.oklost || (verdict.remove.empty() && verdict.keep.empty())) {
+    if (files.oklost || (verdict.remove.empty() && verdict.keep.empty() && verdict.several.empty())) {
         keepall(verdict.remove, "no OK list");
         keepall(verdict.keep, "no OK list");
+        keepall(verdict.several, "no OK list");
         droplist(a, files);
         return;
     }
@@ -316,8 +414,13 @@ void cleanup(const CleanupInput& in) {
     // others are judged on their own.
     for (const std::string& n : verdict.failed) tell(a.v, fmt("Parts Kept: Some Output Failed! => %s\n", {n}));
     // Only parts whose every output was decoded completely may go.
-    if (!verdict.keep.empty()) {
+    if (!verdict.keep.empty() || !verdict.several.empty()) {
         Message text("\n");
+        for (const std::string& n : verdict.several) {
+            const Message line = fmt("Kept, mbox or Archive File => %s\n", {n});
+            text += line;
+            fates.put(n, PartFate::Is::kept, lineof(line));
+        }
         for (const std::string& n : verdict.keep) {
             const Message line = fmt("Kept, Not Fully DeCoded => %s\n", {n});
             text += line;

@@ -32,10 +32,14 @@ bool openoklist(Voice& v, host::Dir& dir, RunFiles& files);
 // entry changed after the list was written is kept, and named.
 void removelater(Voice& v, host::Dir& dir);
 
-// An output was decoded completely: it did not fail, was finished before
-// the run was stopped, and every item of its evidence holds (a yEnc
-// output's sizes and CRCs; the stream of any other: its registered end
-// line and data lines from each input file, undamaged).
+// Why an output's own record does not prove it whole, in a few words (""
+// when it does): it failed, the run was stopped before it was finished, or
+// an item of its evidence does not hold (a yEnc output's sizes and CRCs;
+// the stream of any other: its registered end line and data lines from
+// each input file, undamaged), the item's own words saying how.
+std::string recordflaw(const OutputRecord& o);
+
+// An output was decoded completely: its record proves it (recordflaw()).
 bool decodedcompletely(const OutputRecord& o);
 
 // What the clean-up may do with the parts of the plan's complete runs.
@@ -47,16 +51,38 @@ struct PartsVerdict {
     // are the same apart from the part numbers, it was read by some output,
     // every output that read it proves it, and no output was written to its
     // name (letter case ignored as the file system does).  An output proves what it read when it
-    // was decoded completely and not written over later in the run (by a
-    // later output of the same name).
+    // is proven whole (below) and was not written over later in the run
+    // (by a later output of the same name).
     std::vector<std::string> remove;
     // The other parts of complete runs, in plan order.
     std::vector<std::string> keep;
+    // The files of several articles (an mbox) that the plan names, once
+    // each in plan order: never changed, never deleted, whatever their
+    // articles proved.
+    std::vector<std::string> several;
     // The outputs that could not be created or written, in the order made.
     std::vector<std::string> failed;
+    // The outputs written (created, and not failed) that are not proven
+    // whole, in the order made, each with why.  A yEnc output is proven
+    // whole when its record proves it (recordflaw()); any other when its
+    // record proves it, every input file it read
+    // gave no data lines that went into no output, none is a suspect with a
+    // part number (a part of a posting whose parts are not all here), and
+    // the run of every one that belongs to a complete run was read whole
+    // (each of its parts opened, each but a part 0 read by some output,
+    // none with data lines that went into no output, their subjects the
+    // same apart from the part numbers).  The exit status and the deletion
+    // go by this one rule.
+    struct Unproven {
+        std::size_t output;  // its place among the records
+        std::string why;
+    };
+    std::vector<Unproven> unproven;
 };
-// The one place that reads the records for the clean-up: the outputs and
-// the input files read.
+// The one place that reads the records for the clean-up and the exit
+// status: the outputs and the articles read.  A file of one article is
+// judged by that article; a file of several is named in `several` and
+// nowhere else.
 PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs,
                          const std::vector<InputRecord>& read);
 

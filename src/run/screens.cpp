@@ -9,6 +9,7 @@ void showusage(Voice& v) {
     tell(v, "         /l  Create Log File\n");
     tell(v, "         /r  Remove Suspected OK DeCoded Files Manually after DeCoding\n");
     tell(v, "         /d  Delete Suspected Ok DeCoded Files Automatically while DeCoding\n");
+    tell(v, "         /s  Include the Files of SubDirectories (not with /o)\n");
     tell(v, "         /o  Using Range Method\n");
     tell(v, "         /8  Write MS-DOS 8.3 File Names\n");
     tell(v, "         --json=FILE  Write a Report for Scripts to FILE (- : Standard Output)\n\n");
@@ -25,6 +26,9 @@ void showhelp(Voice& v) {
     tell(v, "      can See if those Parts were UUDeCoded Properly and then Exexcute\n");
     tell(v, "      the Remove Process for those Files.\n");
     tell(v, " /d - It will Delete All Suspected Successful UUDeCoded Parts Automatically\n");
+    tell(v, " /s - It will Read the Matching Files of All SubDirectories too (Hidden\n");
+    tell(v, "      Ones, Links and a Maildir's tmp Excepted); Decoded Files still go to\n");
+    tell(v, "      the Current Directory.\n");
     tell(v, " /o - It will Use Two Index Filename as the Range of those Input File\n");
     tell(v, "      The Rules for Index Filename and Examples are as follows:\n");
     tell(v, "        - String of first_index_file must be smaller than that of last's.\n");

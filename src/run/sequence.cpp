@@ -3,6 +3,7 @@
 #include "ask/ask.hpp"
 #include "host/host.hpp"
 #include "decode/encodings.hpp"
+#include "decode/par2/check.hpp"
 #include "fileset/fileset.hpp"
 #include "ordering/ordering.hpp"
 #include "report/report.hpp"
@@ -12,8 +13,20 @@ namespace zorv {
 
 namespace {
 
-// Steps 24 to 32: what the decode step left, reported.
-void finalreport(Run& r) {
+// Steps 24 to 32: what the decode step left, reported.  True when every
+// output written is proven whole.
+// The output records of the report for scripts, once the run has settled
+// how each output ended (its rule of proof in `verdict`); once a run.
+void reportoutputs(Run& r, const PartsVerdict& verdict) {
+    if (!r.voice.report.on() || r.outputsreported) return;
+    r.outputsreported = true;
+    std::vector<std::string> why(r.out.finished.size());
+    for (const PartsVerdict::Unproven& u : verdict.unproven) why[u.output] = u.why;
+    Decoding d = r.decoding();
+    for (std::size_t k = 0; k < r.out.finished.size(); ++k) reportoutput(d, r.out.finished[k], why[k]);
+}
+
+bool finalreport(Run& r) {
     if (Decoding d = r.decoding(); !anybegun(d)) {
         if (r.dec.opened)
             say(r.voice, "BEGIN Line not Found!                   \n", "BEGIN Line not Found!              \n");
@@ -28,14 +41,28 @@ void finalreport(Run& r) {
     const bool wasopen = r.out.isopen();
     Decoding d = r.decoding();
     finishall(d, OutputEnd::open);
+    // Every output finished: the PAR2 sets among them and beside them.
+    checkpar2(d);
+    // What only the whole run shows (data that went into no output, a part
+    // of the posting that no output read, parts of differing subjects, a
+    // later fragment that disagrees) is told now for the outputs that no
+    // line told when they were finished.
+    const PartsVerdict verdict = decideparts(r.plan, r.out.finished, r.out.read);
+    for (const PartsVerdict::Unproven& u : verdict.unproven) {
+        const OutputRecord& o = r.out.finished[u.output];
+        if (!o.told) say(r.voice, fmt("Not Proven Whole => %s: %s\n", {o.name, u.why}));
+    }
+    reportoutputs(r, verdict);
     if (r.dec.opened && !wasopen && r.walked && !r.dec.uuend) say(r.voice, std::string(41, ' '));
     if (r.opt.logfile) closelogfile(r.voice);
+    return verdict.unproven.empty();
 }
 
 // False when the run could not start its OK list: it stops there.
 bool onefilerun(Run& r, const std::string& name) {
     if (!openoklist(r.voice, r.dir, r.files)) return false;
     if (r.opt.logfile) openlogfile(r.voice, r.dir);
+    r.plan.decodeorder = {Article(name)};  // the one file the run reads
     Decoding d = r.decoding();
     processfile(d, name);
     return true;
@@ -53,10 +80,13 @@ bool startlistrun(Run& r, std::string last, std::string secondlast) {
         r.bounds = {host::lowered(secondlast), last};
     else
         r.bounds = Bounds{{}, {}, true};
-    r.names = r.opt.setoldmethod ? readallname(r.dir) : newreadallname(r.dir, patterns);
-    // The report file is the run's own: never an input.
-    if (!r.reportname.empty())
-        std::erase_if(r.names, [&](const std::string& n) { return host::foldcase(n) == host::foldcase(r.reportname); });
+    r.names = r.opt.setoldmethod ? readallname(r.dir)
+              : r.opt.subdirs    ? treereadallname(r.dir, patterns)
+                                 : newreadallname(r.dir, patterns);
+    // The report file is the run's own: never an input (under /s, in a
+    // subdirectory too).
+    if (!r.reportpath.empty())
+        std::erase_if(r.names, [&](const std::string& n) { return host::foldcase(n) == host::foldcase(r.reportpath); });
     // The OK list before the log: a run that cannot start its list stops
     // before it has made or changed anything.
     if (!openoklist(r.voice, r.dir, r.files)) return false;
@@ -65,6 +95,36 @@ bool startlistrun(Run& r, std::string last, std::string secondlast) {
 }
 
 namespace {
+
+// The file without a Subject that the plan found to be the rest of a part,
+// when that article is one.
+const Continuation* continuationat(const Plan& plan, const Article& a) {
+    for (const Continuation& c : plan.continuations)
+        if (c.article == a) return &c;
+    return nullptr;
+}
+
+// The file that is read as the rest of what the article read last (`last`)
+// left open, not joined yet: the file that follows it in name order when it
+// goes on with data of that kind (and for yEnc ends the same part, of the
+// same size); for a yEnc part, whose CRC proves the join, any other such
+// file that ends that part next.  uu lines carry no offsets: a uu part is
+// only ever joined with the file right after it.
+const Continuation* restof(const Plan& plan, const std::vector<bool>& joined, const LeftOpen& left, const Article& last) {
+    if (left.kind == LeftOpen::Kind::none) return nullptr;
+    auto fits = [&](const Continuation& c) {
+        if (joined[static_cast<std::size_t>(&c - plan.continuations.data())]) return false;
+        if (left.kind == LeftOpen::Kind::lines) return c.kind == Continuation::Kind::uu;
+        return c.kind == Continuation::Kind::yenc && c.part == left.part && (!c.size || !left.size || *c.size == *left.size);
+    };
+    const auto at = std::find(plan.nameorder.begin(), plan.nameorder.end(), last);
+    if (at != plan.nameorder.end() && at + 1 != plan.nameorder.end())
+        if (const Continuation* c = continuationat(plan, *(at + 1)); c && fits(*c)) return c;
+    if (left.kind != LeftOpen::Kind::yenc) return nullptr;
+    for (const Continuation& c : plan.continuations)
+        if (fits(c)) return &c;
+    return nullptr;
+}
 
 bool listrun(Run& r, const std::string& last, const std::string& secondlast) {
     if (!startlistrun(r, last, secondlast)) return false;
@@ -84,9 +144,37 @@ bool listrun(Run& r, const std::string& last, const std::string& secondlast) {
     std::vector<std::size_t> runof(r.plan.decodeorder.size(), kNone);
     for (std::size_t run = 0, at = 0; run < r.plan.runsizes.size(); ++run)
         for (std::size_t n = 0; n < r.plan.runsizes[run] && at < runof.size(); ++n) runof[at++] = run;
+    std::vector<bool> joined(r.plan.continuations.size(), false);
     for (std::size_t k = walk.first; k < walk.first + walk.count; ++k) {
+        const Article& a = r.plan.decodeorder[k];
+        if (const Continuation* c = continuationat(r.plan, a); c && joined[static_cast<std::size_t>(c - r.plan.continuations.data())])
+            continue;
         r.dec.sameposting = k > walk.first && runof[k] != kNone && runof[k] == runof[k - 1];
-        processfile(d, r.plan.decodeorder[k]);
+        // A part posted twice: which copy is read.
+        const auto twice = std::find_if(r.plan.doubled.begin(), r.plan.doubled.end(), [&](const Doubled& x) { return x.used == a; });
+        if (twice != r.plan.doubled.end()) {
+            std::string others;
+            for (const Article& o : twice->others) others += (others.empty() ? "" : ", ") + o.label();
+            say(r.voice, fmt(twice->differ ? "Part Posted Twice, the Copies Differ: Read %s, Not %s\n"
+                                           : "Part Posted Twice: Read %s, Not %s\n",
+                             {a.label(), others}));
+        }
+        r.dec.copiesdiffer = twice != r.plan.doubled.end() && twice->differ;
+        processfile(d, a);
+        r.dec.copiesdiffer = false;
+        // A part that the file left open, and a file without a Subject that
+        // goes on with it: that file is read next, as the rest of the part.
+        for (Article last = a;;) {
+            const Continuation* c = restof(r.plan, joined, leftopen(d), last);
+            if (!c) break;
+            joined[static_cast<std::size_t>(c - r.plan.continuations.data())] = true;
+            say(r.voice, fmt("Taken as the Rest of %s => %s\n", {last.label(), c->article.label()}));
+            r.dec.sameposting = true;
+            r.dec.joining = true;
+            processfile(d, c->article);
+            r.dec.joining = false;
+            last = c->article;
+        }
     }
     r.walked = true;
     return true;
@@ -161,6 +249,7 @@ int stoprun(Run& r) {
     say(r.voice, "\nInput Ended, No Answer! Run Stopped.\n");
     Decoding d = r.decoding();
     finishall(d, OutputEnd::stopped);
+    reportoutputs(r, decideparts(r.plan, r.out.finished, r.out.read));
     if (r.opt.logfile) closelogfile(r.voice);
     stopoklist(r.voice, r.dir, r.files);
     reportarticles(r, nullptr, "the run was stopped");
@@ -214,6 +303,7 @@ bool openreport(Run& r, const std::vector<std::string>& options, const std::vect
         r.voice.report.file = std::move(f.file);
         r.voice.report.name = path;
         r.reportname = bare;
+        r.reportpath = path.rfind("./", 0) == 0 ? path.substr(2) : path;
     }
     JsonObject start = record("run_start");
     start.str("version", ZORV_VERSION).strings("options", options).strings("names", names);
@@ -262,7 +352,7 @@ namespace {
 int runwith(Run& r, const std::vector<std::string>& argv) {
     tell(r.voice, "Zorv Ver " ZORV_VERSION " - rebuilds binary files from uuencoded articles\n");
     tell(r.voice, "    The zorv project: decoding saved news and mail\n\n");
-    r.opt.logfile = r.opt.setdelete = r.opt.setoldmethod = r.opt.dosnames = false;
+    r.opt.logfile = r.opt.setdelete = r.opt.setoldmethod = r.opt.subdirs = r.opt.dosnames = false;
     r.patterns.clear();
 
     const int argc = static_cast<int>(argv.size());
@@ -302,6 +392,8 @@ int runwith(Run& r, const std::vector<std::string>& argv) {
             r.opt.setdelete = true;
         } else if (a == "/o") {
             r.opt.setoldmethod = true;
+        } else if (a == "/s") {
+            r.opt.subdirs = true;
         } else if (a == "/8") {
             r.opt.dosnames = true;
         } else if (a.rfind("--json=", 0) == 0 && a.size() > 7) {
@@ -310,8 +402,9 @@ int runwith(Run& r, const std::vector<std::string>& argv) {
             return invalidoptions(r);
         }
     }
-    // "/o" takes one or two names: the bounds of its range.
-    if (r.opt.setoldmethod && names.size() > 2) return invalidoptions(r);
+    // "/o" takes one or two names: the bounds of its range.  Its range lies
+    // in the current directory alone, so "/s" does not go with it.
+    if (r.opt.setoldmethod && (names.size() > 2 || r.opt.subdirs)) return invalidoptions(r);
 
     const std::string& last = argv[argc - 1];
     const std::string& secondlast = argv[argc - 2];
@@ -341,6 +434,7 @@ int runwith(Run& r, const std::vector<std::string>& argv) {
     }
     if (!lockdirectory(r)) return 1;
 
+    bool proven = true;
     try {
         const bool started = r.opt.onefile && r.opt.setoldmethod ? onefilerun(r, host::lowered(secondlast))
                                                                    : listrun(r, last, secondlast);
@@ -348,7 +442,7 @@ int runwith(Run& r, const std::vector<std::string>& argv) {
             r.voice.con.flush();
             return 3;
         }
-        finalreport(r);
+        proven = finalreport(r);
         closeinput(r.dec);
         std::vector<PartFate> fates;
         cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.out.read, r.opt.setdelete, &fates});
@@ -359,10 +453,10 @@ int runwith(Run& r, const std::vector<std::string>& argv) {
     }
     r.voice.con.flush();
     if (r.out.anyfailed() || r.voice.filefailed) return 3;
-    // An output that its evidence shows wrong: damaged data, or a yEnc
-    // output whose sizes or CRCs do not prove it whole.
-    if (r.out.anywrong()) return 4;
-    return 0;
+    // Some output written is not proven whole, whatever the reason (damaged
+    // data, a failed check, no end line, a part missing or not opened, data
+    // that went into no output, parts of different postings joined).
+    return proven ? 0 : 4;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 //   opt.setoldmethod "/o": the range method (or the one-file run)
 //   opt.dosnames     "/8": output names in the 8.3 form, typed names one word
 //   opt.onefile      the last two arguments are equal: one file on its own
+//   opt.subdirs      "/s": the subdirectories are walked too
 //   names, bounds    the name list of the directory and the range walked
 //   plan             what the ordering step gave: complete runs, suspects,
 //                    the decode order
@@ -30,6 +31,7 @@
 #include "host/console.hpp"
 #include "host/files.hpp"
 #include "ordering/state.hpp"
+#include "report/report.hpp"
 #include "report/state.hpp"
 
 namespace zorv {
@@ -42,15 +44,17 @@ struct Options {
     bool dosnames = false;      // "/8"
     bool onefile = false;       // the last two arguments are equal
     std::optional<std::string> json;  // "--json=FILE": the report for scripts goes to FILE ("-": standard output)
+    bool subdirs = false;       // "/s": the subdirectories too
 };
 
 struct Run {
     // A fresh run, every part at its start value and the buffers allocated.
     Run(host::Console& console, host::Keyboard& keyboard, host::Dir& directory)
-        : voice(console, keyboard), dir(directory) {}
+        : voice(console, keyboard), tree(host::treedir(directory)), dir(*tree) {}
 
-    Voice voice;     // the console, the keyboard and the log
-    host::Dir& dir;  // where files live
+    Voice voice;                      // the console, the keyboard and the log
+    std::unique_ptr<host::Dir> tree;  // the directory with its subdirectories
+    host::Dir& dir;                   // where files live: names may be paths below it
 
     Options opt;                          // command line
     std::string pattern;                  // the pattern of a normal run (its last name)
@@ -67,9 +71,14 @@ struct Run {
     // before the console was moved to standard error.
     std::unique_ptr<host::OutFile> stdreport;
     std::string reportname;               // the report file's bare name when it is in this directory
+    std::string reportpath;               // the report file's path as given, without a leading "./"
+    bool outputsreported = false;         // the report's output records are written
 
     // The parts the decode step works on.
-    Decoding decoding() { return Decoding{voice, dir, dec, out, states, opt.onefile, opt.logfile, opt.dosnames, reportname}; }
+    Decoding decoding() {
+        return Decoding{voice, dir, dec, out, states, opt.onefile, opt.logfile, opt.dosnames, reportname,
+                        &recordflaw, plan.decodeorder};
+    }
 };
 
 // The run sequence: command line, the chosen run, the final report and the

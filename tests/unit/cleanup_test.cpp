@@ -251,5 +251,130 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"a"}, {"b"}}, {"b"}, {}, {}, {}, 1, {"a"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
+
+// ---- which outputs are proven whole (the exit status goes by it)
+
+struct WholeCase {
+    const char* what;
+    std::vector<OutputRecord> outputs;
+    std::vector<std::vector<std::string>> runs;  // subjects "post r (k/n)" unless `subjects` gives one
+    // The outputs not proven whole, each as "name: why".
+    std::vector<std::string> unproven;
+    std::vector<std::string> unread = {};
+    std::vector<std::string> stray = {};
+    std::map<std::string, std::string> subjects = {};
+    std::vector<PlannedPart> suspects = {};  // read too
+};
+
+class Whole : public ::testing::TestWithParam<WholeCase> {};
+
+void PrintTo(const WholeCase& c, std::ostream* os) { *os << c.what << " -> " << test::legible(c.unproven); }
+
+TEST_P(Whole, EveryOutputWrittenIsProvenOrSaysWhy) {
+    const WholeCase& c = GetParam();
+    Plan plan;
+    std::vector<InputRecord> read;
+    auto has = [](const std::vector<std::string>& v, const std::string& n) {
+        return std::find(v.begin(), v.end(), n) != v.end();
+    };
+    for (std::size_t r = 0; r < c.runs.size(); ++r) {
+        for (std::size_t k = 0; k < c.runs[r].size(); ++k) {
+            const std::string& n = c.runs[r][k];
+            auto given = c.subjects.find(n);
+            const std::string subject = given != c.subjects.end()
+                                            ? given->second
+                                            : "post " + std::to_string(r) + " (" + std::to_string(k + 1) + "/" +
+                                                  std::to_string(c.runs[r].size()) + ")";
+            plan.complete.push_back({n, subject, static_cast<int>(k) + 1, {}});
+            if (!has(c.unread, n)) read.push_back({n, std::nullopt, has(c.stray, n) ? 3 : 0});
+        }
+        plan.runsizes.push_back(c.runs[r].size());
+    }
+    plan.suspects = c.suspects;
+    for (const PlannedPart& p : c.suspects)
+        read.push_back({p.article, std::nullopt, has(c.stray, p.article.file) ? 3 : 0});
+    const PartsVerdict v = decideparts(plan, c.outputs, read);
+    std::vector<std::string> got;
+    for (const PartsVerdict::Unproven& u : v.unproven) got.push_back(c.outputs[u.output].name + ": " + u.why);
+    EXPECT_EQ(got, c.unproven);
+    // The deletion goes by the same rule: no part of an unproven output goes.
+    for (const PartsVerdict::Unproven& u : v.unproven)
+        for (const OutputRecord::Input& in : c.outputs[u.output].inputs)
+            EXPECT_EQ(std::count(v.remove.begin(), v.remove.end(), in.article.file), 0) << in.article.file;
+}
+
+OutputRecord created(OutputRecord o) {
+    o.created = !o.failed;
+    return o;
+}
+
+OutputRecord yencrec(bool verified, std::vector<OutputRecord::Input> inputs, std::string name) {
+    OutputRecord o = created(rec(std::move(inputs), 0, OutputEnd::open, false, std::move(name)));
+    // As a yEnc output's check gives it: its stream, its parts' CRCs, its size.
+    o.evidence.clear();
+    for (Evidence::Kind kind : {Evidence::Kind::stream, Evidence::Kind::partcrc, Evidence::Kind::size})
+        evidence::settle(evidence::item(o.evidence, kind), true);
+    if (!verified) evidence::markwrong(evidence::item(o.evidence, Evidence::Kind::partcrc), "CRC failed in part 2");
+    return o;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Whole,
+    ::testing::Values(
+        WholeCase{"a_clean_posting", {created(rec({{"a", 2}, {"b", 2}}, 1))}, {{"a", "b"}}, {}},
+        WholeCase{"nothing_decoded", {}, {{"a"}}, {}},
+        WholeCase{"end_line_not_found",
+                  {created(rec({{"a", 2}, {"b", 2}}, -1, OutputEnd::open, false, "pic.gif"))}, {{"a", "b"}},
+                  {"pic.gif: END line not found"}},
+        WholeCase{"given_up_at_a_begin_line",
+                  {created(rec({{"a", 2}}, -1, OutputEnd::givenup, false, "one.bin")), created(rec({{"a", 1}}, 0))},
+                  {{"a"}}, {"one.bin: END line not found"}},
+        WholeCase{"damaged_data",
+                  {[] {
+                      auto o = created(rec({{"a", 1}}, 0));
+                      evidence::markwrong(evidence::item(o.evidence, Evidence::Kind::stream),
+                                          "1 damaged data line, 1 repaired");
+                      return o;
+                  }()},
+                  {{"a"}}, {"out.bin: damaged data (1 damaged data line, 1 repaired)"}},
+        WholeCase{"a_part_not_opened_while_it_was_open", {created(missed(rec({{"a", 2}, {"c", 2}}, 1)))},
+                  {{"a", "b", "c"}}, {"out.bin: a part could not be opened"}, {"b"}},
+        WholeCase{"a_part_of_its_posting_never_opened", {created(rec({{"a", 2}, {"b", 2}}, 1))}, {{"a", "b", "c"}},
+                  {"out.bin: a part of its posting could not be opened: c"}, {"c"}},
+        WholeCase{"a_middle_part_without_data", {created(rec({{"a", 2}, {"b", 0}, {"c", 1}}, 2))}, {{"a", "b", "c"}},
+                  {"out.bin: no data lines in b"}},
+        // "endless thanks" ends it in the middle part: the rest goes nowhere.
+        WholeCase{"an_end_line_too_early", {created(rec({{"a", 2}, {"b", 1}}, 1))}, {{"a", "b", "c"}},
+                  {"out.bin: stray data lines in b"}, {}, {"b", "c"}},
+        WholeCase{"the_last_part_read_by_no_output", {created(rec({{"a", 2}, {"b", 2}}, 1))}, {{"a", "b", "c"}},
+                  {"out.bin: a part of its posting went into no output: c"}},
+        WholeCase{"parts_of_differing_subjects_joined", {created(rec({{"x1", 3}, {"x2", 3}}, 1, OutputEnd::endline, false, "a.gif"))},
+                  {{"x1", "x2"}}, {"a.gif: parts of differing subjects joined"}, {}, {},
+                  {{"x1", "a.gif (1/2)"}, {"x2", "b.gif (2/2)"}}},
+        // Suspects answered Y: parts of a posting that lacks one.
+        WholeCase{"suspects_of_a_posting_missing_a_part",
+                  {created(rec({{"p.01", 2}, {"p.03", 2}}, 1, OutputEnd::endline, false, "pic.gif"))}, {},
+                  {"pic.gif: a part of an incomplete posting: p.01"}, {}, {}, {},
+                  {{"p.01", "pic (1/3)", 1, {}}, {"p.03", "pic (3/3)", 3, {}}}},
+        WholeCase{"a_suspect_without_a_part_number_proves_itself", {created(rec({{"x", 2}}, 0))}, {}, {}, {}, {}, {},
+                  {{"x", "No Subject x", 0, {}}}},
+        WholeCase{"a_yenc_output_proven_by_its_check_wherever_it_stands", {yencrec(true, {{"s.3", 0}}, "one.bin")}, {},
+                  {}, {}, {}, {}, {{"s.3", "set (3/5)", 3, {}}}},
+        WholeCase{"a_yenc_output_that_failed_its_check", {yencrec(false, {{"y", 0}}, "y.bin")}, {{"y"}},
+                  {"y.bin: CRC failed in part 2"}},
+        // Written over later in the run: it was written all the same.
+        WholeCase{"an_unproven_output_written_over_by_a_proven_one",
+                  {created(rec({{"a", 2}}, -1, OutputEnd::givenup, false, "d.bin")),
+                   created(rec({{"a", 2}}, 0, OutputEnd::endline, false, "d.bin"))},
+                  {{"a"}}, {"d.bin: END line not found"}},
+        // A failed output is told as failed (exit status 3), not here.
+        WholeCase{"a_failed_output", {rec({{"a", 2}}, 0, OutputEnd::endline, true)}, {{"a"}}, {}},
+        // One bad output among good ones: only it.
+        WholeCase{"one_of_two_postings",
+                  {created(rec({{"a", 2}}, 0, OutputEnd::endline, false, "a.bin")),
+                   created(rec({{"b", 2}}, -1, OutputEnd::open, false, "b.bin"))},
+                  {{"a"}, {"b"}}, {"b.bin: END line not found"}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 }  // namespace
 }  // namespace zorv

@@ -672,6 +672,7 @@ TEST(Joining, AGivenUpFileTellsWhichInputGoesOn) {
                              std::string(18, ' ') +
                              "\rThe UUDeCoded File is one.bin\n"
                              "END Line not Found, UUdeCoded File may Exist Errors!\n"
+                             "Not Proven Whole => one.bin: END line not found\n"
                              "Go On Reading.. a.01" +
                              std::string(18, ' ') + "\rThe UUDeCoded File is two.bin\n");
     EXPECT_EQ(t.scratch.get("one.bin").size(), 45u);

@@ -134,6 +134,42 @@ TEST(Creating, WritesAtOffsetsInAnyOrderAndSetsTheLength) {
     EXPECT_EQ(d.get("parts.bin"), std::string("hello\0world\0\0\0", 14));
 }
 
+TEST(Creating, AParkedOutputGoesOnAndIsNeverAnotherFile) {
+    test::ScratchDir d;
+    auto dirp = host::open_directory(d.path.string());
+    auto out = dirp->create("parts.bin");
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(out->writeat(6, "world", 5));
+    EXPECT_TRUE(out->park());
+    EXPECT_TRUE(out->writeat(0, "hello", 5));
+    EXPECT_TRUE(out->park());
+    EXPECT_TRUE(out->park());
+    EXPECT_TRUE(out->resize(14));
+    EXPECT_TRUE(out->close());
+    EXPECT_EQ(d.get("parts.bin"), std::string("hello\0world\0\0\0", 14));
+    // Written in order, parked in between.
+    auto seq = dirp->create("seq.txt");
+    ASSERT_TRUE(seq);
+    EXPECT_TRUE(seq->write("one "));
+    EXPECT_TRUE(seq->park());
+    EXPECT_TRUE(seq->write("two"));
+    EXPECT_TRUE(seq->close());
+    EXPECT_EQ(d.get("seq.txt"), "one two");
+#ifndef _WIN32
+    // Another file put under its name meanwhile is never written.  (Windows
+    // keeps a parked file open: its handles know no such limit.)
+    auto gone = dirp->create("gone.bin");
+    ASSERT_TRUE(gone);
+    EXPECT_TRUE(gone->write("mine"));
+    EXPECT_TRUE(gone->park());
+    fs::remove(d.path / "gone.bin");
+    d.put("gone.bin", "someone else's");
+    (void)gone->writeat(0, "XXXX", 4);  // held back: the failure shows at the close
+    EXPECT_FALSE(gone->close());
+    EXPECT_EQ(d.get("gone.bin"), "someone else's");
+#endif
+}
+
 TEST(Creating, ReplacesASymbolicLinkAndNeverWritesItsTarget) {
     test::OpenScratch d;
     test::ScratchDir outside;
@@ -253,6 +289,25 @@ TEST(Locking, OneHolderAtATimeUntilItsDirGoes) {
     EXPECT_FALSE(second->lock());
     first.reset();
     EXPECT_TRUE(second->lock());
+}
+
+// The lock file by any other name (a hard link; on Windows its short name
+// too) is no name an output may take: the lock would go with it.
+TEST(Locking, NoOutputUnderAnotherNameOfTheLockFile) {
+    test::ScratchDir d;
+    auto dir = host::open_directory(d.path.string());
+    ASSERT_TRUE(dir->lock());
+    std::error_code err;
+    fs::create_hard_link(d.path / ".zorv.lock", d.path / "other.name", err);
+    if (err) GTEST_SKIP() << "no second name for the lock file here";
+    EXPECT_FALSE(dir->cancreate("other.name"));
+    EXPECT_EQ(dir->create("other.name"), nullptr);
+    EXPECT_FALSE(dir->cancreate(".ZORV.LOCK"));
+    EXPECT_TRUE(fs::exists(d.path / ".zorv.lock"));
+    EXPECT_FALSE(host::open_directory(d.path.string())->lock());
+    // Another file is no lock.
+    d.put("plain", "x");
+    EXPECT_TRUE(dir->cancreate("plain"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "fakes.hpp"
@@ -498,6 +499,55 @@ TEST_F(SortName, ManyMoreFilesThanTheOldTable) {
     EXPECT_EQ(plan.run(717).size(), 2u);  // the two-part postings follow the 700 single ones
     EXPECT_EQ(decodeorder(), ok);
 }
+
+// ---------------------------------------------------------------- the rest of a part
+
+// What a file without a Subject line is taken for: the rest of a uu part,
+// the rest of a yEnc part (and which), or neither.
+struct RestCase {
+    const char* name;
+    std::string file;
+    std::optional<Continuation::Kind> kind;
+    std::uint64_t part = 0;
+};
+
+class RestOfPart : public ::testing::TestWithParam<RestCase> {};
+
+void PrintTo(const RestCase& c, std::ostream* os) {
+    *os << "file " << test::legible(c.file) << " -> "
+        << (!c.kind ? "none" : *c.kind == Continuation::Kind::uu ? "uu" : "yEnc part " + std::to_string(c.part));
+}
+
+TEST_P(RestOfPart, Table) {
+    const auto& c = GetParam();
+    test::TestRun t;
+    t.scratch.put("rest", c.file);
+    auto in = t.dir.open_text("rest");
+    ASSERT_TRUE(in);
+    const auto got = continuationof(zorv::Article("rest"), *in);
+    ASSERT_EQ(got.has_value(), c.kind.has_value());
+    if (!got) return;
+    EXPECT_EQ(got->kind, *c.kind);
+    EXPECT_EQ(got->part, c.part);
+}
+
+const std::string kFull = "M" + std::string(60, '!');
+const std::string kColon = "M" + std::string(59, '!') + ":";  // a data line that ends in a colon
+INSTANTIATE_TEST_SUITE_P(Table, RestOfPart, ::testing::Values(
+    RestCase{"uu_data_first", kFull + "\n" + kFull + "\n", Continuation::Kind::uu},
+    RestCase{"uu_line_ending_in_colon", kColon + "\n", Continuation::Kind::uu},
+    RestCase{"uu_after_headers_without_subject", "From: a@b\nDate: x\n\n" + kFull + "\n", Continuation::Kind::uu},
+    RestCase{"uu_after_empty_lines", "\n\n" + kFull + "\n", Continuation::Kind::uu},
+    RestCase{"uu_short_line_then_close", "#86)C\n`\nend\n", Continuation::Kind::uu},
+    RestCase{"short_line_then_text", "#86)C\nthanks\n", std::nullopt},
+    RestCase{"text_first", "Some words\n" + kFull + "\n", std::nullopt},
+    RestCase{"begin_line_first", "begin 644 x\n" + kFull + "\n", std::nullopt},
+    RestCase{"yenc_rest", "abc\x1a" "def\n=yend size=7 part=2 pcrc32=00000000\n", Continuation::Kind::yenc, 2},
+    RestCase{"yenc_rest_of_a_single_part", "abc\n=yend size=3 crc32=00000000\n", Continuation::Kind::yenc, 0},
+    RestCase{"yenc_begin_before_end", "abc\n=ybegin line=128 size=3 name=x\nabc\n=yend size=3\n", std::nullopt},
+    RestCase{"yenc_keyword_first", "=ypart begin=1 end=3\nabc\n=yend size=3 part=1\n", std::nullopt},
+    RestCase{"empty", "", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zorv

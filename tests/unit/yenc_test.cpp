@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -503,7 +504,7 @@ Verdict assemble(const File& f, const std::vector<Post>& posts, MemorySink& sink
             end->pcrc32 = p.pcrc32;
             if (withcrc32 && &p == &posts.back()) end->crc32 = crc32(0, f.data.data(), f.data.size());
         }
-        a.endpart(k, end);
+        a.endpart(k, end, sink);
     }
     return a.verdict();
 }
@@ -597,7 +598,9 @@ TEST(YencAssembly, AVerifiedCopyIsWrittenOnceAndNeverOverwritten) {
     const File f = posting(rng, 6000, 2000);
     Post bad = f.parts[1];
     bad.data[0] ^= 0xff;
-    // Another poster's part overlapping two verified ones, corrupt.
+    // Another poster's part overlapping two verified ones, corrupt: what it
+    // wrote past them, part 3 writes again, so nothing of it stays and the
+    // file is proven by the others (its article is kept: it is not used).
     Post across{9, 1501, 4500, Bytes(3000, 0xee), 0, true, 3000};
     MemorySink sink(f.data.size());
     const Verdict v = assemble(f, {f.parts[0], f.parts[1], bad, across, f.parts[2]}, sink);
@@ -606,7 +609,10 @@ TEST(YencAssembly, AVerifiedCopyIsWrittenOnceAndNeverOverwritten) {
         if (k < 1500 || k >= 4500) {
             ASSERT_EQ(sink.writes[k], 1) << k;
         }
-    EXPECT_EQ(describe(v), "CRC failed in part 9");
+    EXPECT_EQ(describe(v), "");
+    // Without part 3 after it, its bytes stand: the file is not proven.
+    MemorySink sink2(f.data.size());
+    EXPECT_EQ(describe(assemble(f, {f.parts[0], f.parts[1], bad, across}, sink2)), "missing bytes 4501-6000, CRC failed in part 9");
 }
 
 TEST(YencAssembly, APartInTwoPiecesAndHolesAsZeros) {
@@ -645,8 +651,141 @@ TEST(YencAssembly, ASinglePartPostAndAnEmptyFile) {
     EndLine e;
     e.size = 0;
     e.crc32 = 0;
-    a.endpart(k, e);
+    MemorySink none(0);
+    a.endpart(k, e, none);
     EXPECT_TRUE(a.verdict().verified) << describe(a.verdict());
+}
+
+// Copies of parts that overlap what verified parts wrote: a range is proven
+// only by the bytes written there, so a copy is compared with every
+// verified part it covers, by the CRC of its own bytes over that range.
+TEST(YencAssembly, CopiesAreComparedWithWhatWasWritten) {
+    std::mt19937 rng(21);
+    const File f = posting(rng, 6000, 2000);
+    const File other = posting(rng, 6000, 2000);   // another file of the same name and size
+    const File resized = posting(rng, 6000, 2500);  // and one posted in other part sizes
+    // Part 2 claiming 2001-6000 with other bytes past 4000, its own CRC right.
+    Post wide{2, 2001, 6000, Bytes(f.data.begin() + 2000, f.data.end()), 0, true, 4000};
+    for (std::size_t k = 2000; k < 4000; ++k) wide.data[k] ^= 0x5a;
+    wide.pcrc32 = crc32(0, wide.data.data(), wide.data.size());
+    // The same file again in parts of 3000 bytes, each of which overlaps a
+    // 2000-byte part it does not cover.
+    const File again{f.data, {}};
+    File f3 = posting(rng, 6000, 3000);
+    f3.data = f.data;
+    for (Post& p : f3.parts) {
+        p.data.assign(f.data.begin() + static_cast<std::ptrdiff_t>(p.begin - 1), f.data.begin() + static_cast<std::ptrdiff_t>(p.end));
+        p.pcrc32 = crc32(0, p.data.data(), p.data.size());
+    }
+    auto badcrc = [](Post p) { p.data[7] ^= 1; return p; };
+    const auto& P = f.parts;
+    const auto& O = other.parts;
+    struct Row {
+        const char* name;
+        std::vector<Post> posts;
+        bool withcrc32;
+        std::string verdict;     // "" for verified
+        std::vector<bool> used;  // of each post, in order
+    };
+    const std::vector<Row> rows = {
+        {"an exact copy of every part is compared and used", {P[0], P[1], P[2], P[0], P[1], P[2]}, false, "",
+         {true, true, true, true, true, true}},
+        {"a failed copy after a verified one is left unused", {P[0], P[1], badcrc(P[1]), P[2]}, true, "",
+         {true, true, false, true}},
+        {"a failed copy before a verified one is written over", {P[0], badcrc(P[1]), P[1], P[2]}, true, "",
+         {true, false, true, true}},
+        {"another file of this name and size, the first without crc32", {P[0], P[1], P[2], O[0], O[1], O[2]}, false,
+         "another file of this name in parts 1, 2, 3", {true, true, true, false, false, false}},
+        {"the other file's parts in between", {P[0], O[0], P[1], O[1], P[2], O[2]}, false,
+         "another file of this name in parts 1, 2, 3", {true, false, true, false, true, false}},
+        {"the other file in other part sizes, with crc32", {P[0], P[1], P[2], resized.parts[0], resized.parts[1], resized.parts[2]},
+         true, "overlapping parts differ in part 1, overlap not compared in parts 2, 3", {true, true, true, false, false, false}},
+        {"a wide part with other bytes, written first", {P[0], wide, P[2]}, true,
+         "overlap not compared in part 3", {true, true, false}},
+        {"a wide part with other bytes, after the part it covers", {P[0], P[2], wide}, true,
+         "overlapping parts differ in part 2", {true, true, false}},
+        {"the same bytes in other part sizes cannot be compared", {P[0], P[1], P[2], f3.parts[0], f3.parts[1]}, true,
+         "overlap not compared in parts 1, 2", {true, true, true, false, false}},
+        {"the same bytes in larger parts that cover the others", {P[0], P[2], Post{7, 1, 6000, f.data, crc32(0, f.data.data(), f.data.size()), true, 6000}},
+         true, "", {true, true, true}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MemorySink sink(f.data.size());
+        Assembly a(f.data.size());
+        for (const Post& p : row.posts) {
+            Placement where{p.begin - 1, std::optional<std::uint64_t>(p.end - p.begin + 1), Fault::none};
+            const std::size_t k = a.startpart(p.number, where);
+            for (std::size_t at = 0; at < p.data.size(); at += 333)
+                a.add(k, p.data.data() + at, std::min<std::size_t>(333, p.data.size() - at), sink);
+            EndLine end;
+            end.size = p.data.size();
+            end.pcrc32 = p.pcrc32;
+            if (row.withcrc32 && &p == &row.posts.back()) end.crc32 = crc32(0, f.data.data(), f.data.size());
+            a.endpart(k, end, sink);
+        }
+        const Verdict v = a.verdict();
+        EXPECT_EQ(describe(v), row.verdict);
+        EXPECT_EQ(v.verified, row.verdict.empty());
+        for (std::size_t k = 0; k < row.used.size(); ++k) EXPECT_EQ(a.used(k), row.used[k]) << "post " << k;
+        // What verified parts wrote first is never written over.
+        if (row.posts.front().pcrc32 == P[0].pcrc32) {
+            EXPECT_TRUE(std::equal(f.data.begin(), f.data.begin() + 2000, sink.bytes.begin()));
+        }
+        if (v.verified) {
+            EXPECT_EQ(sink.bytes, f.data);
+        }
+    }
+}
+
+// A copy that meets what verified parts wrote holds its bytes to its end:
+// written then when it agrees (or failed its check), handed over whole when
+// it passes its own check but differs from a verified part of its range.
+TEST(YencAssembly, ACopyHoldsItsBytesUntilItsEnd) {
+    std::mt19937 rng(23);
+    const File f = posting(rng, 6000, 2000);
+    const File other = posting(rng, 6000, 2000);
+    auto feed = [](Assembly& a, const Post& p, MemorySink& sink) {
+        const std::size_t k = a.startpart(p.number, {p.begin - 1, p.end - p.begin + 1, Fault::none});
+        a.add(k, p.data.data(), p.data.size(), sink);
+        EndLine end;
+        end.pcrc32 = p.pcrc32;
+        a.endpart(k, end, sink);
+        return k;
+    };
+    MemorySink sink(6000);
+    Assembly a(6000);
+    feed(a, f.parts[0], sink);
+    const int writes = std::accumulate(sink.writes.begin(), sink.writes.end(), 0);
+    EXPECT_FALSE(a.another(feed(a, f.parts[0], sink)));  // the same bytes: nothing written again
+    EXPECT_EQ(std::accumulate(sink.writes.begin(), sink.writes.end(), 0), writes);
+    const std::size_t k = feed(a, other.parts[0], sink);
+    EXPECT_TRUE(a.another(k));
+    EXPECT_EQ(a.moveout(k), other.parts[0].data);
+    EXPECT_EQ(a.parts()[k].check, PartCheck::moved);
+    EXPECT_FALSE(a.used(k));
+    feed(a, f.parts[1], sink);
+    feed(a, f.parts[2], sink);
+    EXPECT_EQ(describe(a.verdict()), "");
+    EXPECT_EQ(sink.bytes, f.data);
+}
+
+// No output is made longer than its bytes written and a bounded hole: a
+// part further out is not written.
+TEST(YencAssembly, APartFarPastTheBytesWrittenIsNotWritten) {
+    const std::uint64_t size = std::uint64_t{1} << 40;
+    Assembly a(size);
+    MemorySink sink(0);
+    const std::size_t k = a.startpart(2, {size - 1000, 1000, Fault::none});
+    EXPECT_FALSE(a.wanted(k));
+    EXPECT_FALSE(a.used(k));
+    EXPECT_EQ(a.parts()[k].check, PartCheck::beyond);
+    EXPECT_EQ(describe(a.verdict()), "missing bytes 1-1099511627776, far past the bytes written in part 2");
+    // Within the hole it is written.
+    Assembly b(size);
+    EXPECT_EQ(b.parts().size(), 0u);
+    EXPECT_TRUE(b.wanted(b.startpart(1, {kHole - 1, 1000, Fault::none})));
+    EXPECT_GE(b.reach(), kHole);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "article/reader.hpp"
 #include "decode/decode.hpp"
 #include "decode/digest/md5.hpp"
 #include "decode/mime/body.hpp"
@@ -284,7 +285,14 @@ void readjoined(Decoding& d, const std::vector<std::string>& files, bool disagre
         return in;
     };
     for (const std::string& f : files) {
-        sub.ifp = d.dir.open_text(article(f).file);
+        const Article a = article(f);
+        if (a.whole()) {
+            sub.ifp = d.dir.open_text(a.file);
+        } else if (a.content) {
+            sub.ifp = openheld(a);
+        } else if (auto in = d.dir.open_text_at(a.file, a.offset, a.length)) {
+            sub.ifp = openarticle(std::make_shared<ArticleSource>(ArticleSource{std::move(in), a.file, a.offset}), a);
+        }
         if (!sub.ifp) {
             say(d.voice, fmt("Could not Open %s\r", {f}), fmt("Could not Open %s\n", {f}));
             if (open) damaged(d, "a fragment could not be read");

@@ -284,17 +284,36 @@ std::string linedamage(const OutputRecord& o) {
 }
 
 // A uu or xx output is finished: a part of its data lines cut short, and
-// the damaged lines, said as its damage; xx lines named on its record.
+// the damaged lines, said as its damage.  A part saved in two files counts
+// as the one part it is.  xx lines are named on its record.
 void uufinishing(Decoding& d) {
     OutputRecord& o = *d.out.current;
     std::vector<int> lines;
     lines.reserve(o.inputs.size());
-    for (const OutputRecord::Input& in : o.inputs) lines.push_back(in.datalines);
+    bool joined = false, differ = false;
+    for (const OutputRecord::Input& in : o.inputs) {
+        differ = differ || in.differs;
+        if (in.joined && !lines.empty()) {
+            lines.back() += in.datalines;
+            joined = true;
+        } else {
+            lines.push_back(in.datalines);
+        }
+    }
     o.cutshort = partscutshort(lines);
     const std::string what = linedamage(o);
     if (!what.empty()) damaged(d, what);
     // Its record names the alphabet its lines were in.
     if (xxlines(d.dec)) o.encoding = "xx";
+    // uu lines carry no offsets, and posters cut their parts evenly, so
+    // nothing in the lines proves that the rest of a part came from the
+    // file it was taken from: only a digest over the output does.  Nor does
+    // anything tell which of two clean copies of a part that give other
+    // bytes is the right one.
+    const Evidence* digest = evidence::find(o.evidence, Evidence::Kind::digest);
+    const bool digested = digest && digest->holds();
+    if (joined && !digested) unproven(d, "a part joined from two files");
+    if (differ && !digested) unproven(d, "copies of a part differ");
 }
 
 // The uu decoder's hooks.  (What it keeps between lines stands in the

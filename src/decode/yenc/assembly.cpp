@@ -54,6 +54,11 @@ std::string describe(const Verdict& v) {
     if (!v.noend.empty()) what.push_back(inparts("no =yend", v.noend));
     if (!v.nocrc.empty()) what.push_back(inparts("no CRC", v.nocrc));
     if (v.crc32failed) what.push_back("file CRC failed");
+    if (!v.otherfile.empty()) what.push_back(inparts("another file of this name", v.otherfile));
+    if (!v.overlap.empty()) what.push_back(inparts("overlapping parts differ", v.overlap));
+    if (!v.unchecked.empty()) what.push_back(inparts("overlap not compared", v.unchecked));
+    if (!v.beyond.empty()) what.push_back(inparts("far past the bytes written", v.beyond));
+    if (v.unsettled) what.push_back("bytes not under a verified part");
     if (v.crc32unchecked) what.push_back("file CRC not checked");
     if (v.writefailed) what.push_back("write failed");
     std::string s;
@@ -85,14 +90,22 @@ EvidenceList evidenceof(const Verdict& v, bool hascrc32) {
     stream.noend = v.noend;
     parts.crcfailed = v.crcfailed;
     parts.nocrc = v.nocrc;
+    parts.otherfile = v.otherfile;
+    parts.overlap = v.overlap;
+    parts.unchecked = v.unchecked;
+    parts.unsettled = v.unsettled;
     size.missing = v.missing;
     size.writefailed = v.writefailed;
+    size.beyond = v.beyond;
     whole.crc32failed = v.crc32failed;
     whole.crc32unchecked = v.crc32unchecked;
     add(Evidence::Kind::stream, stream, joined(v.length, v.noend));
-    add(Evidence::Kind::partcrc, parts, joined(v.crcfailed, v.nocrc));
-    add(Evidence::Kind::size, size, {});
+    add(Evidence::Kind::partcrc, parts,
+        joined(joined(joined(v.crcfailed, v.nocrc), joined(v.otherfile, v.overlap)), v.unchecked));
+    add(Evidence::Kind::size, size, v.beyond);
     if (hascrc32 || v.crc32failed || v.crc32unchecked) add(Evidence::Kind::wholecrc, whole, {});
+    // The list never proves more than the verdict does.
+    if (!v.verified && evidence::proves(list)) evidence::markwrong(evidence::item(list, Evidence::Kind::partcrc), describe(v).empty() ? "not proven" : describe(v));
     return list;
 }
 
@@ -101,9 +114,35 @@ std::size_t Assembly::startpart(std::uint64_t number, const Placement& where) {
     r.number = number;
     r.offset = where.offset;
     r.length = where.length;
-    for (const PartRecord& p : parts_)
-        if (p.check == PartCheck::verified && p.offset == r.offset && p.length == r.length) r.check = PartCheck::duplicate;
-    parts_.push_back(r);
+    if (r.offset > reach()) {
+        r.check = PartCheck::beyond;
+    } else {
+        // The verified parts its range meets: each one it covers whole is
+        // compared with its bytes there; one it covers in part cannot be.
+        const std::uint64_t limit = limitof(r, size_);
+        if (meets(verified_, r.offset, limit)) {
+            // Those that begin within it, and those before it that are
+            // long enough to reach into it.
+            auto it = settledparts_.lower_bound(r.offset);
+            auto back = it;
+            auto look = [&](std::size_t k) {
+                const PartRecord& p = parts_[k];
+                const std::uint64_t to = p.offset + *p.length;
+                if (to <= r.offset || p.offset >= limit || p.offset == to) return;
+                if (p.offset >= r.offset && to <= limit) r.windows.push_back({p.offset, to, p.crc, 0});
+                else r.uncompared = true;
+                if (p.offset == r.offset && r.length && p.length == r.length) r.samerange = true;
+            };
+            for (; it != settledparts_.end() && it->first < limit; ++it) look(it->second);
+            while (back != settledparts_.begin()) {
+                --back;
+                if (back->first + longest_ <= r.offset) break;
+                look(back->second);
+            }
+            r.holding = !r.windows.empty() && !r.uncompared;
+        }
+    }
+    parts_.push_back(std::move(r));
     return parts_.size() - 1;
 }
 
@@ -113,6 +152,10 @@ void Assembly::add(std::size_t part, const unsigned char* p, std::size_t n, Sink
     r.crc = crc32(r.crc, p, n);
     const std::uint64_t at = r.offset + r.decoded;
     r.decoded += n;
+    for (Window& w : r.windows) {
+        const std::uint64_t from = std::max(at, w.from), to = std::min(at + n, w.to);
+        if (from < to) w.crc = crc32(w.crc, p + (from - at), static_cast<std::size_t>(to - from));
+    }
     const std::uint64_t limit = limitof(r, size_);
     if (at >= limit) {
         r.longer = true;
@@ -123,10 +166,27 @@ void Assembly::add(std::size_t part, const unsigned char* p, std::size_t n, Sink
         take = limit - at;
         r.longer = true;
     }
-    place(at, p, static_cast<std::size_t>(take), sink);
+    if (r.holding) {
+        if (r.held.size() + take <= kHeldMost) {
+            r.held.insert(r.held.end(), p, p + take);
+            return;
+        }
+        // Too much to hold: what was held, and the rest, go as they come.
+        r.holding = false;
+        place(part, r.offset, r.held.data(), r.held.size(), sink);
+        r.held = {};
+    }
+    place(part, at, p, static_cast<std::size_t>(take), sink);
 }
 
-void Assembly::place(std::uint64_t offset, const unsigned char* p, std::size_t n, Sink& sink) {
+std::vector<unsigned char> Assembly::moveout(std::size_t part) {
+    PartRecord& r = parts_[part];
+    r.check = PartCheck::moved;
+    r.holding = false;
+    return std::move(r.held);
+}
+
+void Assembly::place(std::size_t part, std::uint64_t offset, const unsigned char* p, std::size_t n, Sink& sink) {
     const std::uint64_t end = offset + n;
     std::uint64_t at = offset;
     // The verified ranges that meet [offset, end), in order.
@@ -134,9 +194,53 @@ void Assembly::place(std::uint64_t offset, const unsigned char* p, std::size_t n
     if (it != verified_.begin()) --it;
     for (; at < end; ++it) {
         const std::uint64_t gap = it == verified_.end() ? end : std::min(end, std::max(at, it->first));
-        if (gap > at && !sink.write(at, p + (at - offset), static_cast<std::size_t>(gap - at))) writefailed_ = true;
+        if (gap > at) {
+            if (!sink.write(at, p + (at - offset), static_cast<std::size_t>(gap - at))) writefailed_ = true;
+            claim(part, at, gap);
+        }
         if (it == verified_.end()) break;
         at = std::max(at, std::min(end, it->second));
+    }
+}
+
+void Assembly::split(std::uint64_t at) {
+    auto it = owners_.upper_bound(at);
+    if (it == owners_.begin()) return;
+    --it;
+    if (it->first < at && it->second.to > at) {
+        owners_.emplace(at, Owned{it->second.to, it->second.part});
+        it->second.to = at;
+    }
+}
+
+void Assembly::claim(std::size_t part, std::uint64_t from, std::uint64_t to) {
+    // The common case: the part goes on where it wrote last, into bytes
+    // nobody wrote.
+    auto next = owners_.lower_bound(from);
+    if (next != owners_.begin()) {
+        auto prev = std::prev(next);
+        if (prev->second.part == part && prev->second.to == from && (next == owners_.end() || next->first >= to)) {
+            prev->second.to = to;
+            writtenbytes_ += to - from;
+            return;
+        }
+    }
+    split(from);
+    split(to);
+    std::uint64_t before = 0;
+    for (auto it = owners_.lower_bound(from); it != owners_.end() && it->first < to;) {
+        if (it->second.part != part) parts_[it->second.part].clobbered = true;
+        before += it->second.to - it->first;
+        it = owners_.erase(it);
+    }
+    writtenbytes_ += (to - from) - before;
+    auto at = owners_.emplace(from, Owned{to, part}).first;
+    if (at != owners_.begin()) {
+        auto prev = std::prev(at);
+        if (prev->second.part == part && prev->second.to == from) {
+            prev->second.to = to;
+            owners_.erase(at);
+        }
     }
 }
 
@@ -156,90 +260,153 @@ void Assembly::addrange(std::map<std::uint64_t, std::uint64_t>& set, std::uint64
     set.emplace(from, to);
 }
 
-void Assembly::endpart(std::size_t part, const std::optional<EndLine>& end) {
+bool Assembly::holds(const std::map<std::uint64_t, std::uint64_t>& set, std::uint64_t from, std::uint64_t to) {
+    if (from >= to) return true;
+    auto it = set.upper_bound(from);
+    if (it == set.begin()) return false;
+    --it;
+    return it->first <= from && it->second >= to;
+}
+
+bool Assembly::meets(const std::map<std::uint64_t, std::uint64_t>& set, std::uint64_t from, std::uint64_t to) {
+    if (from >= to) return false;
+    auto it = set.lower_bound(to);
+    if (it == set.begin()) return false;
+    --it;
+    return it->second > from;
+}
+
+void Assembly::endpart(std::size_t part, const std::optional<EndLine>& end, Sink& sink) {
     PartRecord& r = parts_[part];
     if (r.check != PartCheck::open) return;
+    // The bytes held back are written, but those of another file's part.
+    auto settleheld = [&] {
+        if (!r.holding || another(part)) return;
+        r.holding = false;
+        place(part, r.offset, r.held.data(), r.held.size(), sink);
+        r.held = {};
+    };
     if (!end) {
         r.check = PartCheck::noend;
+        settleheld();
         return;
     }
     r.pcrc32 = end->pcrc32;
     // A single-part post's one CRC is the file's and the part's.
     if (r.number == 0 && !r.pcrc32) r.pcrc32 = end->crc32;
-    if (end->crc32) setcrc32(*end->crc32);
     const bool lengthright = r.length && !r.longer && r.decoded == *r.length && (!end->size || *end->size == *r.length);
     if (!lengthright) r.check = PartCheck::length;
     else if (!r.pcrc32) r.check = PartCheck::nocrc;
     else r.check = r.crc == *r.pcrc32 ? PartCheck::verified : PartCheck::crcfailed;
-    if (r.check == PartCheck::verified) addrange(verified_, r.offset, r.offset + *r.length);
+    // Where verified parts wrote, its bytes were compared, not written.
+    for (const Window& w : r.windows)
+        if (w.to > r.offset + r.decoded || w.crc != w.want) r.differs = true;
+    r.windows.clear();
+    r.windows.shrink_to_fit();
+    // The file's CRC, from a part that agrees with what was written.
+    if (end->crc32 && !r.differs && !r.uncompared) setcrc32(*end->crc32);
+    settleheld();
+    if (r.check == PartCheck::verified && !r.differs && !r.uncompared) {
+        addrange(verified_, r.offset, r.offset + *r.length);
+        settledparts_.emplace(r.offset, part);
+        longest_ = std::max(longest_, *r.length);
+    }
+}
+
+bool Assembly::used(std::size_t part) const {
+    const PartRecord& r = parts_[part];
+    if (r.differs || r.uncompared) return false;
+    return r.check == PartCheck::verified || (r.check == PartCheck::nocrc && !r.clobbered);
 }
 
 Verdict Assembly::verdict() const {
     Verdict v;
     v.writefailed = writefailed_;
     // What was written at all.
-    std::map<std::uint64_t, std::uint64_t> written;
-    for (const PartRecord& r : parts_) {
-        if (r.check == PartCheck::duplicate) continue;
-        const std::uint64_t limit = limitof(r, size_);
-        addrange(written, r.offset, std::min(limit, r.offset + r.decoded));
-    }
     std::uint64_t at = 0;
-    for (const auto& [from, to] : written) {
+    for (const auto& [from, owned] : owners_) {
         if (from > at) v.missing.push_back({at + 1, from});
-        at = std::max(at, to);
+        at = std::max(at, owned.to);
     }
     if (at < size_) v.missing.push_back({at + 1, size_});
 
-    // Each part by its place: a verified copy settles it, else its last copy.
-    using Key = std::tuple<std::uint64_t, std::uint64_t, bool, std::uint64_t>;
-    std::map<Key, const PartRecord*> settled;
+    // Copies that verified parts' bytes disprove, or that could not be
+    // compared with them.  A failed copy counts as wrong only while some of
+    // what it wrote stands: a verified copy since is the range's proof.
+    std::map<std::pair<std::uint64_t, std::uint64_t>, bool> settledranges;
+    for (const PartRecord& r : parts_)
+        if (r.check == PartCheck::verified && !r.differs && !r.uncompared) settledranges[{r.offset, *r.length}] = true;
     for (const PartRecord& r : parts_) {
-        if (r.check == PartCheck::duplicate) continue;
-        const Key key{r.offset, r.length.value_or(0), r.length.has_value(), r.number};
-        auto& slot = settled[key];
-        if (!slot || slot->check != PartCheck::verified) slot = &r;
+        if (r.check == PartCheck::beyond) v.beyond.push_back(r.number);
+        if (r.check != PartCheck::verified && r.check != PartCheck::nocrc) continue;
+        if (r.differs) (r.length && settledranges.count({r.offset, *r.length}) ? v.otherfile : v.overlap).push_back(r.number);
+        else if (r.uncompared) v.unchecked.push_back(r.number);
     }
-    // The parts whose length is right, by offset, for the file's CRC.
+
+    // Each part by its place: a used copy settles it, else its last copy.
+    using Key = std::tuple<std::uint64_t, std::uint64_t, bool, std::uint64_t>;
+    std::map<Key, std::size_t> settled;
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+        const PartRecord& r = parts_[k];
+        if (r.check == PartCheck::beyond || r.check == PartCheck::moved) continue;
+        const Key key{r.offset, r.length.value_or(0), r.length.has_value(), r.number};
+        auto [slot, fresh] = settled.emplace(key, k);
+        if (!fresh && !used(slot->second)) slot->second = k;
+    }
+    // The used parts, by offset, for the file's CRC.
     std::multimap<std::uint64_t, const PartRecord*> whole;
+    for (std::size_t k = 0; k < parts_.size(); ++k)
+        if (used(k) && *parts_[k].length > 0) whole.emplace(parts_[k].offset, &parts_[k]);
     std::vector<std::uint64_t> nocrc;
-    for (const auto& [key, r] : settled) {
-        switch (r->check) {
-        case PartCheck::verified:
-            if (*r->length > 0) whole.emplace(r->offset, r);
-            break;
+    for (const auto& [key, k] : settled) {
+        const PartRecord& r = parts_[k];
+        const std::uint64_t limit = limitof(r, size_);
+        // What it wrote is all under verified parts' bytes now.
+        const bool proven = holds(verified_, r.offset, std::min(limit, r.offset + r.decoded));
+        switch (r.check) {
+        case PartCheck::verified: break;
         case PartCheck::nocrc:
-            if (*r->length > 0) whole.emplace(r->offset, r);
-            nocrc.push_back(r->number);
+            if (!r.differs && !r.uncompared) nocrc.push_back(r.number);
             break;
-        case PartCheck::crcfailed: v.crcfailed.push_back(r->number); break;
-        case PartCheck::length: v.length.push_back(r->number); break;
+        case PartCheck::crcfailed:
+            if (!proven) v.crcfailed.push_back(r.number);
+            break;
+        case PartCheck::length:
+            if (!proven) v.length.push_back(r.number);
+            break;
         case PartCheck::open:
-        case PartCheck::noend: v.noend.push_back(r->number); break;
-        case PartCheck::duplicate: break;
+        case PartCheck::noend:
+            if (!proven) v.noend.push_back(r.number);
+            break;
+        case PartCheck::beyond:
+        case PartCheck::moved: break;
         }
     }
-    for (auto* list : {&v.crcfailed, &v.length, &v.noend, &nocrc}) std::sort(list->begin(), list->end());
+    for (auto* list : {&v.crcfailed, &v.length, &v.noend, &nocrc, &v.otherfile, &v.overlap, &v.unchecked, &v.beyond}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
 
     if (crc32_) {
-        // Joined in offset order from the start; it must reach the end.
-        std::uint32_t crc = 0;
-        std::uint64_t to = 0;
-        bool joined = true;
-        while (to < size_) {
-            const auto [first, last] = whole.equal_range(to);
-            if (first == last) {
-                joined = false;
+        // Joined in offset order from the start, by any chain of used parts
+        // (their bytes agree where they overlap); it must reach the end.
+        std::map<std::uint64_t, std::uint32_t> reached{{0, 0}};
+        std::optional<std::uint32_t> crc;
+        while (!reached.empty()) {
+            const auto [to, sofar] = *reached.begin();
+            reached.erase(reached.begin());
+            if (to >= size_) {
+                crc = sofar;
                 break;
             }
-            const PartRecord* r = first->second;
-            crc = crc32_combine(crc, r->crc, *r->length);
-            to += *r->length;
+            const auto [first, last] = whole.equal_range(to);
+            for (auto it = first; it != last; ++it)
+                reached.emplace(to + *it->second->length, crc32_combine(sofar, it->second->crc, *it->second->length));
         }
-        if (!joined) {
+        if (!crc) {
             v.crc32unchecked = true;
             v.nocrc = nocrc;
-        } else if (crc != *crc32_) {
+        } else if (*crc != *crc32_ || crc32conflict_) {
             v.crc32failed = true;
         }
     } else {
@@ -247,10 +414,12 @@ Verdict Assembly::verdict() const {
     }
     // Nothing else wrong: a CRC that could not be joined is no finding then
     // only when something else explains it.
-    if (v.crc32unchecked && (!v.missing.empty() || !v.crcfailed.empty() || !v.length.empty() || !v.noend.empty()))
-        v.crc32unchecked = false;
-    v.verified = v.missing.empty() && v.crcfailed.empty() && v.length.empty() && v.noend.empty() && v.nocrc.empty() &&
-                 !v.crc32failed && !v.crc32unchecked && !v.writefailed;
+    const bool otherwise = !v.missing.empty() || !v.crcfailed.empty() || !v.length.empty() || !v.noend.empty() ||
+                           !v.otherfile.empty() || !v.overlap.empty() || !v.unchecked.empty() || !v.beyond.empty();
+    if (v.crc32unchecked && otherwise) v.crc32unchecked = false;
+    // Without the file's CRC, every byte stands under a verified part.
+    v.unsettled = !otherwise && v.nocrc.empty() && !crc32_ && !covered();
+    v.verified = !otherwise && v.nocrc.empty() && !v.crc32failed && !v.crc32unchecked && !v.writefailed && !v.unsettled;
     return v;
 }
 

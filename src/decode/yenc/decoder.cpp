@@ -76,6 +76,12 @@ void readingthis(Decoding& d, OpenFile& f) {
     if (f.out->rec.inputs.empty() || f.out->rec.inputs.back().article != d.dec.input) f.out->rec.inputs.push_back({d.dec.input, 0});
 }
 
+// The open part is read from the current input file.
+void partfrom(Decoding& d, OpenFile& f, std::size_t part) {
+    if (f.partinputs.empty() || f.partinputs.back().first != part || !(f.partinputs.back().second == d.dec.input))
+        f.partinputs.emplace_back(part, d.dec.input);
+}
+
 void countlines(OpenFile& f, int n) {
     if (!f.out->rec.inputs.empty()) f.out->rec.inputs.back().datalines += n;
 }
@@ -99,18 +105,92 @@ void flush(Decoding& d) {
     y.pending.size = 0;
 }
 
-// The open part ends: at its end line, or without one.  A file that every
-// byte of is verified now, its whole CRC given and right, is finished at
-// once (a file without one waits for the run's end: a later part may
-// still bring it).
+// A file that every byte of is verified now, its whole CRC given and
+// right, is finished at once (a file without one waits for the run's end:
+// a later part may still bring it).
+void finishifwhole(Decoding& d, OpenFile& f) {
+    if (!f.out->done && f.assembly.covered() && f.assembly.hascrc32() && f.assembly.verdict().verified)
+        finishyenc(d, f, OutputEnd::endline);
+}
+
+// A part that passed its own check but whose bytes differ from those that
+// verified parts of its file wrote at its range is a part of another file
+// of the same name and size: it goes to the first other such file that it
+// agrees with, else to an output of its own (opened as any output, with
+// the questions about its name).  Its articles go with it; when nothing
+// takes it, they keep what it left unused.
+void moveaway(Decoding& d, std::size_t k, std::size_t part, const std::optional<EndLine>& end) {
+    Files& y = yenc::state(d);
+    const yenc::PartRecord& r = y.files[k].assembly.parts()[part];
+    const std::uint64_t number = r.number;
+    const yenc::Placement at{r.offset, r.length, yenc::Fault::none};
+    const std::vector<unsigned char> bytes = y.files[k].assembly.moveout(part);
+    std::vector<Article> from;
+    for (const auto& [q, a] : y.files[k].partinputs)
+        if (q == part) from.push_back(a);
+    const std::string name = y.files[k].name;
+    const std::uint64_t size = y.files[k].size;
+    auto takes = [&](std::size_t j) {
+        OpenFile& g = y.files[j];
+        if (g.out->rec.failed) return false;
+        const std::size_t q = g.assembly.startpart(number, at);
+        YencSink sink(d, g);
+        g.assembly.add(q, bytes.data(), bytes.size(), sink);
+        g.assembly.endpart(q, end, sink);
+        if (g.assembly.parts()[q].check == yenc::PartCheck::beyond || g.assembly.another(q)) {
+            g.assembly.moveout(q);
+            g.movedaway.push_back(q);
+            return false;
+        }
+        for (const Article& a : from) {
+            bool known = false;
+            for (const OutputRecord::Input& in : g.out->rec.inputs) known = known || in.article == a;
+            if (!known) g.out->rec.inputs.push_back({a, 1});
+            g.partinputs.emplace_back(q, a);
+        }
+        if (g.out->done) refileyenc(d, g);
+        finishifwhole(d, g);
+        return true;
+    };
+    for (std::size_t j = 0; j < y.files.size(); ++j)
+        if (j != k && y.files[j].name == name && y.files[j].size == size && takes(j)) {
+            y.files[k].movedaway.push_back(part);
+            return;
+        }
+    const std::size_t j = openyenc(d, name, size, kYencEncoding);
+    if (takes(j)) y.files[k].movedaway.push_back(part);
+}
+
+// The open part ends: at its end line, or without one.
 void endpart(Decoding& d, const std::optional<EndLine>& end) {
     Files& y = yenc::state(d);
     if (y.part->placed && !y.part->refused) {
         flush(d);
+        {
+            OpenFile& f = y.files[y.part->file];
+            YencSink sink(d, f);
+            f.assembly.endpart(y.part->part, end, sink);
+            if (f.assembly.another(y.part->part)) moveaway(d, y.part->file, y.part->part, end);
+        }
         OpenFile& f = y.files[y.part->file];
-        f.assembly.endpart(y.part->part, end);
-        if (f.assembly.covered() && f.assembly.hascrc32() && f.assembly.verdict().verified)
-            finishyenc(d, f, OutputEnd::endline);
+        const bool moved = f.assembly.parts()[y.part->part].check == yenc::PartCheck::moved;
+        if (f.out->done && moved) {
+            refileyenc(d, f);
+        } else if (f.out->done) {
+            // A copy of a part of a finished file, compared with what was
+            // written: one that matches proves its article by that output;
+            // one that does not keeps its article, and is told.
+            refileyenc(d, f);
+            if (!f.assembly.used(y.part->part)) {
+                const yenc::PartRecord& r = f.assembly.parts()[y.part->part];
+                const char* why = r.check != yenc::PartCheck::verified ? "its check failed"
+                                  : r.differs                          ? "another file of this name"
+                                                                       : "overlap not compared";
+                say(d.voice, fmt("yEnc Copy of Part %i not Used, %s => %s\n", {std::to_string(r.number), why, f.out->outfilename}));
+            }
+        } else {
+            finishifwhole(d, f);
+        }
     }
     y.part.reset();
 }
@@ -142,25 +222,41 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
             return;
         }
     }
+    // Its file, by name and size; a new one is opened only for a part that
+    // begins within the hole an output may have.  A finished file (every
+    // byte verified) takes a part as a copy, to be compared with it.
+    // One whose output failed takes a part only when no other does.
+    auto same = [&](const OpenFile& f) { return f.name == p.begin.name && f.size == p.begin.size; };
     std::size_t k = 0;
-    while (k < y.files.size() && (y.files[k].name != p.begin.name || y.files[k].size != p.begin.size)) ++k;
+    while (k < y.files.size() && (!same(y.files[k]) || y.files[k].out->rec.failed)) ++k;
+    if (k == y.files.size())
+        for (k = 0; k < y.files.size() && !same(y.files[k]);) ++k;
     if (k == y.files.size()) {
+        if (!p.refused && at.offset > yenc::Assembly().reach()) {
+            p.placed = p.refused = true;
+            say(d.voice, fmt("yEnc Part Refused, %s => %s\n", {"too far past the bytes written", std::string_view(p.begin.name)}));
+            // Its data goes nowhere: its article stays.
+            straydata(d, 1);
+            return;
+        }
         k = openyenc(d, p.begin.name, p.begin.size, kYencEncoding);
-    } else if (y.files[k].out->done) {
-        // Its file is verified and finished already: this is a copy.
-        p.refused = true;
     }
     p.placed = true;
     if (p.refused) return;
     OpenFile& f = y.files[k];
     readingthis(d, f);
+    if (f.out->done) refileyenc(d, f);
     // An output that could not be created: its data is passed over.
     if (f.out->rec.failed) {
         p.refused = true;
         return;
     }
     p.file = k;
+    yencinuse(d, k);
     p.part = f.assembly.startpart(p.begin.part.value_or(0), at);
+    partfrom(d, f, p.part);
+    if (f.assembly.parts()[p.part].check == yenc::PartCheck::beyond)
+        say(d.voice, fmt("yEnc Part Refused, %s => %s\n", {"too far past the bytes written", std::string_view(p.begin.name)}));
 }
 
 // A part begins at this begin line (already known to be a header).
@@ -295,7 +391,10 @@ const Encoding* take(Decoding& d) {
         if (p.newinput) {
             p.newinput = false;
             p.carried = true;
-            if (p.placed && !p.refused) readingthis(d, y.files[p.file]);
+            if (p.placed && !p.refused) {
+                readingthis(d, y.files[p.file]);
+                partfrom(d, y.files[p.file], p.part);
+            }
             // The article's header lines, up to the empty line after them.
             if (isheader(line)) {
                 while (!isempty(line) && rawline(*d.dec.ifp, y.spill, line)) {}

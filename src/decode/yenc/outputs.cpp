@@ -21,8 +21,27 @@ std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const En
     if (f.out->ofp)
         say(d.voice, fmt("Start to Write => %s                  \r", {f.out->outfilename}),
             fmt("Start to Write => %s\n", {f.out->outfilename}));
-    yenc::state(d).files.push_back(std::move(f));
-    return yenc::state(d).files.size() - 1;
+    yenc::Files& y = yenc::state(d);
+    y.files.push_back(std::move(f));
+    yencinuse(d, y.files.size() - 1);
+    return y.files.size() - 1;
+}
+
+void yencinuse(Decoding& d, std::size_t k) {
+    yenc::Files& y = yenc::state(d);
+    yenc::OpenFile& f = y.files[k];
+    if (!f.out->ofp || f.active) return;
+    f.active = true;
+    y.active.push_back(k);
+    while (y.active.size() > yenc::kOpenOutputs) {
+        OpenOutput& g = *y.files[y.active.front()].out;
+        y.files[y.active.front()].active = false;
+        y.active.pop_front();
+        if (g.ofp && !g.rec.failed && !g.ofp->park()) {
+            couldnot(d.voice, "Write", g.outfilename, FileOf::output);
+            g.rec.failed = true;
+        }
+    }
 }
 
 void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
@@ -34,16 +53,17 @@ void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
         // The file keeps its size, a missing last part as zeros, when those
         // zeros are no more than the bytes written: a size that nothing
         // written bears out makes no file of that size.
-        std::uint64_t written = 0, end = 0;
+        const std::uint64_t written = f.assembly.written();
+        std::uint64_t end = 0;
         for (const yenc::PartRecord& p : f.assembly.parts()) {
-            if (p.check == yenc::PartCheck::duplicate || p.offset >= f.size) continue;
+            if (p.check == yenc::PartCheck::beyond || p.offset >= f.size) continue;
             const std::uint64_t n = std::min(p.decoded, (p.length ? std::min(*p.length, f.size - p.offset) : f.size - p.offset));
-            written += n;
             if (n > 0) end = std::max(end, p.offset + n);
         }
         closeparked(d, o, f.size - end <= written ? f.size : end);
     }
     const yenc::Verdict verdict = f.assembly.verdict();
+    markunused(f);
     o.rec.evidence = yenc::evidenceof(verdict, f.assembly.hascrc32());
     if (how != OutputEnd::stopped && !o.rec.failed) {
         say(v, fmt("The UUDeCoded File is %s\n", {o.outfilename}));
@@ -56,8 +76,23 @@ void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
             say(v, fmt("yEnc Check Passed => %s\n", {o.outfilename}));
         else
             say(v, fmt("yEnc Check Failed => %s: %s\n", {o.outfilename, yenc::describe(verdict)}));
+        o.rec.told = !verdict.verified;
     }
     fileparked(d, o, how);
+}
+
+void markunused(yenc::OpenFile& f) {
+    // The articles of parts whose bytes are not what stands on disk prove
+    // nothing, whatever the rest proves.
+    for (const auto& [part, input] : f.partinputs)
+        if (!f.assembly.used(part) && std::find(f.movedaway.begin(), f.movedaway.end(), part) == f.movedaway.end())
+            for (OutputRecord::Input& in : f.out->rec.inputs)
+                if (in.article == input) in.unused = true;
+}
+
+void refileyenc(Decoding& d, yenc::OpenFile& f) {
+    markunused(f);
+    d.out.finished[f.out->filed].inputs = f.out->rec.inputs;
 }
 
 void finishallyenc(Decoding& d, OutputEnd how) {
@@ -67,7 +102,7 @@ void finishallyenc(Decoding& d, OutputEnd how) {
         yenc::OpenFile& f = y.files[y.part->file];
         YencSink sink(d, f);
         f.assembly.add(y.part->part, y.pending.data.get(), y.pending.size, sink);
-        f.assembly.endpart(y.part->part, std::nullopt);
+        f.assembly.endpart(y.part->part, std::nullopt, sink);
     }
     y.part.reset();
     y.pending.size = 0;

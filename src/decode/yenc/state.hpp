@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decode/encoding.hpp"
@@ -46,6 +48,11 @@ struct OpenFile {
     std::uint64_t size = 0;              // size= as they give it
     OpenOutput* out = nullptr;           // its output, parked among the run's outputs
     Assembly assembly;
+    // The input files each part was read from (part, file), so that an
+    // article whose part went unused is kept.
+    std::vector<std::pair<std::size_t, Article>> partinputs;
+    bool active = false;                 // among the outputs kept open (Files::active)
+    std::vector<std::size_t> movedaway;  // parts that another file's output took
 };
 
 // The part being read, from its begin line to its end line.
@@ -60,9 +67,14 @@ struct OpenPart {
     bool carried = false;       // it went on from the input file of its begin line
 };
 
+// Outputs kept open while they wait for parts, at most: the others let go
+// of their descriptors (host::OutFile::park) until their next part comes.
+inline constexpr std::size_t kOpenOutputs = 64;
+
 // The yEnc decoder's part of the run.
 struct Files final : EncodingState {
     std::vector<OpenFile> files;
+    std::deque<std::size_t> active;  // the files whose outputs are kept open, the longest so first
     std::optional<OpenPart> part;
     std::string spill;  // a line that crossed the end of the reader's buffer
     bool begun_ = false;  // some yEnc begin line was taken (its part refused or not)
@@ -71,6 +83,10 @@ struct Files final : EncodingState {
     // A part left open at the end of an input file goes on in the next.
     bool carries() const override { return part.has_value(); }
     bool begun() const override { return begun_; }
+    std::optional<CutPart> cutpart() const override {
+        if (!part || !part->newinput || !part->placed || part->refused) return std::nullopt;
+        return CutPart{part->begin.part.value_or(0), files[part->file].assembly.parts()[part->part].length};
+    }
     // Every yEnc output still open is finished (finishall).
     void end(Decoding& d, OutputEnd how) override;
 };
@@ -95,6 +111,17 @@ std::size_t openyenc(Decoding& d, std::string name, std::uint64_t size, const En
 // zeros), closed, reported with its check ("The UUDeCoded File is %s" and
 // the verdict), and its record filed.
 void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how);
+
+// The yEnc file's output is written now: it is kept open, and the one kept
+// open longest lets go of its descriptor when more than kOpenOutputs are.
+void yencinuse(Decoding& d, std::size_t k);
+
+// The input files of a yEnc output whose parts went unused are marked so.
+void markunused(yenc::OpenFile& f);
+
+// A finished yEnc output read a copy of a part since: its filed record
+// takes the input files as they stand now.
+void refileyenc(Decoding& d, yenc::OpenFile& f);
 
 // Finishes every yEnc output still open (the run's end).
 void finishallyenc(Decoding& d, OutputEnd how);

@@ -132,9 +132,13 @@ std::vector<DirEntry> read_entries(int dirfd, bool kinds = true) {
         // entry of unknown type) is followed.
         if (kinds && e->d_type == DT_REG) {
             entry.regular = true;
+        } else if (kinds && e->d_type == DT_DIR) {
+            entry.directory = true;
         } else if (kinds && (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN)) {
             struct stat st {};
             entry.regular = ::fstatat(dirfd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+            if (e->d_type == DT_UNKNOWN)
+                entry.directory = ::fstatat(dirfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
         }
         out.push_back(std::move(entry));
     }
@@ -210,15 +214,44 @@ private:
 // That costs the run a little when no flush follows (5 ms over a 64 MiB
 // output, on the thread that writes it) and saves the flush three times
 // that.  The room left over past the end goes at close.
+//
+// A parked file (park()) is opened again by its name in its directory, and
+// must be the same file that it was, untouched since: the same device and
+// inode (a number that a file made after this one's deletion may get), size,
+// and times of the last write and status change.
 class PosixOutFile final : public OutFile {
 public:
-    explicit PosixOutFile(int fd) : fd_(fd) {}
+    // One that is never parked (the report file, standard output).
+    explicit PosixOutFile(int fd) : PosixOutFile(fd, -1, {}) {}
+    PosixOutFile(int fd, int dir, std::string path) : fd_(fd), dir_(dir), path_(std::move(path)) {
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0) {
+            dev_ = st.st_dev;
+            ino_ = st.st_ino;
+        }
+    }
     ~PosixOutFile() override {
         if (fd_ >= 0) ::close(fd_);
     }
 
+    bool park() override {
+        if (fd_ < 0 || failed_ || dir_ < 0) return !failed_;
+#ifdef __linux__
+        struct stat st {};
+        if (reserved_ > 0 && ::fstat(fd_, &st) == 0) ::ftruncate(fd_, st.st_size);
+        reserved_ = 0;
+#endif
+        struct stat now {};
+        if (::fstat(fd_, &now) != 0) failed_ = true;
+        parked_at_ = now;
+        if (::close(fd_) != 0) failed_ = true;
+        fd_ = -1;
+        parked_ = !failed_;
+        return !failed_;
+    }
+
     bool write(const void* data, std::size_t n) override {
-        if (fd_ < 0 || failed_) return false;
+        if (!resume()) return false;
         const char* p = static_cast<const char*>(data);
         const std::uint64_t from = at_;
 #ifdef __linux__
@@ -244,7 +277,7 @@ public:
     }
 
     bool writeat(std::uint64_t offset, const void* data, std::size_t n) override {
-        if (fd_ < 0 || failed_) return false;
+        if (!resume()) return false;
         const char* p = static_cast<const char*>(data);
 #ifdef __linux__
         // A block or more: room ahead and its way to the disk started, as
@@ -271,7 +304,7 @@ public:
     }
 
     bool resize(std::uint64_t size) override {
-        if (fd_ < 0 || failed_) return false;
+        if (!resume()) return false;
         while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
             if (errno == EINTR) continue;
             failed_ = true;
@@ -284,10 +317,13 @@ public:
         if (fd_ < 0) return false;
         while (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
             if (errno != EINTR) return false;
-        return ::lseek(fd_, static_cast<off_t>(size), SEEK_SET) >= 0;
+        if (::lseek(fd_, static_cast<off_t>(size), SEEK_SET) < 0) return false;
+        at_ = size;
+        return true;
     }
 
     bool close() override {
+        parked_ = false;
         if (fd_ < 0) return !failed_;
 #ifdef __linux__
         // The room made past the end goes: the file keeps its length (also
@@ -320,7 +356,38 @@ private:
     std::uint64_t reserved_ = 0;  // room made up to here
     bool noroom_ = false;
 #endif
+    // The file open again after park(): by its name, no link followed,
+    // nothing created or cut, and only when it is the same file.
+    bool resume() {
+        if (failed_) return false;
+        if (fd_ >= 0) return true;
+        if (!parked_) return false;
+        int fd = ::openat(dir_, path_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        struct stat st {};
+        const struct stat& was = parked_at_;
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_dev != dev_ || st.st_ino != ino_ || st.st_size != was.st_size ||
+                        st.st_mtim.tv_sec != was.st_mtim.tv_sec || st.st_mtim.tv_nsec != was.st_mtim.tv_nsec ||
+                        st.st_ctim.tv_sec != was.st_ctim.tv_sec || st.st_ctim.tv_nsec != was.st_ctim.tv_nsec ||
+                        ::lseek(fd, static_cast<off_t>(at_), SEEK_SET) < 0)) {
+            ::close(fd);
+            fd = -1;
+        }
+        if (fd < 0) {
+            failed_ = true;
+            return false;
+        }
+        fd_ = fd;
+        parked_ = false;
+        return true;
+    }
+
     int fd_;
+    int dir_;           // the directory it was made in (for resume())
+    std::string path_;  // its name there
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+    bool parked_ = false;
+    struct stat parked_at_ {};  // the file as it was when parked
     bool failed_ = false;
     std::uint64_t at_ = 0;  // the bytes written so far
 };
@@ -342,6 +409,8 @@ public:
     }
 
     std::unique_ptr<InFile> open_text(std::string_view name) override;
+    std::unique_ptr<ReadAt> open_binary(std::string_view name) override;
+    std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset, std::uint64_t length) override;
     void readahead(std::vector<std::string> names) override;
     bool exists(std::string_view name) override { return resolve(name).has_value(); }
     bool cancreate(std::string_view name) override;
@@ -354,6 +423,13 @@ public:
     bool sync() override;
     std::vector<DirEntry> list() override { return read_entries(fd_); }
     ReportFile open_report(std::string_view path, std::string_view mark) override;
+    std::unique_ptr<Dir> subdir(std::string_view name) override {
+        if (!bare(name)) return nullptr;
+        // O_NOFOLLOW: a symbolic link standing at the name is not opened.
+        const int fd = ::openat(fd_, std::string(name).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        return std::make_unique<PosixDir>(fd);
+    }
 
 private:
     // The entry that a name stands for: the exact name when it exists,
@@ -370,6 +446,9 @@ private:
     // entry, when it was in step just before, so that a run making many
     // files does not read the whole directory again for every name.
     void keep(bool wassynced, const std::string& name, bool added);
+    // Whether the path opens the lock file this Dir holds (another name of
+    // it, a link to it).
+    bool islock(const std::string& path) const;
     // The output of a file that create() made under `path`.
     std::unique_ptr<OutFile> made(bool synced, const std::string& path, int fd, FileKind kind);
 
@@ -542,6 +621,78 @@ std::unique_ptr<InFile> PosixDir::open_text(std::string_view name) {
     return std::make_unique<PosixInFile>(fd, st.st_size);
 }
 
+std::unique_ptr<InFile> PosixDir::open_text_at(std::string_view name, std::uint64_t offset, std::uint64_t length) {
+    if (offset == 0 && length == 0) return open_text(name);
+    if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
+    const auto path = resolve(name);
+    if (!path) return nullptr;
+    const int fd = ::openat(fd_, path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    const auto size = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
+    const std::uint64_t from = std::min(offset, size);
+    if (::lseek(fd, static_cast<off_t>(from), SEEK_SET) < 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    // What is left to read, as much as is wanted (at the end, none: a
+    // reader of size 0 reads to the end, which is there).
+    const std::uint64_t rest = size - from;
+    const off_t left = static_cast<off_t>(length > 0 ? std::min(rest, length) : rest);
+    if (left >= kReadAheadFrom)
+        return readaheadfile(std::make_unique<PosixRawReader>(fd, left), kReadAheadBlock, kReadAheadBlocks);
+    return std::make_unique<PosixInFile>(fd, left);
+}
+
+namespace {
+
+class PosixReadAt final : public ReadAt {
+public:
+    PosixReadAt(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    ~PosixReadAt() override { ::close(fd_); }
+    std::uint64_t size() const override { return size_; }
+    bool readat(std::uint64_t offset, void* p, std::size_t n) override {
+        auto* at = static_cast<unsigned char*>(p);
+        while (n > 0) {
+            const ssize_t got = ::pread(fd_, at, n, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            at += got;
+            n -= static_cast<std::size_t>(got);
+            offset += static_cast<std::uint64_t>(got);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+    std::uint64_t size_;
+};
+
+}  // namespace
+
+std::unique_ptr<ReadAt> PosixDir::open_binary(std::string_view name) {
+    if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    const std::string path(name);
+    int fd = ::openat(fd_, path.c_str(), kFlags);
+    if (fd < 0 && errno == ENOENT) {
+        auto found = lookup(name);
+        if (found && *found != path) fd = ::openat(fd_, found->c_str(), kFlags);
+    }
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<PosixReadAt>(fd, static_cast<std::uint64_t>(st.st_size));
+}
+
 // A POSIX text file ends its lines with a line feed alone, so both kinds
 // are written as given.
 ReportFile PosixDir::open_report(std::string_view path, std::string_view mark) {
@@ -583,6 +734,7 @@ std::unique_ptr<OutFile> PosixDir::create(std::string_view name, FileKind kind) 
         if (fd >= 0) return made(true, given, fd, kind);
     }
     std::string path = resolve(name).value_or(given);
+    if (islock(path)) return nullptr;
     const bool synced = insync();
     forget();
     forgetfile(path);
@@ -609,17 +761,24 @@ std::unique_ptr<OutFile> PosixDir::made(bool synced, const std::string& path, in
     if (++made_ <= kFlushEach)
 #endif
         written_.push_back(path);
-    auto file = std::make_unique<PosixOutFile>(fd);
+    auto file = std::make_unique<PosixOutFile>(fd, fd_, path);
     if (kind == FileKind::text) return file;
     return gathered(std::move(file), kOutBlock);
 }
 
 bool PosixDir::cancreate(std::string_view name) {
-    if (!bare(name)) return false;
+    if (!bare(name) || lowered(name) == kLockName) return false;
     auto path = resolve(name);
     struct stat st {};
     if (!path || ::fstatat(fd_, path->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    if (islock(*path)) return false;
     return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
+bool PosixDir::islock(const std::string& path) const {
+    struct stat mine {}, there {};
+    return lockfile_ >= 0 && ::fstat(lockfile_, &mine) == 0 && ::fstatat(fd_, path.c_str(), &there, 0) == 0 &&
+           mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
 }
 
 std::optional<FileStamp> PosixDir::stamp(std::string_view name) {

@@ -163,12 +163,19 @@ Probe probe(const std::wstring& path) {
     return kind_of(h.h);
 }
 
-std::optional<BY_HANDLE_FILE_INFORMATION> regular_info(const std::wstring& path) {
+std::optional<Facts> facts(HANDLE h) {
+    Facts f;
+    if (!GetFileInformationByHandle(h, &f.info)) return std::nullopt;
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)) f.changed = basic.ChangeTime.QuadPart;
+    return f;
+}
+
+std::optional<Facts> regular_info(const std::wstring& path) {
     Handle h(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                          FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION bi{};
-    if (!h.ok() || kind_of(h.h).kind != Kind::regular || !GetFileInformationByHandle(h.h, &bi)) return std::nullopt;
-    return bi;
+    if (!h.ok() || kind_of(h.h).kind != Kind::regular) return std::nullopt;
+    return facts(h.h);
 }
 
 HANDLE open_read(const std::wstring& path) {
@@ -241,6 +248,10 @@ HANDLE create_write(const std::wstring& given) {
 }
 
 Gone remove_regular(const std::wstring& path) {
+    // A Hidden or a System file is no file of any listing, so no part of a
+    // run: it is not there for a deletion either (as a read-only one stays).
+    const DWORD attrs = GetFileAttributesW(path.c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))) return Gone::missing;
     const Probe p = probe(path);
     if (p.kind == Kind::regular) return delete_entry(path, Kind::regular);
     if (p.kind == Kind::link && target(path).kind == Kind::regular) return delete_entry(path, Kind::link);
@@ -311,6 +322,7 @@ std::vector<Listed> list(const std::wstring& dir) {
             e.regular = target(base + std::wstring(wn)).kind == Kind::regular;
         else
             e.regular = !(attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+        e.directory = (attrs & FILE_ATTRIBUTE_DIRECTORY) && !(attrs & FILE_ATTRIBUTE_REPARSE_POINT);
         out.push_back(std::move(e));
     } while (FindNextFileW(f, &fd));
     FindClose(f);

@@ -47,9 +47,18 @@ struct Probe {
 // file) is the file itself.  "other" is a directory or a device.
 Probe probe(const std::wstring& path);
 
-// The system's facts about the regular file a path leads to (a link
-// followed); nothing when it leads to none.
-std::optional<BY_HANDLE_FILE_INFORMATION> regular_info(const std::wstring& path);
+// The system's facts about an open file: its identity, size and times,
+// and the time its entry last changed where the file system keeps one (0
+// where it does not: FAT keeps none).
+struct Facts {
+    BY_HANDLE_FILE_INFORMATION info{};
+    LONGLONG changed = 0;
+};
+std::optional<Facts> facts(HANDLE h);
+
+// The facts about the regular file a path leads to (a link followed);
+// nothing when it leads to none.
+std::optional<Facts> regular_info(const std::wstring& path);
 
 // A file for reading (links followed, as any reader does): only a regular
 // file on a disk opens.  INVALID_HANDLE_VALUE when it does not.
@@ -67,7 +76,8 @@ HANDLE create_write(const std::wstring& path);
 enum class Gone { done, missing, failed };
 
 // Deletes a regular file, or a link to one (only the link goes); anything
-// else is "missing".
+// else is "missing", and so is a file with the Hidden or the System
+// attribute.
 Gone remove_regular(const std::wstring& path);
 
 // Deletes a file or a link of any kind (the link, never its target); a
@@ -86,6 +96,7 @@ bool flush(const std::wstring& path);
 struct Listed {
     std::string name;  // UTF-8
     bool regular = false;  // a regular file, after following a link
+    bool directory = false;  // a directory that is no reparse point
 };
 // The entries of a directory ("." and ".." left out), but for hidden and
 // system files.  A name that UTF-8 cannot carry (a lone surrogate) is left

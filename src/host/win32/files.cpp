@@ -22,39 +22,75 @@ std::int64_t ticks(const FILETIME& t) {
     return static_cast<std::int64_t>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
 }
 
-// A copy keeps the last write time of its source but is created anew, so
-// the later of the two tells when the entry last changed.
-FileStamp stampof(const BY_HANDLE_FILE_INFORMATION& bi) {
+// The change time where the file system keeps it (NTFS does; it moves on
+// with every write, rename and change of attributes, and no program sets
+// it back through the usual calls).  Otherwise the later of the last write
+// and the creation: a copy keeps the last write time of its source but is
+// created anew.
+FileStamp stampof(const Facts& f) {
+    const BY_HANDLE_FILE_INFORMATION& bi = f.info;
     FileStamp s;
     s.volume = bi.dwVolumeSerialNumber;
     s.id = (static_cast<std::uint64_t>(bi.nFileIndexHigh) << 32) | bi.nFileIndexLow;
     s.size = (static_cast<std::uint64_t>(bi.nFileSizeHigh) << 32) | bi.nFileSizeLow;
     s.modified = ticks(bi.ftLastWriteTime);
-    s.changed = std::max(s.modified, ticks(bi.ftCreationTime));
+    s.changed = f.changed != 0 ? f.changed : std::max(s.modified, ticks(bi.ftCreationTime));
     return s;
 }
 
 class Win32InFile final : public InFile {
 public:
-    explicit Win32InFile(HANDLE h) : h_(h), buf_(new unsigned char[kReadBlock]) {}
+    // `left`: the bytes to read at most.
+    explicit Win32InFile(HANDLE h, std::uint64_t left = ~std::uint64_t{0})
+        : h_(h), left_(left), buf_(new unsigned char[kReadBlock]) {}
     ~Win32InFile() override { CloseHandle(h_); }
 
     std::optional<FileStamp> stamp() const override {
-        BY_HANDLE_FILE_INFORMATION bi{};
-        if (!GetFileInformationByHandle(h_, &bi)) return std::nullopt;
-        return stampof(bi);
+        auto f = facts(h_);
+        if (!f) return std::nullopt;
+        return stampof(*f);
     }
 
 protected:
     std::span<const unsigned char> rawblock() override {
         DWORD n = 0;
-        if (!ReadFile(h_, buf_.get(), kReadBlock, &n, nullptr) || n == 0) return {};
+        const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(kReadBlock, left_));
+        if (want == 0 || !ReadFile(h_, buf_.get(), want, &n, nullptr) || n == 0) return {};
+        left_ -= n;
         return {buf_.get(), n};
     }
 
 private:
     HANDLE h_;
+    std::uint64_t left_;
     std::unique_ptr<unsigned char[]> buf_;
+};
+
+// A file read at offsets.
+class Win32ReadAt final : public ReadAt {
+public:
+    Win32ReadAt(HANDLE h, std::uint64_t size) : h_(h), size_(size) {}
+    ~Win32ReadAt() override { CloseHandle(h_); }
+    std::uint64_t size() const override { return size_; }
+    bool readat(std::uint64_t offset, void* p, std::size_t n) override {
+        auto* at = static_cast<unsigned char*>(p);
+        while (n > 0) {
+            OVERLAPPED o{};
+            o.Offset = static_cast<DWORD>(offset);
+            o.OffsetHigh = static_cast<DWORD>(offset >> 32);
+            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+            DWORD got = 0;
+            if (!ReadFile(h_, at, want, &got, &o) || got == 0) return false;
+            at += got;
+            n -= got;
+            offset += got;
+        }
+        return true;
+    }
+
+private:
+    HANDLE h_;
+    std::uint64_t size_;
 };
 
 // An output: the bytes as given.  A text file: each line feed written as
@@ -174,6 +210,33 @@ public:
         return std::make_unique<Win32InFile>(h);
     }
 
+    std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset, std::uint64_t length) override {
+        auto path = place_.path(name);
+        if (!path) return nullptr;
+        HANDLE h = open_read(*path);
+        if (h == INVALID_HANDLE_VALUE) return nullptr;
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        if (!SetFilePointerEx(h, at, nullptr, FILE_BEGIN)) {
+            CloseHandle(h);
+            return nullptr;
+        }
+        return std::make_unique<Win32InFile>(h, length > 0 ? length : ~std::uint64_t{0});
+    }
+
+    std::unique_ptr<ReadAt> open_binary(std::string_view name) override {
+        auto path = place_.path(name);
+        if (!path) return nullptr;
+        HANDLE h = open_read(*path);
+        if (h == INVALID_HANDLE_VALUE) return nullptr;
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(h, &size)) {
+            CloseHandle(h);
+            return nullptr;
+        }
+        return std::make_unique<Win32ReadAt>(h, static_cast<std::uint64_t>(size.QuadPart));
+    }
+
     bool exists(std::string_view name) override {
         // The attributes of the entry itself: a link counts, a dangling one
         // too.
@@ -184,7 +247,7 @@ public:
     bool cancreate(std::string_view name) override {
         if (!creatable(name) || lowered(name) == kLockName) return false;
         auto path = place_.entry(name);
-        if (!path) return false;
+        if (!path || islock(*path)) return false;
         const Kind k = probe(*path).kind;
         return k != Kind::other;
     }
@@ -192,15 +255,15 @@ public:
     std::optional<FileStamp> stamp(std::string_view name) override {
         auto path = place_.entry(name);
         if (!path) return std::nullopt;
-        auto bi = regular_info(*path);
-        if (!bi) return std::nullopt;
-        return stampof(*bi);
+        auto f = regular_info(*path);
+        if (!f) return std::nullopt;
+        return stampof(*f);
     }
 
     std::unique_ptr<OutFile> create(std::string_view name, FileKind kind) override {
         if (!creatable(name) || lowered(name) == kLockName) return nullptr;
         auto path = place_.entry(name);
-        if (!path) return nullptr;
+        if (!path || islock(*path)) return nullptr;
         HANDLE h = create_write(*path);
         if (h == INVALID_HANDLE_VALUE) return nullptr;
         written_.push_back(*path);
@@ -318,7 +381,31 @@ public:
         return {ReportOpen::opened, std::make_unique<Win32OutFile>(h, FileKind::binary)};
     }
 
+    // A directory itself: a reparse point (a junction, a symbolic link)
+    // standing at the name is refused.
+    std::unique_ptr<Dir> subdir(std::string_view name) override {
+        if (!bare(name)) return nullptr;
+        auto path = place_.entry(name);
+        if (!path) return nullptr;
+        const DWORD attrs = GetFileAttributesW(path->c_str());
+        if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY) ||
+            (attrs & FILE_ATTRIBUTE_REPARSE_POINT))
+            return nullptr;
+        return std::make_unique<Win32Dir>(*path);
+    }
+
 private:
+    // Whether the path opens the lock file this Dir holds (its short name,
+    // say).
+    bool islock(const std::wstring& path) const {
+        if (lock_ == INVALID_HANDLE_VALUE) return false;
+        const auto mine = facts(lock_);
+        const auto there = regular_info(path);
+        return mine && there && mine->info.dwVolumeSerialNumber == there->info.dwVolumeSerialNumber &&
+               mine->info.nFileIndexHigh == there->info.nFileIndexHigh &&
+               mine->info.nFileIndexLow == there->info.nFileIndexLow;
+    }
+
     // Whether the open handle is the file that the path names now.
     static bool holds(HANDLE h, const std::wstring& path) {
         BY_HANDLE_FILE_INFORMATION mine{};
@@ -331,7 +418,7 @@ private:
     static std::vector<DirEntry> entries(const std::wstring& dir) {
         std::vector<DirEntry> out;
         if (dir.empty()) return out;
-        for (Listed& e : win32::list(dir)) out.push_back(DirEntry{std::move(e.name), e.regular});
+        for (Listed& e : win32::list(dir)) out.push_back(DirEntry{std::move(e.name), e.regular, e.directory});
         return out;
     }
 

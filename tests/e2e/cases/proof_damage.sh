@@ -76,7 +76,7 @@ lines ../enc 4 7 | wire | art w.2 'pic.bin (2/2)'
 echo "stored with two: $(grep -c '^\.\.' w.2)"
 printf 'ny' | z '*'; differs pic.bin ../orig; files
 
-row "one part saved as two files, the second without headers: a part cut short, every part kept"
+row "one part saved as two files, the second without headers: joined as the rest of the part, unproven, every part kept"
 fresh; beside
 payload 2000 ../orig
 uuencode ../orig pic.bin > ../enc

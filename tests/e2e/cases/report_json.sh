@@ -1,7 +1,8 @@
 # The report for scripts (--json=FILE): every record of every row is
 # checked against doc/zorv-report.schema.json and printed as the script
 # sees it (report.py).  Clean, incomplete, damaged, yEnc-failed, MIME and
-# hostile postings; a run stopped by a signal; the file refused when it
+# hostile postings; an mbox's articles under /s; a posting a PAR2 set
+# verifies; a run stopped by a signal; the file refused when it
 # would take an input or another file's bytes, or go through a link; the
 # console, the log and the exit status the same with and without it;
 # --json=- on standard output with the console report on standard error.
@@ -115,6 +116,27 @@ printf 'ny' | "$ZORV" --json=- '*' > ../out.json 2> ../err.txt; echo "[exit $?]"
 # (The Windows console ends its lines with CR LF.)
 echo "--- standard error:"; perl -pe 's/\r\n/\n/g' ../err.txt
 echo "--- standard output:"; report ../out.json
+
+row "an mbox of two articles under /s (in a subdirectory, /d): each article by its file and place, the mbox kept as one"
+fresh; posting pic 2 pic
+mkdir sub; $py "$FIX/mbox.py" sub/all.mbox pic.2 pic.1; rm pic.1 pic.2
+printf 'n' | zs /s /d --json="$R" '*'; files; files sub
+report "$R" | grep -v '^message'
+
+row "a uu posting verified by the .par2 file beside it: the set's item decides, the parts deleted (/d)"
+fresh
+if command -v par2 >/dev/null && command -v uuencode >/dev/null; then
+  mkdir ../o; cp "$U/pic.bin" ../o/pic.dat
+  (cd ../o && par2 create -q -q -s4096 -c1 -n1 pic.par2 pic.dat >/dev/null)
+  uuencode ../o/pic.dat pic.dat > ../u; n=$(wc -l < ../u)
+  split -l $(( (n + 1) / 2 )) ../u u.
+  n=0; for f in u.*; do n=$((n + 1)); art post.$n "pic.dat ($n/2)" < $f; rm $f; done
+  cp ../o/pic.par2 .
+  printf 'y' | zs /d --json="$R" 'post.*'; files; same pic.dat pic
+  report "$R" | grep -v '^message'
+else
+  echo "needs par2 and uuencode"
+fi
 
 if posix_row "a report cut short by a file size limit: said once, status 3, complete lines only" "ulimit"; then
   fresh; posting pic 2 pic

@@ -50,6 +50,13 @@ background '*'; answer 'n'; waiting 'Delete Suspected'
 printf 'not the part\n' > p2; cp -p p3 p3.new; mv p3.new p3
 answer 'y'; finish; files
 
+row "a part rewritten in place while zorv waits at the closing question, same size, its modification time put back: kept and named, the others deleted"
+fresh; three p 'pic.gif'
+background '*'; answer 'n'; waiting 'Delete Suspected'
+touch -r p2 "$SCRATCH/times"; sed 's/pic.gif/PIC.GIF/' p2 > "$SCRATCH/p2.new"
+dd if="$SCRATCH/p2.new" of=p2 conv=notrunc status=none; touch -r "$SCRATCH/times" p2
+answer 'y'; finish; files
+
 row "a part replaced before a later /r: kept and named, the others deleted"
 fresh; three p 'pic.gif'
 printf 'nl' | z '*'; show zorv_ok.log

@@ -11,7 +11,7 @@ row "/r acts at once, before an option error"
 fresh; echo one > a.01; printf 'a.01\n' > zorv_ok.log
 z /r /x </dev/null; files
 
-if posix_row "only bare names of regular files of this directory are deleted" "ln -s"; then
+if posix_row "only regular files of this directory and below it, named by plain paths, are deleted" "ln -s"; then
 fresh
 echo victim > "$SCRATCH/victim"; echo outside > "$SCRATCH/abs"; mkdir sub; echo in > sub/x
 echo target > "$SCRATCH/target"; ln -s "$SCRATCH/target" lnk; ln -s sub sublink

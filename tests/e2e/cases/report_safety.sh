@@ -59,10 +59,10 @@ fresh
 echo "another file, not a part" > Art.1
 printf 'n' | z /d '*'; files; show Art.1
 
-row "an article whose begin line names itself, answered o: written over, then kept"
+row "an article whose begin line names itself: an input of the run, so the name is refused and another offered; kept, the file decoded there, the article deleted"
 fresh; beside
 { printf 'begin 644 self.uue\n'; data b90; printf '`\nend\n'; } | art self.uue 'self.uue (1/1)'
-printf 'noy' | z '*'; files; same self.uue b90
+printf 'nky' | z '*'; files; same self_.uue b90
 
 row "hard links named zorv.log and zorv_ok.log: replaced, the files they share stay"
 fresh; beside

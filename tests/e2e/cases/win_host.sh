@@ -168,3 +168,23 @@ post a.01 pic.gif pic; echo "precious" > victim.doc; printf 'victim.doc\r\n' > z
 "$(dirname "$E2E_LIB")/../wine/run.sh" attrib +r zorv_ok.log >/dev/null
 printf 'nl' | z '*.01'
 files; rawshow zorv_ok.log
+
+row "the short name of the OK list's scratch file (_ZOR~I3L.NEW under wine) typed at the overwrite question: refused by what it opens, another name offered; the list stays the run's own"
+fresh
+{ printf 'begin 644 pic.gif\n'; data pic; printf '`\nend\n'; } | art a.01 'pic.gif (1/1)'
+echo "an old picture" > pic.gif
+printf 'nr_ZOR~I3L.NEW\nkl' | z a.01
+files; rawshow zorv_ok.log
+
+row "/r with an OK list naming Hidden and System files (a list from another build): they stay, the other part goes"
+fresh
+echo one > a.01; echo hidden > h.01; echo system > s.01
+# attrib +X NAME, tried again until attrib shows it (a wine program may lose
+# its server under load).
+setattr() { local w; w="$(dirname "$E2E_LIB")/../wine/run.sh"
+  for _ in 1 2 3 4 5; do "$w" attrib "+$1" "$2" >/dev/null; "$w" attrib "$2" | grep -qE "^[ARSHI ]*$1" && return; done
+  echo "attrib +$1 $2 did not take"; }
+setattr H h.01; setattr S s.01
+printf 'h.01\ns.01\na.01\n' > zorv_ok.log
+z /r
+files
