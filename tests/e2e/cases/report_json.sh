@@ -138,6 +138,21 @@ else
   echo "needs par2 and uuencode"
 fi
 
+if posix_row "a yEnc posting with its middle part missing, repaired by par2 from its set: verdict repaired, its parts not deleted" "the Windows build runs no programs"; then
+  fresh
+  if command -v par2 >/dev/null; then
+    mkdir ../o; $py -c 'import random,sys; random.seed(9); sys.stdout.buffer.write(random.randbytes(3000))' > ../o/y.bin
+    (cd ../o && par2 create -q -q -s500 -c4 -n1 y.par2 y.bin >/dev/null)
+    $py "$FIX/yenc.py" ../o/y.bin y.bin 1000 ../yp --total
+    for p in 1 3; do art "y.$p" "y.bin ($p/3)" < "../yp.$p"; done
+    cp ../o/y.par2 ../o/y.vol*.par2 .
+    printf 'yy' | zs /d --json="$R" 'y.?'; cmp -s y.bin ../o/y.bin && echo "y.bin: same as the original"; files
+    report "$R" | grep -v '^message'
+  else
+    echo "needs par2"
+  fi
+fi
+
 if posix_row "a report cut short by a file size limit: said once, status 3, complete lines only" "ulimit"; then
   fresh; posting pic 2 pic
   ( trap '' XFSZ; ulimit -f 2; printf 'ny' | z --json="$R" '*' ) | tail -n 2 | sed "s|$SCRATCH|\$SCRATCH|"
