@@ -172,7 +172,7 @@ void settlestream(OutputRecord& o) {
     if (!why.empty()) evidence::markunproven(e, why);
 }
 
-void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
+bool settlename(Decoding& d, std::string name, bool offered) {
     Voice& v = d.voice;
     std::string& outfilename = d.out.outfilename;
     const host::NameRules rules = host::hostnames();
@@ -234,7 +234,15 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
         say(v, fmt("Try %i, ReNamed it to %s...... \n", {tried, outfilename}),
             fmt("Try %i, ReNamed it to %s......\n", {tried, outfilename}));
     }
+    return !nosafe;
+}
 
+bool isownfile(Decoding& d, const std::string& name) { return ownfile(d, name); }
+
+void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
+    Voice& v = d.voice;
+    const bool nosafe = !settlename(d, std::move(name), offered);
+    const std::string& outfilename = d.out.outfilename;
     d.out.ofp = nosafe || outfilename.empty() || ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
     OutputRecord rec;
     rec.name = outfilename;
@@ -258,8 +266,21 @@ OpenOutput& parkoutput(Decoding& d) {
     return o;
 }
 
+namespace {
+
+// The first bytes of an output, kept in its record as they are written.
+void takelead(OutputRecord& o, std::uint64_t offset, const unsigned char* data, std::size_t n) {
+    constexpr std::size_t kLead = 8;
+    if (offset > o.lead.size() || offset >= kLead) return;
+    o.lead.resize(static_cast<std::size_t>(offset));
+    o.lead.append(reinterpret_cast<const char*>(data), std::min(n, kLead - o.lead.size()));
+}
+
+}  // namespace
+
 bool writeparked(Decoding& d, OpenOutput& o, std::uint64_t offset, const unsigned char* p, std::size_t n) {
     if (!o.ofp || o.rec.failed) return false;
+    takelead(o.rec, offset, p, n);
     if (o.ofp->writeat(offset, p, n)) return true;
     couldnot(d.voice, "Write", o.outfilename, FileOf::output);
     o.rec.failed = true;
@@ -302,10 +323,13 @@ void unproven(Decoding& d, const std::string& why) {
 }
 
 void writebytes(Decoding& d, const unsigned char* data, std::size_t n) {
+    if (d.out.current && d.out.current->lead.size() < 8) takelead(*d.out.current, d.out.current->lead.size(), data, n);
     if (n > 0 && d.out.ofp && !d.out.ofp->failed() && !d.out.ofp->write(data, n)) writefailed(d);
 }
 
 void writeout(Decoding& d) {
+    if (d.out.current && d.out.current->lead.size() < 8)
+        takelead(*d.out.current, d.out.current->lead.size(), d.dec.outline.get(), static_cast<std::size_t>(d.dec.pos));
     if (d.dec.pos > 0 && d.out.ofp && !d.out.ofp->failed() &&
         !d.out.ofp->write(d.dec.outline.get(), static_cast<std::size_t>(d.dec.pos)))
         writefailed(d);

@@ -114,6 +114,16 @@ void truncation(std::string& outfilename);
 // is asked about as a shortened one is.
 void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered = false);
 
+// The naming rules in force and their questions for a name an output is
+// to have, as openoutput() applies them (a name made safe, the 8.3 form
+// under /8, the question about an existing file): the name settled on is
+// left in outfilename.  False when no safe name was found (nothing may be
+// made under it).
+bool settlename(Decoding& d, std::string name, bool offered = false);
+// One of the run's own files (the OK list, its scratch file, the log while
+// it is kept), which no output may take.
+bool isownfile(Decoding& d, const std::string& name);
+
 // The output just opened (openoutput) is parked: it leaves the place of
 // the streamed output, which is free again.
 OpenOutput& parkoutput(Decoding& d);
