@@ -66,3 +66,11 @@ perl -pi -e 's/^=ybegin part=1 /=ybegin part=2 /; s/^=yend size=(\d+) part=1 /=y
 post e 'x7Gq2kPz yEnc' '' f
 perl -pe 's/^(=ybegin part=\d+) line=(\d+) size=\d+ name=.*$/$1 total=5 line=$2 size=424242 name=zzzzzzzzzzzz/' ../e/f.009 | art p.2 'x7Gq2kPz yEnc (2/3)'
 printf 'ny' | z '*'; files
+
+if command -v par2 >/dev/null; then
+row "obfuscated without crc32=, the file's PAR2 set beside it: proven by the set, named by it, the parts deleted at y"
+fresh; post e 'x7Gq2kPz yEnc' nocrc
+(cd ../o && par2 create -q -q -s4096 -c1 -n1 f.par2 f.bin >/dev/null)
+cp ../o/f.par2 .
+printf 'ny' | z 'p.*'; verdict ../o/f.bin f.bin; files
+fi
