@@ -246,7 +246,6 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
                     if (r.length && r.check != yenc::PartCheck::beyond && r.check != yenc::PartCheck::moved)
                         size = std::max(size, r.offset + *r.length);
                 f.assembly.joinbyposting(size);
-                f.size = f.assembly.size();
             } else if (at.fault == yenc::Fault::endbeyondsize) {
                 at = loose;
                 rangesize = to;
@@ -289,7 +288,9 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
             straydata(d, 1);
             return;
         }
-        k = openyenc(d, p.begin.name, rangesize.value_or(p.begin.size), kYencEncoding);
+        // (Its name and size stay those its begin line gives, by which
+        // later parts find it; its bytes go by its range.)
+        k = openyenc(d, p.begin.name, p.begin.size, kYencEncoding);
         OpenFile& g = y.files[k];
         g.posting = d.dec.posting;
         g.ranged = ranged;

@@ -82,14 +82,19 @@ void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
         // The file keeps its size, a missing last part as zeros, when those
         // zeros are no more than the bytes written: a size that nothing
         // written bears out makes no file of that size.
+        // (The size is the assembly's: size= as a rule, the end of the
+        // ranges for parts joined by their posting.)
+        const std::uint64_t size = f.assembly.size();
         const std::uint64_t written = f.assembly.written();
         std::uint64_t end = 0;
         for (const yenc::PartRecord& p : f.assembly.parts()) {
-            if (p.check == yenc::PartCheck::beyond || p.offset >= f.size) continue;
-            const std::uint64_t n = std::min(p.decoded, (p.length ? std::min(*p.length, f.size - p.offset) : f.size - p.offset));
+            if (p.check == yenc::PartCheck::beyond || p.offset >= size) continue;
+            const std::uint64_t n = std::min(p.decoded, (p.length ? std::min(*p.length, size - p.offset) : size - p.offset));
             if (n > 0) end = std::max(end, p.offset + n);
         }
-        closeparked(d, o, f.size - end <= written ? f.size : end);
+        // Parts joined by their posting: only the bytes written set the
+        // length (their ranges may claim more than was written).
+        closeparked(d, o, !f.assembly.joined() && size - end <= written ? size : end);
     }
     const yenc::Verdict verdict = f.assembly.verdict();
     markunused(f);

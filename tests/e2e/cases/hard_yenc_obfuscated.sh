@@ -74,3 +74,8 @@ fresh; post e 'x7Gq2kPz yEnc' nocrc
 cp ../o/f.par2 .
 printf 'ny' | z 'p.*'; verdict ../o/f.bin f.bin; files
 fi
+
+row "a clean posting whose first part's =ypart end is past its size= (the same name and size in every part): decoded, not proven, the parts kept"
+fresh; for k in 1 2 3; do art p.$k "f.bin yEnc ($k/3)" < ../e/f.00$k; done
+perl -pi -e 's/^=ypart begin=1 end=25600/=ypart begin=1 end=65600/' p.1
+printf 'ny' | z '*'; ranges ../o/f.bin f.bin 1-60000; files
