@@ -285,7 +285,7 @@ std::string linedamage(const OutputRecord& o) {
 
 // A uu or xx output is finished: a part of its data lines cut short, and
 // the damaged lines, said as its damage.  A part saved in two files counts
-// as the one part it is.
+// as the one part it is.  xx lines are named on its record.
 void uufinishing(Decoding& d) {
     OutputRecord& o = *d.out.current;
     std::vector<int> lines;
@@ -303,6 +303,8 @@ void uufinishing(Decoding& d) {
     o.cutshort = partscutshort(lines);
     const std::string what = linedamage(o);
     if (!what.empty()) damaged(d, what);
+    // Its record names the alphabet its lines were in.
+    if (xxlines(d.dec)) o.encoding = "xx";
     // uu lines carry no offsets, and posters cut their parts evenly, so
     // nothing in the lines proves that the rest of a part came from the
     // file it was taken from: only a digest over the output does.  Nor does
