@@ -49,7 +49,7 @@ bool anybegun(Decoding& d) {
 LeftOpen leftopen(const Decoding& d) {
     LeftOpen left;
     if (d.out.isopen()) {
-        if (d.out.owner == &kUuEncoding && !d.dec.uuend && !d.dec.falseend) left.kind = LeftOpen::Kind::lines;
+        if (d.out.owner() == &kUuEncoding && !d.dec.uuend && !d.dec.falseend) left.kind = LeftOpen::Kind::lines;
         return left;
     }
     for (auto& [e, st] : d.states)

@@ -89,9 +89,8 @@ std::string readname(Decoding& d) { return d.dosnames ? readword(d.voice) : read
 // made safe (`can`), or a safe name offered for one that cannot be
 // created, kept or changed.  False, and nothing asked, when no safe name
 // is found.
-bool asknaming(Decoding& d, bool can) {
+bool asknaming(Decoding& d, std::string& outfilename, bool can) {
     Voice& v = d.voice;
-    std::string& outfilename = d.out.outfilename;
     const std::string given = outfilename;
     if (!can) {
         auto safe = safename(d, outfilename);
@@ -133,10 +132,10 @@ bool decodedearlier(Decoding& d, const std::string& name) {
                        [&](const OutputRecord& o) { return o.created && host::foldcase(o.name) == l; });
 }
 
-void writefailed(Decoding& d) {
-    couldnot(d.voice, "Write", d.out.outfilename, FileOf::output);
+void writefailed(Decoding& d, OpenOutput& o) {
+    couldnot(d.voice, "Write", o.outfilename, FileOf::output);
     // Nothing more of it is written, and nothing says that it was decoded.
-    if (d.out.current) d.out.current->failed = true;
+    o.rec.failed = true;
 }
 
 }  // namespace
@@ -146,7 +145,7 @@ bool Outputs::anyfailed() const {
 }
 
 bool Outputs::anywrong() const {
-    return (current && evidence::anywrong(current->evidence)) ||
+    return (streamed && evidence::anywrong(streamed->rec.evidence)) ||
            std::any_of(finished.begin(), finished.end(),
                        [](const OutputRecord& o) { return evidence::anywrong(o.evidence); });
 }
@@ -174,7 +173,7 @@ void settlestream(OutputRecord& o) {
 
 void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
     Voice& v = d.voice;
-    std::string& outfilename = d.out.outfilename;
+    std::string outfilename;
     const host::NameRules rules = host::hostnames();
     // With dosnames the name takes its 8.3 form, and a shortened one is
     // asked about; otherwise it loses its path and is kept as it stands
@@ -204,7 +203,7 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
         }
         const bool can = fault != host::NameFault::cannot && usable(d, outfilename);
         if (ask || !can) {
-            if (!asknaming(d, can)) {  // no safe name: it cannot be created
+            if (!asknaming(d, outfilename, can)) {  // no safe name: it cannot be created
                 nosafe = true;
                 break;
             }
@@ -235,26 +234,23 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
             fmt("Try %i, ReNamed it to %s......\n", {tried, outfilename}));
     }
 
-    d.out.ofp = nosafe || outfilename.empty() || ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
-    OutputRecord rec;
-    rec.name = outfilename;
+    std::unique_ptr<host::OutFile> ofp =
+        nosafe || outfilename.empty() || ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
+    OpenOutput& o = d.out.streamed.emplace();
+    o.rec.name = outfilename;
     // Its data is passed over up to its end line.
-    rec.failed = !d.out.ofp;
-    rec.created = d.out.ofp != nullptr;
-    rec.inputs.push_back({.article = d.dec.input, .differs = d.dec.copiesdiffer});
-    d.out.current = std::move(rec);
-    d.out.owner = &by;
-    if (!d.out.ofp) couldnot(v, "Create", outfilename, FileOf::output);
+    o.rec.failed = !ofp;
+    o.rec.created = ofp != nullptr;
+    o.rec.inputs.push_back({.article = d.dec.input, .differs = d.dec.copiesdiffer});
+    o.ofp = std::move(ofp);
+    o.owner = &by;
+    o.outfilename = std::move(outfilename);
+    if (!o.ofp) couldnot(v, "Create", o.outfilename, FileOf::output);
 }
 
 OpenOutput& parkoutput(Decoding& d) {
-    OpenOutput& o = d.out.parked.emplace_back();
-    o.outfilename = d.out.outfilename;
-    o.ofp = std::move(d.out.ofp);
-    o.rec = std::move(*d.out.current);
-    o.owner = d.out.owner;
-    d.out.current.reset();
-    d.out.owner = nullptr;
+    OpenOutput& o = d.out.parked.emplace_back(std::move(*d.out.streamed));
+    d.out.streamed.reset();
     return o;
 }
 
@@ -290,44 +286,50 @@ void straydata(Decoding& d, int n) {
 }
 
 void readinginput(Decoding& d) {
-    if (d.out.current) d.out.current->inputs.push_back({.article = d.dec.input, .joined = d.dec.joining, .differs = d.dec.copiesdiffer});
+    if (d.out.current()) d.out.current()->inputs.push_back({.article = d.dec.input, .joined = d.dec.joining, .differs = d.dec.copiesdiffer});
 }
 
 void damaged(Decoding& d, const std::string& what) {
-    if (d.out.current) evidence::markwrong(evidence::item(d.out.current->evidence, Evidence::Kind::stream), what);
+    if (d.out.current()) evidence::markwrong(evidence::item(d.out.current()->evidence, Evidence::Kind::stream), what);
 }
 
 void unproven(Decoding& d, const std::string& why) {
-    if (d.out.current) evidence::markunproven(evidence::item(d.out.current->evidence, Evidence::Kind::stream), why);
+    if (d.out.current()) evidence::markunproven(evidence::item(d.out.current()->evidence, Evidence::Kind::stream), why);
 }
 
 void writebytes(Decoding& d, const unsigned char* data, std::size_t n) {
-    if (n > 0 && d.out.ofp && !d.out.ofp->failed() && !d.out.ofp->write(data, n)) writefailed(d);
+    if (n == 0 || !d.out.streamed) return;
+    OpenOutput& o = *d.out.streamed;
+    if (o.ofp && !o.ofp->failed() && !o.ofp->write(data, n)) writefailed(d, o);
 }
 
 void writeout(Decoding& d) {
-    if (d.dec.pos > 0 && d.out.ofp && !d.out.ofp->failed() &&
-        !d.out.ofp->write(d.dec.outline.get(), static_cast<std::size_t>(d.dec.pos)))
-        writefailed(d);
+    if (d.dec.pos > 0 && d.out.streamed) {
+        OpenOutput& o = *d.out.streamed;
+        if (o.ofp && !o.ofp->failed() && !o.ofp->write(d.dec.outline.get(), static_cast<std::size_t>(d.dec.pos)))
+            writefailed(d, o);
+    }
     d.dec.pos = 0;
 }
 
 void closeoutput(Decoding& d) {
     writeout(d);
-    if (!d.out.ofp) return;
-    const bool reported = d.out.ofp->failed();
-    const bool ok = d.out.ofp->close();
-    d.out.ofp.reset();
-    if (!ok && !reported) writefailed(d);
+    if (!d.out.streamed || !d.out.streamed->ofp) return;
+    OpenOutput& o = *d.out.streamed;
+    const bool reported = o.ofp->failed();
+    const bool ok = o.ofp->close();
+    o.ofp.reset();
+    if (!ok && !reported) writefailed(d, o);
 }
 
 void finishoutput(Decoding& d, OutputEnd how) {
     Voice& v = d.voice;
+    if (!d.out.streamed) return;  // nothing is being streamed
     // A line that only began with "end" and no data of the output after it:
     // the output ends there.  The input files read since then gave it
     // nothing, and are not its inputs.
-    if (d.dec.falseend && d.out.current && (how == OutputEnd::endline || how == OutputEnd::open)) {
-        std::vector<OutputRecord::Input>& in = d.out.current->inputs;
+    if (d.dec.falseend && d.out.current() && (how == OutputEnd::endline || how == OutputEnd::open)) {
+        std::vector<OutputRecord::Input>& in = d.out.current()->inputs;
         while (static_cast<int>(in.size()) > d.dec.falseendinput + 1 && in.back().datalines == 0) in.pop_back();
         how = OutputEnd::endline;
     }
@@ -335,39 +337,39 @@ void finishoutput(Decoding& d, OutputEnd how) {
     closeoutput(d);
     d.dec.damage.clear();
     // What its decoder found wrong goes on its record first.
-    if (d.out.current && d.out.owner && d.out.owner->finishing) d.out.owner->finishing(d);
+    if (d.out.current() && d.out.owner() && d.out.owner()->finishing) d.out.owner()->finishing(d);
     const bool failed = d.out.failed();
-    if (d.out.current) {
+    if (d.out.current()) {
         // The end line is registered while the file that holds (or follows)
         // it is read: the record's last input.
-        if (how == OutputEnd::endline) d.out.current->endinput = static_cast<int>(d.out.current->inputs.size()) - 1;
-        d.out.current->how = how;
-        settlestream(*d.out.current);
+        if (how == OutputEnd::endline) d.out.current()->endinput = static_cast<int>(d.out.current()->inputs.size()) - 1;
+        d.out.current()->how = how;
+        settlestream(*d.out.current());
     }
     // Damaged data is told right after the output's name, once: what its
     // stream showed, and a digest that does not match.
     std::string wrong;
     for (Evidence::Kind k : {Evidence::Kind::stream, Evidence::Kind::digest}) {
-        const Evidence* e = d.out.current ? evidence::find(d.out.current->evidence, k) : nullptr;
+        const Evidence* e = d.out.current() ? evidence::find(d.out.current()->evidence, k) : nullptr;
         if (e && e->wrong()) wrong += (wrong.empty() ? "" : ", ") + e->words;
     }
     // Why its record does not prove it whole, told once it is named and
     // its end reported (before the progress line of a file read on), when
     // no line of damaged data (below) tells it.
     const auto tellflaw = [&] {
-        if (failed || !d.out.current || !d.flaw || !wrong.empty()) return;
-        const std::string why = d.flaw(*d.out.current);
+        if (failed || !d.out.current() || !d.flaw || !wrong.empty()) return;
+        const std::string why = d.flaw(*d.out.current());
         if (why.empty()) return;
-        say(v, fmt("Not Proven Whole => %s: %s\n", {d.out.outfilename, why}));
-        d.out.current->told = true;
+        say(v, fmt("Not Proven Whole => %s: %s\n", {d.out.streamed->outfilename, why}));
+        d.out.current()->told = true;
     };
     switch (how) {
     case OutputEnd::endline:
-        if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
+        if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.streamed->outfilename}));
         tellflaw();
         break;
     case OutputEnd::givenup:
-        if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
+        if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.streamed->outfilename}));
         say(v, "END Line not Found, UUdeCoded File may Exist Errors!\n");
         tellflaw();
         if (!d.onefile)
@@ -377,7 +379,7 @@ void finishoutput(Decoding& d, OutputEnd how) {
     case OutputEnd::open:
         // Still open at the final report: the file is closed first, so that
         // a failed close is known and such a file is not reported as decoded.
-        if (!failed) say(v, fmt("The UUDeCoded File is %s        \n", {d.out.outfilename}));
+        if (!failed) say(v, fmt("The UUDeCoded File is %s        \n", {d.out.streamed->outfilename}));
         if (!d.dec.uuend) say(v, "END Line not Found, UUDeCoded File may Exist Errors!\n");
         tellflaw();
         break;
@@ -385,14 +387,13 @@ void finishoutput(Decoding& d, OutputEnd how) {
         break;
     }
     if (!wrong.empty() && !failed && how != OutputEnd::stopped) {
-        say(v, fmt("Damaged Data (%s) => %s\n", {wrong, d.out.outfilename}));
-        d.out.current->told = true;
+        say(v, fmt("Damaged Data (%s) => %s\n", {wrong, d.out.streamed->outfilename}));
+        d.out.current()->told = true;
     }
-    if (d.out.current) {
-        d.out.finished.push_back(std::move(*d.out.current));
-        d.out.current.reset();
+    if (d.out.streamed) {
+        d.out.finished.push_back(std::move(d.out.streamed->rec));
+        d.out.streamed.reset();
     }
-    d.out.owner = nullptr;
 }
 
 ShortName shortname(std::string_view name) {

@@ -41,12 +41,10 @@ struct OpenOutput {
 };
 
 struct Outputs {
-    // The output being streamed, one at a time (what an OpenOutput holds):
-    std::unique_ptr<host::OutFile> ofp;  // the open output file (null when it could not be created)
-    std::string outfilename;             // its name (8.3, or as typed)
-    const Encoding* owner = nullptr;     // the decoder whose data goes into the open output
-    // The open output's record, and those of every finished output.
-    std::optional<OutputRecord> current;
+    // The output being streamed, one at a time (none between outputs);
+    // its record is the open output's.
+    std::optional<OpenOutput> streamed;
+    // The records of every finished output.
     std::vector<OutputRecord> finished;
     // The parked outputs, in the order opened (a deque: each stays where
     // it is as more are added).
@@ -57,18 +55,23 @@ struct Outputs {
     // first time an output's name stands for an existing file, sorted.
     std::optional<std::vector<std::pair<std::uint64_t, std::uint64_t>>> inputids;
 
+    // The streamed output's record (null when none is open).
+    OutputRecord* current() { return streamed ? &streamed->rec : nullptr; }
+    const OutputRecord* current() const { return streamed ? &streamed->rec : nullptr; }
+    // The decoder whose data goes into the streamed output (null when none is open).
+    const Encoding* owner() const { return streamed ? streamed->owner : nullptr; }
     // An output is open (begun, not yet finished).
-    bool isopen() const { return current.has_value(); }
+    bool isopen() const { return streamed.has_value(); }
     // The open output has failed: nothing more is written to it, and its
     // data is passed over up to its end line.
-    bool failed() const { return current && current->failed; }
+    bool failed() const { return streamed && streamed->rec.failed; }
     // Some output of the run could not be created or written.
     bool anyfailed() const;
     // Some output of the run was shown wrong by its evidence: damaged
     // data, or a check that failed.
     bool anywrong() const;
     // Some output was begun in this run.
-    bool anybegun() const { return current || !finished.empty() || !parked.empty(); }
+    bool anybegun() const { return streamed || !finished.empty() || !parked.empty(); }
 };
 
 // What decoding works on, handed in by the run: where it reports, the
@@ -135,7 +138,7 @@ void readinginput(Decoding& d);
 
 // n data lines of the current input file went into the open output.
 inline void datalines(Decoding& d, int n) {
-    if (d.out.current && !d.out.current->inputs.empty()) d.out.current->inputs.back().datalines += n;
+    if (d.out.current() && !d.out.current()->inputs.empty()) d.out.current()->inputs.back().datalines += n;
 }
 
 // Marks the open output's data as damaged, `what` saying how (the first
@@ -160,9 +163,9 @@ void settlestream(OutputRecord& o);
 // `repaired` of those put right (and decoded into it).  Its damage tells
 // them in words when it is finished.
 inline void damagedlines(Decoding& d, int lines, int repaired) {
-    if (!d.out.current) return;
-    d.out.current->damagedlines += lines;
-    d.out.current->repaired += repaired;
+    if (!d.out.current()) return;
+    d.out.current()->damagedlines += lines;
+    d.out.current()->repaired += repaired;
 }
 
 // n data lines of the current input file that no output was open for

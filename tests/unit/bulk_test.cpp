@@ -128,10 +128,12 @@ void samestate(const Run& a, const Run& b, const test::TestRun& ta, const test::
     EXPECT_EQ(a.dec.heldwaits, b.dec.heldwaits);
     EXPECT_EQ(a.out.isopen(), b.out.isopen());
     EXPECT_EQ(a.dec.uuend, b.dec.uuend);
-    EXPECT_EQ(a.out.outfilename, b.out.outfilename);
-    EXPECT_EQ(a.out.current.has_value(), b.out.current.has_value());
-    if (a.out.current && b.out.current) {
-        EXPECT_EQ(a.out.current->inputs.back().datalines, b.out.current->inputs.back().datalines);
+    EXPECT_EQ(a.out.streamed.has_value(), b.out.streamed.has_value());
+    if (a.out.streamed && b.out.streamed) {
+        EXPECT_EQ(a.out.streamed->outfilename, b.out.streamed->outfilename);
+    }
+    if (a.out.current() && b.out.current()) {
+        EXPECT_EQ(a.out.current()->inputs.back().datalines, b.out.current()->inputs.back().datalines);
     }
     ASSERT_EQ(a.out.finished.size(), b.out.finished.size());
     for (std::size_t k = 0; k < a.out.finished.size(); ++k) {

@@ -10,8 +10,8 @@ namespace zorv {
 void startoutput(Decoding& d) {
     getname(d);
     if (!d.out.failed())
-        say(d.voice, fmt("Start to Write => %s                  \r", {d.out.outfilename}),
-            fmt("Start to Write => %s\n", {d.out.outfilename}));
+        say(d.voice, fmt("Start to Write => %s                  \r", {d.out.streamed->outfilename}),
+            fmt("Start to Write => %s\n", {d.out.streamed->outfilename}));
 }
 
 bool begin_found(Decoding& d) {

@@ -61,8 +61,8 @@ void takedamage(Decoding& d) {
         unsigned char* const out = dec.outline.get() + dec.pos;
         dec.pos += xxlines(dec) ? lines::decodegroups(lines::xx(), line.padded.data() + 1, chars - 1, out).bytes
                                 : groups(line.padded.data() + 1, chars - 1, out).bytes;
-        if (d.out.current && line.input >= 0 && line.input < static_cast<int>(d.out.current->inputs.size()))
-            ++d.out.current->inputs[static_cast<std::size_t>(line.input)].datalines;
+        if (d.out.current() && line.input >= 0 && line.input < static_cast<int>(d.out.current()->inputs.size()))
+            ++d.out.current()->inputs[static_cast<std::size_t>(line.input)].datalines;
     }
     damagedlines(d, static_cast<int>(damage.lines.size()), repaired);
 }
@@ -226,9 +226,9 @@ void takeline(Decoding& d) {
         if (heldendonly(dec)) dec.uuend = true;
         hold(dec);
         dec.heldunstuffed = unstuffed;
-        if (heldisend(dec) && !end && !dec.uuend && !dec.falseend && d.out.current) {
+        if (heldisend(dec) && !end && !dec.uuend && !dec.falseend && d.out.current()) {
             dec.falseend = true;
-            dec.falseendinput = static_cast<int>(d.out.current->inputs.size()) - 1;
+            dec.falseendinput = static_cast<int>(d.out.current()->inputs.size()) - 1;
         }
         break;
     }
@@ -287,7 +287,7 @@ std::string linedamage(const OutputRecord& o) {
 // the damaged lines, said as its damage.  A part saved in two files counts
 // as the one part it is.
 void uufinishing(Decoding& d) {
-    OutputRecord& o = *d.out.current;
+    OutputRecord& o = *d.out.current();
     std::vector<int> lines;
     lines.reserve(o.inputs.size());
     bool joined = false, differ = false;
@@ -399,18 +399,18 @@ int decodestep(Decoding& d, bool bulk) {
 const Encoding* process(Decoding& d) {
     Decoder& dec = d.dec;
     dec.pos = 0;
-    if (d.out.current) dec.damage.newfile(static_cast<int>(d.out.current->inputs.size()) - 1);
+    if (d.out.current()) dec.damage.newfile(static_cast<int>(d.out.current()->inputs.size()) - 1);
     while (!dec.endfile)
         if (decodestep(d, true) == 0) {
             // The decoder whose start the search found after the output
             // ended: the owner of the output it opened, or the one whose
             // data it began goes on (a yEnc part, its outputs parked).
-            if (d.out.isopen()) return d.out.owner;
+            if (d.out.isopen()) return d.out.owner();
             return carrier(d);
         }
     // A line that only began with "end" in an earlier file, and this file
     // gave the output no data: that line was its end line.
-    if (dec.falseend && d.out.current && dec.falseendinput != static_cast<int>(d.out.current->inputs.size()) - 1) {
+    if (dec.falseend && d.out.current() && dec.falseendinput != static_cast<int>(d.out.current()->inputs.size()) - 1) {
         endoutput(d);
         return nullptr;
     }
