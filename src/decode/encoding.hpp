@@ -14,8 +14,8 @@
 //     (openoutput in decode/output.hpp: naming, questions, the file, the
 //     record) and makes itself its owner;
 //   - take(d) reads the lines after it (readline, or its own fast path over
-//     dec.ifp->ahead()), writes the decoded bytes into dec.outline and
-//     through writeout(), counts each file's data lines with datalines(),
+//     dec.ifp->ahead()), writes the decoded bytes to the output's sink
+//     (streamsink: straight, or from dec.outline by writeout()), counts each file's data lines with datalines(),
 //     and finishes the output with finishoutput(), leaving its outcome in
 //     the output's record.  It lets go at the end of the file (the output
 //     may stay open, to go on in the next input file: processfile tells

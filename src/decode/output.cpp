@@ -132,13 +132,20 @@ bool decodedearlier(Decoding& d, const std::string& name) {
                        [&](const OutputRecord& o) { return o.created && host::foldcase(o.name) == l; });
 }
 
-void writefailed(Decoding& d, OpenOutput& o) {
-    couldnot(d.voice, "Write", o.outfilename, FileOf::output);
+}  // namespace
+
+void OutputSink::failedwrite() {
+    couldnot(voice_, "Write", out_->outfilename, FileOf::output);
     // Nothing more of it is written, and nothing says that it was decoded.
-    o.rec.failed = true;
+    out_->rec.failed = true;
 }
 
-}  // namespace
+bool OutputSink::writeat(std::uint64_t offset, const unsigned char* p, std::size_t n) {
+    if (!out_ || !out_->ofp || out_->rec.failed) return false;
+    if (out_->ofp->writeat(offset, p, n)) return true;
+    failedwrite();
+    return false;
+}
 
 bool Outputs::anyfailed() const {
     return failed() || std::any_of(finished.begin(), finished.end(), [](const OutputRecord& o) { return o.failed; });
@@ -254,14 +261,6 @@ OpenOutput& parkoutput(Decoding& d) {
     return o;
 }
 
-bool writeparked(Decoding& d, OpenOutput& o, std::uint64_t offset, const unsigned char* p, std::size_t n) {
-    if (!o.ofp || o.rec.failed) return false;
-    if (o.ofp->writeat(offset, p, n)) return true;
-    couldnot(d.voice, "Write", o.outfilename, FileOf::output);
-    o.rec.failed = true;
-    return false;
-}
-
 void closeparked(Decoding& d, OpenOutput& o, std::optional<std::uint64_t> length) {
     if (!o.ofp) return;
     const bool reported = o.rec.failed;
@@ -297,21 +296,6 @@ void unproven(Decoding& d, const std::string& why) {
     if (d.out.current()) evidence::markunproven(evidence::item(d.out.current()->evidence, Evidence::Kind::stream), why);
 }
 
-void writebytes(Decoding& d, const unsigned char* data, std::size_t n) {
-    if (n == 0 || !d.out.streamed) return;
-    OpenOutput& o = *d.out.streamed;
-    if (o.ofp && !o.ofp->failed() && !o.ofp->write(data, n)) writefailed(d, o);
-}
-
-void writeout(Decoding& d) {
-    if (d.dec.pos > 0 && d.out.streamed) {
-        OpenOutput& o = *d.out.streamed;
-        if (o.ofp && !o.ofp->failed() && !o.ofp->write(d.dec.outline.get(), static_cast<std::size_t>(d.dec.pos)))
-            writefailed(d, o);
-    }
-    d.dec.pos = 0;
-}
-
 void closeoutput(Decoding& d) {
     writeout(d);
     if (!d.out.streamed || !d.out.streamed->ofp) return;
@@ -319,7 +303,10 @@ void closeoutput(Decoding& d) {
     const bool reported = o.ofp->failed();
     const bool ok = o.ofp->close();
     o.ofp.reset();
-    if (!ok && !reported) writefailed(d, o);
+    if (!ok && !reported) {
+        couldnot(d.voice, "Write", o.outfilename, FileOf::output);
+        o.rec.failed = true;
+    }
 }
 
 void finishoutput(Decoding& d, OutputEnd how) {

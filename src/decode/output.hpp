@@ -74,6 +74,28 @@ struct Outputs {
     bool anybegun() const { return streamed || !finished.empty() || !parked.empty(); }
 };
 
+// Where a decoder's bytes go: the output it writes, appended in order (the
+// streamed output) or placed by offset (a parked one).  It knows nothing
+// of the encoding that decoded them.  A failed write is reported (once)
+// and marks the output's record failed; while the output could not be
+// created, or once a write has failed, nothing more is written.
+class OutputSink {
+public:
+    // The sink of `out` (null: one that writes nothing).
+    OutputSink(Voice& voice, OpenOutput* out) : voice_(voice), out_(out) {}
+    // n bytes after those written so far.
+    void append(const unsigned char* p, std::size_t n) {
+        if (n > 0 && out_ && out_->ofp && !out_->ofp->failed() && !out_->ofp->write(p, n)) failedwrite();
+    }
+    // n bytes at `offset`.  False when nothing was written.
+    bool writeat(std::uint64_t offset, const unsigned char* p, std::size_t n);
+
+private:
+    void failedwrite();
+    Voice& voice_;
+    OpenOutput* out_;
+};
+
 // What decoding works on, handed in by the run: where it reports, the
 // directory, the decoder's state and the outputs.
 struct Decoding {
@@ -121,9 +143,12 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered 
 // the streamed output, which is free again.
 OpenOutput& parkoutput(Decoding& d);
 
-// n bytes at `offset` of a parked output; a failed write is reported
-// (once) and marks its record failed.  False when nothing was written.
-bool writeparked(Decoding& d, OpenOutput& o, std::uint64_t offset, const unsigned char* p, std::size_t n);
+// The sink of the output being streamed (one that writes nothing when no
+// output is open).
+inline OutputSink streamsink(Decoding& d) { return {d.voice, d.out.streamed ? &*d.out.streamed : nullptr}; }
+
+// The sink of a parked output.
+inline OutputSink parkedsink(Decoding& d, OpenOutput& o) { return {d.voice, &o}; }
 
 // Closes a parked output's file, first setting its length when one is
 // given; a failure (not reported before) is reported and marks it failed.
@@ -173,14 +198,11 @@ inline void damagedlines(Decoding& d, int lines, int repaired) {
 // began with "end").
 void straydata(Decoding& d, int n);
 
-// Writes n bytes to the open output straight from `data`, as writeout()
-// writes outline.
-void writebytes(Decoding& d, const unsigned char* data, std::size_t n);
-
-// Hands what waits in outline to the output file.  Once a write has failed
-// the rest of that file is dropped (and reported only the once); while the
-// output could not be created there is nothing to write to.
-void writeout(Decoding& d);
+// Hands what waits in outline to the streamed output's sink.
+inline void writeout(Decoding& d) {
+    if (d.dec.pos > 0) streamsink(d).append(d.dec.outline.get(), static_cast<std::size_t>(d.dec.pos));
+    d.dec.pos = 0;
+}
 
 // Writes out what waits in outline and closes the output file; reports a
 // failed write or close.

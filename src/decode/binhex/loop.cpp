@@ -132,7 +132,7 @@ void drain(Decoding& d) {
     BinhexLines& b = binhexlines(d);
     binhex::Stream& s = *b.stream;
     if (!b.rsrcout) {
-        writebytes(d, s.data().data(), s.data().size());
+        streamsink(d).append(s.data().data(), s.data().size());
         s.data().clear();
         const bool past = s.section() == binhex::Section::rsrc || s.section() == binhex::Section::rsrccrc ||
                           s.section() == binhex::Section::done;
@@ -153,7 +153,7 @@ void drain(Decoding& d) {
         }
     }
     if (b.rsrcout) {
-        writebytes(d, s.rsrc().data(), s.rsrc().size());
+        streamsink(d).append(s.rsrc().data(), s.rsrc().size());
         s.rsrc().clear();
     }
 }

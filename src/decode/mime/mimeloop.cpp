@@ -126,7 +126,7 @@ constexpr std::size_t kStepRoom = 4096;
 void flush(Decoding& d) {
     MimeLines& m = mimelines(d);
     if (m.md5 && m.buffer) m.md5->update(m.buffer.get(), m.waiting);
-    if (m.buffer) writebytes(d, m.buffer.get(), m.waiting);
+    if (m.buffer) streamsink(d).append(m.buffer.get(), m.waiting);
     m.waiting = 0;
 }
 
