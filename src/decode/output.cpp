@@ -312,19 +312,12 @@ void closeoutput(Decoding& d) {
 void finishoutput(Decoding& d, OutputEnd how) {
     Voice& v = d.voice;
     if (!d.out.streamed) return;  // nothing is being streamed
-    // A line that only began with "end" and no data of the output after it:
-    // the output ends there.  The input files read since then gave it
-    // nothing, and are not its inputs.
-    if (d.dec.falseend && d.out.current() && (how == OutputEnd::endline || how == OutputEnd::open)) {
-        std::vector<OutputRecord::Input>& in = d.out.current()->inputs;
-        while (static_cast<int>(in.size()) > d.dec.falseendinput + 1 && in.back().datalines == 0) in.pop_back();
-        how = OutputEnd::endline;
-    }
-    d.dec.falseend = false;
     closeoutput(d);
-    d.dec.damage.clear();
+    const Encoding* const owner = d.out.owner();
     // What its decoder found wrong goes on its record first.
-    if (d.out.current() && d.out.owner() && d.out.owner()->finishing) d.out.owner()->finishing(d);
+    if (owner && owner->finishing) owner->finishing(d, how);
+    const EncodingState* const ownerstate = owner ? d.states.find(*owner) : nullptr;
+    const bool endlineseen = ownerstate && ownerstate->endlineseen();
     const bool failed = d.out.failed();
     if (d.out.current()) {
         // The end line is registered while the file that holds (or follows)
@@ -367,7 +360,7 @@ void finishoutput(Decoding& d, OutputEnd how) {
         // Still open at the final report: the file is closed first, so that
         // a failed close is known and such a file is not reported as decoded.
         if (!failed) say(v, fmt("The UUDeCoded File is %s        \n", {d.out.streamed->outfilename}));
-        if (!d.dec.uuend) say(v, "END Line not Found, UUDeCoded File may Exist Errors!\n");
+        if (!endlineseen) say(v, "END Line not Found, UUDeCoded File may Exist Errors!\n");
         tellflaw();
         break;
     case OutputEnd::stopped:

@@ -37,7 +37,7 @@ bool finalreport(Run& r) {
         const OutputRecord& o = r.out.finished[u.output];
         if (!o.told) say(r.voice, fmt("Not Proven Whole => %s: %s\n", {o.name, u.why}));
     }
-    if (r.dec.opened && !wasopen && r.walked && !r.dec.uuend) say(r.voice, std::string(41, ' '));
+    if (r.dec.opened && !wasopen && r.walked && !endlineseen(d)) say(r.voice, std::string(41, ' '));
     if (r.opt.logfile) closelogfile(r.voice);
     return verdict.unproven.empty();
 }

@@ -10,6 +10,7 @@
 
 #include "decode/decode.hpp"
 #include "decode/encodings.hpp"
+#include "decode/uu/state.hpp"
 #include "decode/uu/uu.hpp"
 #include "fakes.hpp"
 #include "printing.hpp"
@@ -601,7 +602,7 @@ TEST_P(Joining, ThreePartsGiveTheWholeFile) {
         }
     }
     EXPECT_FALSE(r.out.isopen());
-    EXPECT_FALSE(r.dec.uuend);
+    EXPECT_FALSE(r.states.of<UuLines>(kUuEncoding).uuend);
     EXPECT_TRUE(r.out.anybegun());
     EXPECT_TRUE(r.dec.opened);
     EXPECT_FALSE(r.out.streamed);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "decode/lines.hpp"
+#include "decode/uu/state.hpp"
 #include "decode/uu/uu.hpp"
 
 namespace zorv {
@@ -35,9 +36,10 @@ void getname(Decoding& d) {
     if (!d.dosnames)
         while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r')) name.pop_back();
     // Which alphabet its data lines use is told by the first of them.
-    d.dec.lines = xx::Encoding::undecided;
+    UuLines& u = uulines(d);
+    u.lines = xx::Encoding::undecided;
     openoutput(d, std::move(name), kUuEncoding);
-    d.dec.damage.begun();
+    u.damage.begun();
 }
 
 }  // namespace zorv
