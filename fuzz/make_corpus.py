@@ -347,6 +347,22 @@ def yenc_seeds():
         write("yenc", "y%02d" % k, s)
 
 
+def par2_seeds():
+    # Small sets made by par2: an index file and its volumes, one of them
+    # cut inside a packet.
+    with tempfile.TemporaryDirectory() as d:
+        for name, n, seed in (("a.bin", 3000, 50), ("b.bin", 700, 51)):
+            with open(os.path.join(d, name), "wb") as f:
+                f.write(payload(n, seed))
+        subprocess.run(["par2", "create", "-q", "-q", "-s512", "-c3", "-n2", "s.par2", "a.bin", "b.bin"],
+                       cwd=d, check=True, capture_output=True)
+        for k, p in enumerate(sorted(f for f in os.listdir(d) if f.endswith(".par2"))):
+            data = open(os.path.join(d, p), "rb").read()
+            write("par2", "p%02d" % k, data)
+            if k == 1:
+                write("par2", "cut", data[:len(data) * 2 // 3])
+
+
 def mbox_seeds():
     # A mode byte (0 mboxrd, 1 mboxcl2, 2 unquoted; 0xf0 and up: raw bytes),
     # then the messages' description; and two real mbox files as raw bytes.

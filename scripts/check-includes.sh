@@ -23,7 +23,8 @@
 #   1 the line reader, the decoding state, the outputs and the contract an
 #     encoding fulfils (decode/encoding.hpp)
 #   2 the encoding loops: uu/, and each folder's loop (*loop.*, decoder.*,
-#     state.hpp, outputs.cpp): what decodes the lines of one encoding
+#     state.hpp, outputs.cpp): what decodes the lines of one encoding; and
+#     the PAR2 check (par2/check.*), which works on the finished outputs
 #   3 the registry (encodings.*) and the per-file step (step.cpp): the one
 #     place that sees every encoding
 # A file there may include files of lower floors, and of its own floor in
@@ -42,7 +43,7 @@ floor() {
 decodefloor() {
     case "$1" in
     decode/encodings.* | decode/step.cpp) echo 3 ;;
-    decode/uu/* | decode/*/*loop.* | decode/*/decoder.* | decode/*/state.hpp | decode/*/outputs.cpp) echo 2 ;;
+    decode/uu/* | decode/*/*loop.* | decode/*/decoder.* | decode/*/state.hpp | decode/*/outputs.cpp | decode/par2/check.*) echo 2 ;;
     decode/decode.hpp | decode/reader.cpp | decode/state.hpp | decode/output.* | decode/encoding.hpp | decode/lines.hpp) echo 1 ;;
     *) echo 0 ;;
     esac

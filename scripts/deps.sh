@@ -5,6 +5,8 @@ set -u
 # dpkg-dev (dpkg-shlibdeps), groff-base and binutils (readelf) serve the
 # package and its check.
 need=(cmake g++ make libgtest-dev libhwy-dev libarchive-dev sharutils uudeview mpack python3 perl dpkg-dev groff-base binutils strace)
+# par2 (par2cmdline): the repair of PAR2 sets, and the fixtures of their cases.
+need+=(par2)
 # A BinHex 4.0 encoder and decoder for the BinHex cases (binhex, hexbin).
 need+=(macutils)
 # The terminal emulator that draws the screen for the pseudo-terminal cases.

@@ -27,6 +27,7 @@ struct Evidence {
         size,      // every byte of the size the data gives was written
         digest,    // a message digest over the output
         par2,      // a recovery set's checksums of the output as written
+        repaired,  // the recovery set's blocks put back what the data lacked
     };
     enum class Finding : unsigned char {
         unproven,  // not borne out: the check could not be made or the stream did not complete

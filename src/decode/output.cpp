@@ -132,7 +132,21 @@ bool decodedearlier(Decoding& d, const std::string& name) {
                        [&](const OutputRecord& o) { return o.created && host::foldcase(o.name) == l; });
 }
 
+// The first bytes of an output, kept in its record as they are written.
+void takelead(OutputRecord& o, std::uint64_t offset, const unsigned char* data, std::size_t n) {
+    constexpr std::size_t kLead = 8;
+    if (offset > o.lead.size() || offset >= kLead) return;
+    o.lead.resize(static_cast<std::size_t>(offset));
+    o.lead.append(reinterpret_cast<const char*>(data), std::min(n, kLead - o.lead.size()));
+}
+
 }  // namespace
+
+void OutputSink::append(const unsigned char* p, std::size_t n) {
+    if (!out_) return;
+    if (out_->rec.lead.size() < 8) takelead(out_->rec, out_->rec.lead.size(), p, n);
+    if (n > 0 && out_->ofp && !out_->ofp->failed() && !out_->ofp->write(p, n)) failedwrite();
+}
 
 void OutputSink::failedwrite() {
     couldnot(voice_, "Write", out_->outfilename, FileOf::output);
@@ -142,6 +156,7 @@ void OutputSink::failedwrite() {
 
 bool OutputSink::writeat(std::uint64_t offset, const unsigned char* p, std::size_t n) {
     if (!out_ || !out_->ofp || out_->rec.failed) return false;
+    takelead(out_->rec, offset, p, n);
     if (out_->ofp->writeat(offset, p, n)) return true;
     failedwrite();
     return false;
@@ -178,9 +193,8 @@ void settlestream(OutputRecord& o) {
     if (!why.empty()) evidence::markunproven(e, why);
 }
 
-void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
+bool settlename(Decoding& d, std::string& outfilename, std::string name, bool offered) {
     Voice& v = d.voice;
-    std::string outfilename;
     const host::NameRules rules = host::hostnames();
     // With dosnames the name takes its 8.3 form, and a shortened one is
     // asked about; otherwise it loses its path and is kept as it stands
@@ -240,7 +254,15 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered)
         say(v, fmt("Try %i, ReNamed it to %s...... \n", {tried, outfilename}),
             fmt("Try %i, ReNamed it to %s......\n", {tried, outfilename}));
     }
+    return !nosafe;
+}
 
+bool isownfile(Decoding& d, const std::string& name) { return ownfile(d, name); }
+
+void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
+    Voice& v = d.voice;
+    std::string outfilename;
+    const bool nosafe = !settlename(d, outfilename, std::move(name), offered);
     std::unique_ptr<host::OutFile> ofp =
         nosafe || outfilename.empty() || ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
     OpenOutput& o = d.out.streamed.emplace();

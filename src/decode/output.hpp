@@ -84,10 +84,10 @@ public:
     // The sink of `out` (null: one that writes nothing).
     OutputSink(Voice& voice, OpenOutput* out) : voice_(voice), out_(out) {}
     // n bytes after those written so far.
-    void append(const unsigned char* p, std::size_t n) {
-        if (n > 0 && out_ && out_->ofp && !out_->ofp->failed() && !out_->ofp->write(p, n)) failedwrite();
-    }
-    // n bytes at `offset`.  False when nothing was written.
+    // Its first bytes are kept in its record.
+    void append(const unsigned char* p, std::size_t n);
+    // n bytes at `offset` (those among its first bytes kept in its
+    // record).  False when nothing was written.
     bool writeat(std::uint64_t offset, const unsigned char* p, std::size_t n);
 
 private:
@@ -138,6 +138,16 @@ void truncation(std::string& outfilename);
 // `offered`: the name is one the program made up (the data gave none), and
 // is asked about as a shortened one is.
 void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered = false);
+
+// The naming rules in force and their questions for a name an output is
+// to have, as openoutput() applies them (a name made safe, the 8.3 form
+// under /8, the question about an existing file): the name settled on is
+// left in `outfilename`.  False when no safe name was found (nothing may be
+// made under it).
+bool settlename(Decoding& d, std::string& outfilename, std::string name, bool offered = false);
+// One of the run's own files (the OK list, its scratch file, the log while
+// it is kept), which no output may take.
+bool isownfile(Decoding& d, const std::string& name);
 
 // The output just opened (openoutput) is parked: it leaves the place of
 // the streamed output, which is free again.

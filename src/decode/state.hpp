@@ -104,6 +104,9 @@ struct OutputRecord {
     // (damaged data, a failed check, what its record lacks): what shows
     // only later is told at the end of the run.
     bool told = false;
+    // Its first bytes as written (up to 8): a PAR2 file among the outputs
+    // is told by them without opening the others.
+    std::string lead;
 };
 
 // One article the decode step opened, in the order opened.
@@ -116,6 +119,7 @@ struct InputRecord {
     // Begin lines found in it that no output read (one that no decoder
     // could take): the data after them went nowhere.
     int unreadbegins = 0;
+    bool par2 = false;  // its file begins as a PAR2 file does
 };
 
 }  // namespace zorv

@@ -5,6 +5,7 @@
 #include "article/reader.hpp"
 #include "decode/decode.hpp"
 #include "decode/encodings.hpp"
+#include "decode/par2/packets.hpp"
 
 namespace zorv {
 
@@ -52,6 +53,9 @@ void processfile(Decoding& d, const Article& article) {
     }
     d.dec.opened = true;
     d.out.read.push_back({article, d.dec.ifp->stamp(), 0, 0});
+    // A PAR2 file among the inputs, told by its first bytes, is read by the
+    // check after the run, whatever its name.
+    if (article.offset == 0) d.out.read.back().par2 = par2::ispar2(d.dec.ifp->ahead());
     say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
     for (auto& [e, s] : d.states) s->newfile(d);
     // An output carried on from the files before reads this one too.

@@ -157,6 +157,20 @@ public:
 // caller; the thread starts when the second one is asked for.
 std::unique_ptr<InFile> readaheadfile(std::unique_ptr<RawReader> reader, std::size_t block, std::size_t blocks);
 
+// A regular file opened to read its bytes as they are, at any offset (a
+// PAR2 file's packets, an output verified against its checksums).
+class ReadAt {
+public:
+    ReadAt() = default;
+    virtual ~ReadAt() = default;
+    ReadAt(const ReadAt&) = delete;
+    ReadAt& operator=(const ReadAt&) = delete;
+    // Its size when it was opened.
+    virtual std::uint64_t size() const = 0;
+    // Reads n bytes at offset into p; false unless all of them were read.
+    virtual bool readat(std::uint64_t offset, void* p, std::size_t n) = 0;
+};
+
 // A file opened for writing.  A host's own files write straight through;
 // a binary file that create() makes gathers its bytes into large blocks
 // (gathered()), a text file does not (a log line is on its way as soon as
@@ -252,6 +266,14 @@ public:
     // file's end leaves nothing to read.  With a `length` (0: none), no
     // more than that many bytes are read from there.
     virtual std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset, std::uint64_t length = 0);
+
+    // Opens a regular file to read its bytes at offsets, looked up as
+    // open_text() looks names up; null when it cannot (or the host cannot
+    // read so).
+    virtual std::unique_ptr<ReadAt> open_binary(std::string_view name) {
+        (void)name;
+        return nullptr;
+    }
 
     // The files that open_text() will be asked for next, in that order:
     // the host may read them ahead (while the run works on the ones before)

@@ -72,6 +72,11 @@ public:
         Dir* d = where(name, leaf);
         return d ? d->open_text_at(leaf, offset, length) : nullptr;
     }
+    std::unique_ptr<ReadAt> open_binary(std::string_view name) override {
+        std::string_view leaf;
+        Dir* d = where(name, leaf);
+        return d ? d->open_binary(leaf) : nullptr;
+    }
     void readahead(std::vector<std::string> names) override {
         // Only the root's own files are read ahead.
         std::vector<std::string> bare;

@@ -181,6 +181,7 @@ std::string recordflaw(const OutputRecord& o) {
         case Evidence::Kind::size: return "its size not reached";
         case Evidence::Kind::digest: return "its digest not checked";
         case Evidence::Kind::par2: return "its recovery set does not prove it";
+        case Evidence::Kind::repaired: return "repaired from its recovery set";
         }
     }
     return {};
@@ -281,7 +282,10 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
             else if (r != runof.end() && !runflaw[r->second].empty())
                 why = runflaw[r->second];
         }
-        if (!why.empty() && o.created && !o.failed) verdict.unproven.push_back({k, why});
+        // A file that a recovery set's blocks put right stands proven (its
+        // set's item holds), but proves none of the data it was decoded from.
+        const bool repaired = evidence::find(o.evidence, Evidence::Kind::repaired) != nullptr;
+        if (!why.empty() && o.created && !o.failed && !repaired) verdict.unproven.push_back({k, why});
         flaw[k] = std::move(why);
     }
 

@@ -2,6 +2,7 @@
 
 #include "ask/ask.hpp"
 #include "decode/encodings.hpp"
+#include "decode/par2/check.hpp"
 #include "fileset/fileset.hpp"
 #include "ordering/ordering.hpp"
 #include "report/report.hpp"
@@ -28,6 +29,8 @@ bool finalreport(Run& r) {
     const bool wasopen = r.out.isopen();
     Decoding d = r.decoding();
     finishall(d, OutputEnd::open);
+    // Every output finished: the PAR2 sets among them and beside them.
+    checkpar2(d);
     // What only the whole run shows (data that went into no output, a part
     // of the posting that no output read, parts of differing subjects, a
     // later fragment that disagrees) is told now for the outputs that no

@@ -32,6 +32,7 @@ public:
         note("open " + std::string(name));
         return real_->open_text(name);
     }
+    std::unique_ptr<host::ReadAt> open_binary(std::string_view name) override { return real_->open_binary(name); }
     std::unique_ptr<host::OutFile> create(std::string_view name, host::FileKind kind) override {
         note("create " + std::string(name));
         auto f = real_->create(name, kind);

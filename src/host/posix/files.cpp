@@ -397,6 +397,7 @@ public:
     }
 
     std::unique_ptr<InFile> open_text(std::string_view name) override;
+    std::unique_ptr<ReadAt> open_binary(std::string_view name) override;
     std::unique_ptr<InFile> open_text_at(std::string_view name, std::uint64_t offset, std::uint64_t length) override;
     void readahead(std::vector<std::string> names) override;
     bool exists(std::string_view name) override { return resolve(name).has_value(); }
@@ -632,6 +633,51 @@ std::unique_ptr<InFile> PosixDir::open_text_at(std::string_view name, std::uint6
     if (left >= kReadAheadFrom)
         return readaheadfile(std::make_unique<PosixRawReader>(fd, left), kReadAheadBlock, kReadAheadBlocks);
     return std::make_unique<PosixInFile>(fd, left);
+}
+
+namespace {
+
+class PosixReadAt final : public ReadAt {
+public:
+    PosixReadAt(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    ~PosixReadAt() override { ::close(fd_); }
+    std::uint64_t size() const override { return size_; }
+    bool readat(std::uint64_t offset, void* p, std::size_t n) override {
+        auto* at = static_cast<unsigned char*>(p);
+        while (n > 0) {
+            const ssize_t got = ::pread(fd_, at, n, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            at += got;
+            n -= static_cast<std::size_t>(got);
+            offset += static_cast<std::uint64_t>(got);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+    std::uint64_t size_;
+};
+
+}  // namespace
+
+std::unique_ptr<ReadAt> PosixDir::open_binary(std::string_view name) {
+    if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    const std::string path(name);
+    int fd = ::openat(fd_, path.c_str(), kFlags);
+    if (fd < 0 && errno == ENOENT) {
+        auto found = lookup(name);
+        if (found && *found != path) fd = ::openat(fd_, found->c_str(), kFlags);
+    }
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<PosixReadAt>(fd, static_cast<std::uint64_t>(st.st_size));
 }
 
 // A POSIX text file ends its lines with a line feed alone, so both kinds

@@ -66,6 +66,33 @@ private:
     std::unique_ptr<unsigned char[]> buf_;
 };
 
+// A file read at offsets.
+class Win32ReadAt final : public ReadAt {
+public:
+    Win32ReadAt(HANDLE h, std::uint64_t size) : h_(h), size_(size) {}
+    ~Win32ReadAt() override { CloseHandle(h_); }
+    std::uint64_t size() const override { return size_; }
+    bool readat(std::uint64_t offset, void* p, std::size_t n) override {
+        auto* at = static_cast<unsigned char*>(p);
+        while (n > 0) {
+            OVERLAPPED o{};
+            o.Offset = static_cast<DWORD>(offset);
+            o.OffsetHigh = static_cast<DWORD>(offset >> 32);
+            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+            DWORD got = 0;
+            if (!ReadFile(h_, at, want, &got, &o) || got == 0) return false;
+            at += got;
+            n -= got;
+            offset += got;
+        }
+        return true;
+    }
+
+private:
+    HANDLE h_;
+    std::uint64_t size_;
+};
+
 // An output: the bytes as given.  A text file: each line feed written as
 // CR LF.
 class Win32OutFile final : public OutFile {
@@ -188,6 +215,19 @@ public:
             return nullptr;
         }
         return std::make_unique<Win32InFile>(h, length > 0 ? length : ~std::uint64_t{0});
+    }
+
+    std::unique_ptr<ReadAt> open_binary(std::string_view name) override {
+        auto path = place_.path(name);
+        if (!path) return nullptr;
+        HANDLE h = open_read(*path);
+        if (h == INVALID_HANDLE_VALUE) return nullptr;
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(h, &size)) {
+            CloseHandle(h);
+            return nullptr;
+        }
+        return std::make_unique<Win32ReadAt>(h, static_cast<std::uint64_t>(size.QuadPart));
     }
 
     bool exists(std::string_view name) override {
