@@ -38,6 +38,7 @@ void getname(Decoding& d) {
     // Which alphabet its data lines use is told by the first of them.
     UuLines& u = uulines(d);
     u.lines = xx::Encoding::undecided;
+    u.kind = uukind();
     openoutput(d, std::move(name), kUuEncoding);
     u.damage.begun();
 }

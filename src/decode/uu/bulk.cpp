@@ -47,11 +47,10 @@ int takefull(Decoding& d) {
     // The plain loop takes the first line of every run, so whatever it does
     // at the change from other lines to data lines is done there.
     // xx lines are taken the same way, "h" their full length character.
-    const bool xxlines = u.lines == xx::Encoding::xx;
-    const char full = xxlines ? 'h' : 'M';
+    const char full = u.kind.full;
     if (dec.endfile || line[0] != full || (dec.length != 61 && dec.length != 62)) return 0;
     host::InFile& in = *dec.ifp;
-    const auto decodefull = xxlines ? kernels::xxkernel().full : kernels::uukernel().full;
+    const auto decodefull = u.kind.decodefull;
     int taken = 0;
     for (;;) {
         const auto buf = in.ahead();

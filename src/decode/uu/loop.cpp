@@ -28,7 +28,6 @@ void hold(const Decoder& dec, UuLines& u) {
     u.heldunstuffed = false;
 }
 
-bool xxlines(const UuLines& u);
 
 // The xx alphabet as the damage rules read it.
 const LineAlphabet& xxalphabet() {
@@ -51,7 +50,6 @@ void takedamage(Decoding& d) {
     Decoder& dec = d.dec;
     UuLines& u = uulines(d);
     const DamageWatch::Damage damage = u.damage.take();
-    const auto groups = kernels::uukernel().groups;
     int repaired = 0;
     for (const DamageWatch::Damage::Line& line : damage.lines) {
         if (line.padded.empty()) continue;
@@ -61,15 +59,12 @@ void takedamage(Decoding& d) {
         // line is, one character less than that given.
         const int chars = static_cast<int>(line.padded.size()) - 1;
         unsigned char* const out = dec.outline.get() + dec.pos;
-        dec.pos += xxlines(u) ? lines::decodegroups(lines::xx(), line.padded.data() + 1, chars - 1, out).bytes
-                                : groups(line.padded.data() + 1, chars - 1, out).bytes;
+        dec.pos += u.kind.groups(line.padded.data() + 1, chars - 1, out).bytes;
         if (d.out.current() && line.input >= 0 && line.input < static_cast<int>(d.out.current()->inputs.size()))
             ++d.out.current()->inputs[static_cast<std::size_t>(line.input)].datalines;
     }
     damagedlines(d, static_cast<int>(damage.lines.size()), repaired);
 }
-
-bool xxlines(const UuLines& u) { return u.lines == xx::Encoding::xx; }
 
 // The classes of the loop for a line of xx data: the same rules over the
 // xx alphabet, "+" (no bytes) the terminator.
@@ -82,10 +77,7 @@ LineShape xxlineclass(const char* line, int length) {
     return {cls, c.char_length};
 }
 
-bool shortheld(const UuLines& u) {
-    return xxlines(u) ? lines::shortline(lines::xx(), u.templine.get(), u.t_length)
-                        : heldshort(u.templine.get(), u.t_length);
-}
+bool shortheld(const UuLines& u) { return u.kind.shortline(u.templine.get(), u.t_length); }
 
 // The short last data line, about to be taken in, shows how the lines
 // write 0 too (before the close decides on the lines held back).
@@ -96,13 +88,7 @@ void heldzeros(UuLines& u) {
 // Decodes the current line.
 void decodeline(Decoding& d, const UuLines& u) {
     Decoder& dec = d.dec;
-    if (xxlines(u)) {
-        kernels::xxkernel().full(dec.inline_.get() + dec.count, dec.outline.get() + dec.pos);
-        dec.count += lines::kFullChars;
-        dec.pos += lines::kFullBytes;
-    } else {
-        decode(dec);
-    }
+    u.kind.line(dec);
     datalines(d, 1);
 }
 
@@ -110,19 +96,9 @@ void decodeline(Decoding& d, const UuLines& u) {
 void decodeheld(Decoding& d, UuLines& u) {
     Decoder& dec = d.dec;
     dec.char_length = u.temp_char_length - 1;
-    int chars, bytes;
-    if (xxlines(u)) {
-        const lines::Decoded got =
-            lines::decodegroups(lines::xx(), u.templine.get() + 1, dec.char_length, dec.outline.get() + dec.pos);
-        chars = got.chars;
-        bytes = got.bytes;
-    } else {
-        const Decoded got = kernels::uukernel().groups(u.templine.get() + 1, dec.char_length, dec.outline.get() + dec.pos);
-        chars = got.chars;
-        bytes = got.bytes;
-    }
-    dec.count = 1 + chars;
-    dec.pos += bytes;
+    const Decoded got = u.kind.groups(u.templine.get() + 1, dec.char_length, dec.outline.get() + dec.pos);
+    dec.count = 1 + got.chars;
+    dec.pos += got.bytes;
     datalines(d, 1);
     // A short line that the news transport had stuffed with a dot.
     if (u.heldunstuffed) damagedlines(d, 1, 1);
@@ -170,7 +146,10 @@ void takeline(Decoding& d, UuLines& u) {
             const LineFit fit = linefit(uualphabet(), dec.inline_.get(), dec.length);
             if (fit == LineFit::tooshort || fit == LineFit::toolong) u.lines = xx::Encoding::uu;
         }
-        if (xxlines(u)) u.damage.use(xxalphabet());
+        if (u.lines == xx::Encoding::xx) {
+            u.kind = xxkind();
+            u.damage.use(xxalphabet());
+        }
     }
     // A short line that a news transport stuffed with a dot: the dot goes.
     bool unstuffed = false;
@@ -180,8 +159,7 @@ void takeline(Decoding& d, UuLines& u) {
         unstuffed = true;
     }
 
-    const LineShape shape =
-        xxlines(u) ? xxlineclass(dec.inline_.get(), dec.length) : lineclass(dec.inline_.get(), dec.length);
+    const LineShape shape = u.kind.classify(dec.inline_.get(), dec.length);
     dec.char_length = shape.char_length;
     switch (shape.cls) {
     case LineClass::full:
@@ -331,7 +309,30 @@ void uufinishing(Decoding& d, OutputEnd& how) {
 
 std::unique_ptr<EncodingState> makeuustate() { return std::make_unique<UuLines>(); }
 
+// A full xx data line: its 60 characters give 45 bytes.
+void xxline(Decoder& dec) {
+    kernels::xxkernel().full(dec.inline_.get() + dec.count, dec.outline.get() + dec.pos);
+    dec.count += lines::kFullChars;
+    dec.pos += lines::kFullBytes;
+}
+
+Decoded xxgroups(const char* in, int char_length, unsigned char* out) {
+    return lines::decodegroups(lines::xx(), in, char_length, out);
+}
+
+bool xxshort(const char* line, int length) { return lines::shortline(lines::xx(), line, length); }
+
 }  // namespace
+
+const LineKind& uukind() {
+    static const LineKind k{'M', lineclass, heldshort, decode, kernels::uukernel().groups, kernels::uukernel().full};
+    return k;
+}
+
+const LineKind& xxkind() {
+    static const LineKind k{'h', xxlineclass, xxshort, xxline, xxgroups, kernels::xxkernel().full};
+    return k;
+}
 
 void UuLines::newfile(Decoding& d) {
     strayshort = false;

@@ -12,12 +12,30 @@
 #include "decode/lines.hpp"
 #include "decode/output.hpp"
 #include "decode/state.hpp"
+#include "decode/uu/uu.hpp"
 #include "decode/xx/xx.hpp"
 
 namespace zorv {
 
-// The uu decoder: a begin line starts its data.
-extern const Encoding kUuEncoding;
+// How the data lines of an output are read: uu's alphabet and kernel, or
+// xx's, chosen once, when the first line shaped like data tells which.
+struct LineKind {
+    char full;  // the length character of a full data line
+    // The class of a line, and the characters its length character calls for.
+    LineShape (*classify)(const char* line, int length);
+    // The line is a well-formed short data line.
+    bool (*shortline)(const char* line, int length);
+    // Decodes the full data line in dec.inline_ from dec.count on into
+    // dec.outline at dec.pos, moving both on.
+    void (*line)(Decoder& dec);
+    // The kernel's group decoder and full-line decoder.
+    Decoded (*groups)(const char* in, int char_length, unsigned char* out);
+    bool (*decodefull)(const char* in, unsigned char* out);
+};
+// The uu lines (also those of an output whose lines have not told yet).
+const LineKind& uukind();
+// The xx lines.
+const LineKind& xxkind();
 
 struct UuLines final : EncodingState {
     UuLines() : templine(std::make_unique<char[]>(kLineSize)) {}
@@ -39,6 +57,7 @@ struct UuLines final : EncodingState {
     // The alphabet of the open output's data lines, told by the first line
     // after its begin line that is shaped like data (undecided reads as uu).
     xx::Encoding lines = xx::Encoding::undecided;
+    LineKind kind = uukind();           // how they are read, chosen with `lines`
     DamageWatch damage{uualphabet()};   // the open output's lines, watched for damaged data
 
     void newfile(Decoding& d) override;
