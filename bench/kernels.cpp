@@ -1,4 +1,5 @@
-// The speed of the yEnc kernels alone, in GB/s of their input: the data
+// The speed of the yEnc and base64 kernels alone, in GB/s of their input
+// (base64: see base64rows()).  yEnc: the data
 // decoder (plain and on the vector unit, over whole lines and line by
 // line, and the data lines in the reader's pieces) and the CRC (tables and
 // carry-less multiplication, over the whole and in pieces), on 64 MiB of
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/base64/kernel.hpp"
 #include "decode/kernels/kernels.hpp"
 #include "decode/yenc/crc32.hpp"
 #include "decode/yenc/kernel.hpp"
@@ -33,6 +35,63 @@ double best(std::size_t bytes, const std::function<void()>& f) {
         top = std::max(top, static_cast<double>(bytes) / s.count() / 1e9);
     }
     return top;
+}
+
+// Base64 text of data: lines of width characters and CR LF, or one line
+// when width is 0.
+std::string base64text(const std::vector<unsigned char>& data, std::size_t width) {
+    static constexpr char abc[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve(data.size() / 3 * 4 + data.size() / 24 + 8);
+    std::size_t col = 0;
+    for (std::size_t k = 0; k + 3 <= data.size(); k += 3) {
+        const unsigned bits = static_cast<unsigned>(data[k]) << 16 | static_cast<unsigned>(data[k + 1]) << 8 | data[k + 2];
+        for (int s = 18; s >= 0; s -= 6) text.push_back(abc[bits >> s & 63]);
+        col += 4;
+        if (width != 0 && col >= width) {
+            text += "\r\n";
+            col = 0;
+        }
+    }
+    return text;
+}
+
+// The base64 kernels (plain, and for each vector instruction set the run's
+// kernel and the one classifying by ranges) on MIME's lines of 76 and on
+// one long line: over 64 MiB, and over 48 KiB decoded again and again (in
+// the cache).
+int base64rows(const std::vector<unsigned char>& data) {
+    const std::size_t whole = data.size() / 3 * 3;
+    std::vector<unsigned char> out(whole + zorv::base64::kSlack);
+    for (const std::size_t width : {std::size_t{76}, std::size_t{0}}) {
+        const std::string text = base64text(data, width);
+        const std::size_t small = std::min<std::size_t>(48 * 1024, text.size());
+        const std::size_t reps = text.size() / small;
+        for (const auto& k : zorv::kernels::base64kernels()) {
+            for (int which = 0; which < 2; ++which) {
+                const auto fn = which == 0 ? k.decode : k.ranges;
+                if (which == 1 && k.target == zorv::kernels::kPlain) continue;
+                const std::string what = "base64, " + std::string(k.target) + (which ? " ranges" : "") +
+                                         (width ? ", lines of 76" : ", one line");
+                zorv::base64::Step step;
+                const double mem = best(text.size(), [&] {
+                    zorv::base64::Carry c;
+                    step = fn(c, text.data(), text.size(), out.data());
+                });
+                if (step.consumed != text.size() || step.written != whole ||
+                    std::memcmp(out.data(), data.data(), whole) != 0)
+                    return std::printf("%s wrong\n", what.c_str()), 1;
+                const double cache = best(small * reps, [&] {
+                    for (std::size_t r = 0; r < reps; ++r) {
+                        zorv::base64::Carry c;
+                        fn(c, text.data(), small, out.data());
+                    }
+                });
+                std::printf("%-40s %8.2f GB/s, in the cache %8.2f GB/s\n", what.c_str(), mem, cache);
+            }
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -121,5 +180,5 @@ int main(int argc, char** argv) {
     std::printf("%-34s %8.2f GB/s\n", "CRC-32, run's kernel, 256 KiB", best(size / piece * piece, [&] {
                     for (std::size_t k = 0; k < size / piece; ++k) b = crc32(b, data.data(), piece);
                 }));
-    return 0;
+    return base64rows(data);
 }

@@ -24,6 +24,8 @@ Sets (full size; --smoke makes them tiny):
                them, Subject "[1/1] - "big.bin" yEnc (k/100)"
     mbox100    the yenc100 articles in one mbox file (all.msg), in shuffled
                order, as a mail program keeps them ("From " lines quoted)
+    mail100    100 mails, each a text part and a 5 MiB attachment in base64 (a
+               file of its own each), as Python's email package writes them
     mime64     one mail of about 88 MB: a text part and a 64 MiB attachment in
                base64, 76 characters a line, as Python's email package writes it
     xx         the "one" article's payload xxencoded (as uuenview -x writes it)
@@ -50,6 +52,7 @@ FULL = {
     "yenc100": 64 * MiB,
     "mbox100": 64 * MiB,
     "mime64": 64 * MiB,
+    "mail100": 5 * MiB,
     "xx": 64 * MiB,
 }
 SMOKE = {
@@ -63,6 +66,7 @@ SMOKE = {
     "yenc100": 200 * 1024 + 1000,
     "mbox100": 200 * 1024 + 1000,
     "mime64": 256 * 1024,
+    "mail100": 16 * 1024,
     "xx": 256 * 1024,
 }
 PARTS = 200
@@ -143,6 +147,30 @@ def make_single(root, name, size, crlf):
     write(os.path.join(d, "articles", "a00001.msg"), art)
     write(os.path.join(d, "joined", "big.uu"), art)
     finish(d, label, "single", size)
+
+
+def mime_mail(data, filename, msgid):
+    """A mail of a text part and data attached in base64, 76 characters a
+    line."""
+    b = b"=_zorv_bench_0001"
+    body = b"".join(binascii.b2a_base64(data[i:i + 57]) for i in range(0, len(data), 57))
+    return (b"From: poster@example.org\nTo: reader@example.org\nSubject: " + filename + b" (1/1)\n"
+            b"Date: Mon, 3 Apr 1995 10:00:00 GMT\nMessage-ID: <" + msgid + b"@example.org>\nMIME-Version: 1.0\n"
+            b"Content-Type: multipart/mixed; boundary=\"" + b + b"\"\n\n"
+            b"--" + b + b"\nContent-Type: text/plain; charset=\"us-ascii\"\nContent-Transfer-Encoding: 7bit\n\n"
+            b"Here is the file.\n\n"
+            b"--" + b + b"\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n"
+            b"Content-Disposition: attachment; filename=\"" + filename + b"\"\n\n" + body + b"\n--" + b + b"--\n")
+
+
+def make_mails(root, name, size, count=100):
+    d, label = new_set(root, name, "%d mails, a %s base64 attachment each" % (count, human(size)))
+    for k in range(count):
+        data = payload("mail%03d" % (k + 1), size)
+        fn = "f%03d.bin" % (k + 1)
+        write(os.path.join(d, "orig", fn), data)
+        write(os.path.join(d, "articles", "m%03d.msg" % (k + 1)), mime_mail(data, fn.encode(), b"mail%03d" % (k + 1)))
+    finish(d, label, "mails", size)
 
 
 def make_mime(root, name, size):
@@ -298,7 +326,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("dir")
     ap.add_argument("--smoke", action="store_true", help="tiny sizes")
-    ap.add_argument("--sets", default="one,crlf,parts200,small2000,small10000,small50000,yenc100,mbox100,mime64,xx")
+    ap.add_argument("--sets", default="one,crlf,parts200,small2000,small10000,small50000,yenc100,mbox100,mime64,mail100,xx")
     a = ap.parse_args()
     sizes = SMOKE if a.smoke else FULL
     os.makedirs(a.dir, exist_ok=True)
@@ -315,6 +343,8 @@ def main():
             make_single(a.dir, s, sizes[s], s == "crlf")
         elif s == "mime64":
             make_mime(a.dir, s, sizes[s])
+        elif s == "mail100":
+            make_mails(a.dir, s, sizes[s])
         elif s == "xx":
             make_xx(a.dir, s, sizes[s])
         elif s == "parts200":

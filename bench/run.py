@@ -25,7 +25,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SETS = ["one", "crlf", "parts200", "parts200y", "small2000", "small10000", "small50000", "yenc100", "mbox100", "mime64", "xx"]
+SETS = ["one", "crlf", "parts200", "parts200y", "small2000", "small10000", "small50000", "yenc100", "mbox100", "mime64", "mail100", "xx"]
 # A row on the data of another set, and what it does otherwise.
 SAME_DATA = {"parts200y": "parts200"}
 DELETING = {"parts200y"}
@@ -34,10 +34,12 @@ TOOLS = ["zorv", "gnu", "uudeview", "busybox", "cat"]
 # The sets that only some peers read: yEnc and xx (uudeview; GNU uudecode
 # and busybox do not decode them), MIME mail (uudeview and munpack); the
 # parts deleted (uudeview -c).
-SET_TOOLS = {"yenc100": ["zorv", "uudeview", "cat"], "mbox100": ["zorv", "uudeview", "cat"], "mime64": ["zorv", "uudeview", "munpack", "cat"],
+SET_TOOLS = {"yenc100": ["zorv", "uudeview", "cat"], "mbox100": ["zorv", "uudeview", "cat"], "mime64": ["zorv", "uudeview", "munpack", "cp", "cat"],
+             "mail100": ["zorv", "uudeview", "munpack", "cp", "cat"],
              "xx": ["zorv", "uudeview", "cat"], "parts200y": ["zorv", "uudeview", "cat"]}
 NAMES = {"zorv": "zorv", "before": "zorv before", "gnu": "GNU uudecode", "uudeview": "uudeview -i -a",
-         "busybox": "busybox uudecode", "munpack": "munpack", "cat": "cat (floor)"}
+         "busybox": "busybox uudecode", "munpack": "munpack", "cat": "cat (floor)",
+         "cp": "cp of the outputs"}
 DELETING_NAMES = {"zorv": "zorv, answered y", "before": "zorv before, answered y", "uudeview": "uudeview -i -a -c"}
 CLEAN = "find . -maxdepth 1 -type f ! -name '*.msg' -delete"
 
@@ -70,6 +72,9 @@ def command(tool, kind, setdir, zorv, deleting):
         return "printf %s | %s '*.*'" % ("yy" if deleting else "nn", shlex.quote(zorv)), None
     if tool == "cat":
         return "cat -- *.msg > /dev/null", None
+    if tool == "cp":
+        # The other floor: the decoded files copied, one after another.
+        return "cp -- %s/* ." % shlex.quote(os.path.join(setdir, "orig")), None
     if deleting:
         return "uudeview -i -a -c *.msg", None
     if tool == "uudeview":

@@ -61,9 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int k = 0; k < x.n; ++k) x.value[k] = y.value[k] = static_cast<std::uint8_t>(data[1] >> (2 + k) & 63);
     std::vector<unsigned char> p(base64::outroom(in.size())), v(p.size());
     const base64::Step s = base64::decodeplain(x, in.data(), in.size(), p.data());
+    const base64::Carry from = y;
     const base64::Step t = kernel.decode(y, in.data(), in.size(), v.data());
     if (s.consumed != t.consumed || s.written != t.written || x.n != y.n ||
         !std::equal(p.begin(), p.begin() + static_cast<long>(s.written), v.begin()))
         fuzz::fail(std::string("vector kernel differs on ") + target);
+    // The same instruction set's kernel that classifies by ranges.
+    base64::Carry z = from;
+    std::vector<unsigned char> r(p.size());
+    const base64::Step u = kernel.ranges(z, in.data(), in.size(), r.data());
+    if (s.consumed != u.consumed || s.written != u.written || x.n != z.n ||
+        !std::equal(p.begin(), p.begin() + static_cast<long>(s.written), r.begin()))
+        fuzz::fail(std::string("vector kernel by ranges differs on ") + target);
     return 0;
 }

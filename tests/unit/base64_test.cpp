@@ -4,9 +4,11 @@
 // whole, fed in pieces of any size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decode/base64/base64.hpp"
@@ -39,13 +41,26 @@ std::string decodeall(const std::string& text, const kernels::Base64Kernel& kern
     return std::string(out.begin(), out.begin() + static_cast<long>(n));
 }
 
+// Every kernel's entry points, named: each instruction set's kernel and,
+// where it has one, the one classifying by ranges.
+std::vector<std::pair<std::string, kernels::Base64Kernel>> everykernel() {
+    std::vector<std::pair<std::string, kernels::Base64Kernel>> all;
+    for (const kernels::Base64Kernel& kernel : kernels::base64kernels()) {
+        all.emplace_back(std::string(kernel.target), kernel);
+        if (kernel.ranges != kernel.decode)
+            all.emplace_back(std::string(kernel.target) + " ranges",
+                             kernels::Base64Kernel{kernel.target, kernel.ranges, kernel.ranges});
+    }
+    return all;
+}
+
 class Bodies : public ::testing::TestWithParam<Body> {};
 
 TEST_P(Bodies, GiveTheirBytesAndVerdict) {
     const Body& b = GetParam();
-    for (const kernels::Base64Kernel& kernel : kernels::base64kernels()) {
+    for (const auto& [name, kernel] : everykernel()) {
         base64::Verdict v;
-        EXPECT_EQ(decodeall(b.text, kernel, &v), b.bytes) << kernel.target;
+        EXPECT_EQ(decodeall(b.text, kernel, &v), b.bytes) << name;
         EXPECT_EQ(v.stray, b.stray);
         EXPECT_EQ(v.badpadding, b.badpadding);
         EXPECT_EQ(v.afterpadding, b.afterpadding);
@@ -74,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Runs a check of each kernel (the plain one too).
 template <class F>
 void oneverykernel(F check) {
-    for (const kernels::Base64Kernel& kernel : kernels::base64kernels()) {
-        SCOPED_TRACE(std::string(kernel.target));
+    for (const auto& [name, kernel] : everykernel()) {
+        SCOPED_TRACE(name);
         check(kernel);
         if (::testing::Test::HasFatalFailure()) return;
     }
@@ -154,6 +169,57 @@ TEST(Base64Decoder, EncodedFilesComeBackWhole) { oneverykernel([](const kernels:
                 }
     }
 }); }
+
+// Bodies in lines of whole groups (the form the vector kernels take line by
+// line) and others, each kernel against the plain one from every carry:
+// with any code put at every place of the first lines, and cut short at
+// every length.
+TEST(Base64Kernel, LinesAsPlainWithDamageAndTails) {
+    std::mt19937 rng(78);
+    std::string data(700, '\0');
+    for (char& c : data) c = static_cast<char>(rng());
+    const auto all = everykernel();
+    std::size_t compared = 0;
+    const auto same = [&](const std::string& in, std::size_t n, const std::string& what) {
+        for (int carried = 0; carried < 4; carried += 3) {
+            base64::Carry a;
+            a.n = carried;
+            for (int k = 0; k < carried; ++k) a.value[k] = static_cast<std::uint8_t>(17 * k + 5);
+            const base64::Carry start = a;
+            std::vector<unsigned char> plain(base64::outroom(n + 4), 0), vec(plain);
+            const base64::Step x = base64::decodeplain(a, in.data(), n, plain.data());
+            for (const auto& [name, kernel] : all) {
+                base64::Carry b = start;
+                std::fill(vec.begin(), vec.end(), 0);
+                const base64::Step y = kernel.decode(b, in.data(), n, vec.data());
+                ++compared;
+                ASSERT_EQ(x.consumed, y.consumed) << name << " " << what << " carry " << carried;
+                ASSERT_EQ(x.written, y.written) << name << " " << what << " carry " << carried;
+                ASSERT_EQ(a.n, b.n) << name << " " << what;
+                ASSERT_EQ(std::memcmp(a.value, b.value, static_cast<std::size_t>(a.n)), 0) << name << " " << what;
+                ASSERT_EQ(std::memcmp(plain.data(), vec.data(), x.written), 0) << name << " " << what;
+            }
+        }
+    };
+    for (std::size_t width : {76, 64, 128, 4, 60, 72, 132, 77})
+        for (const char* eol : {"\n", "\r\n"}) {
+            const std::string text = encode(data, width, eol);
+            const std::string shape = std::to_string(width) + (eol[1] ? " CR LF" : " LF");
+            for (std::size_t n = 0; n <= text.size(); ++n) {
+                same(text, n, shape + " cut at " + std::to_string(n));
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+            const std::size_t reach = std::min<std::size_t>(text.size(), 2 * (width + 2) + 3);
+            for (std::size_t at = 0; at < reach; ++at)
+                for (int code = 0; code < 256; code += width == 76 ? 1 : 7) {
+                    std::string in = text;
+                    in[at] = static_cast<char>(code);
+                    same(in, in.size(), shape + " code " + std::to_string(code) + " at " + std::to_string(at));
+                    if (::testing::Test::HasFatalFailure()) return;
+                }
+        }
+    EXPECT_GT(compared, 0u);
+}
 
 }  // namespace
 }  // namespace zorv

@@ -56,6 +56,11 @@ namespace zorv::kernels {
 struct Base64Kernel {
     std::string_view target;  // "plain", or the vector instruction set's name
     base64::Step (*decode)(base64::Carry& carry, const char* in, std::size_t n, unsigned char* out);
+    // The same contract with the characters classified by their ranges in
+    // place of nibble tables: slower on the machines measured, kept beside
+    // the run's kernel for the kernel bench and held to the plain one by
+    // the tests.
+    base64::Step (*ranges)(base64::Carry& carry, const char* in, std::size_t n, unsigned char* out);
 };
 
 // Every base64 kernel that can run here, the plain one first, in the order
