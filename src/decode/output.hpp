@@ -25,9 +25,10 @@ namespace zorv {
 struct Encoding;
 class EncodingStates;
 
-// An output that stays open while the decoder that owns it waits for more
-// of its data, which may come in any order and in any input file (a yEnc
-// file's parts): parked beside the one being streamed.
+// An output being written: its name, its file, its record and the decoder
+// that owns it.  The one being streamed takes its data in order; a parked
+// one stays open while its decoder waits for more of its data, which may
+// come in any order and in any input file (a yEnc file's parts).
 struct OpenOutput {
     std::string outfilename;             // its name (8.3, or as typed)
     std::unique_ptr<host::OutFile> ofp;  // null when it could not be created, or once closed
