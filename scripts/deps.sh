@@ -11,6 +11,8 @@ need+=(par2)
 need+=(macutils)
 # The terminal emulator that draws the screen for the pseudo-terminal cases.
 need+=(python3-pyte)
+# The validator of the report for scripts against its schema.
+need+=(python3-jsonschema)
 # The benchmark (bench/run.sh) and its smoke pass in .ci/run.
 need+=(hyperfine time busybox valgrind)
 [ "${ZORV_FUZZ_DEPS:-0}" = 1 ] && need+=(clang libclang-rt-14-dev)

@@ -9,6 +9,13 @@
 #include "run/state.hpp"
 
 int main(int argc, char** argv) {
+    // Argument 0 is the name the program was started by, without its path,
+    // so that the run does not depend on how it was started.
+    const std::vector<std::string> args = zorv::host::arguments(argc, argv);
+    // "--json=-": the records take standard output, the console goes to
+    // standard error, before the console is made.
+    std::unique_ptr<zorv::host::OutFile> stdreport;
+    if (zorv::reportonstdout(args)) stdreport = zorv::host::report_to_stdout();
     zorv::host::Host host = zorv::host::make_host();
 
     // The kernels' instruction set holds for the whole run: a name that
@@ -23,11 +30,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Argument 0 is the name the program was started by, without its path,
-    // so that the run does not depend on how it was started.
-    const std::vector<std::string> args = zorv::host::arguments(argc, argv);
-
     auto run = std::make_unique<zorv::Run>(*host.console, *host.keyboard, *host.dir);
+    run->stdreport = std::move(stdreport);
     const int status = zorv::run_program(*run, args);
     host.console->flush();
     return status;

@@ -39,8 +39,25 @@ Message fmt(std::string_view pattern, std::initializer_list<std::string_view> ar
     return out;
 }
 
+namespace {
+
+// A message record: console text said (kind "text"; blanks that only
+// pad the console's lines make none) or an answer read (kind "answer",
+// `atend` when input had ended and the answer is the question's default).
+void message(Voice& v, std::string_view kind, std::string_view text, bool atend = false) {
+    if (!v.report.on()) return;
+    if (kind == "text" && text.find_first_not_of(" \r\n") == std::string_view::npos) return;
+    JsonObject m = record("message");
+    m.str("kind", kind).str("text", text);
+    if (kind == "answer") m.boolean("input_ended", atend);
+    report(v, m);
+}
+
+}  // namespace
+
 void tell(Voice& v, const Message& console) {
     const std::string_view text = console.text();
+    message(v, "text", text);
     std::size_t at = 0;
     for (auto [b, e] : console.foreignparts()) {
         if (b > at) v.con.write(text.substr(at, b - at));
@@ -48,6 +65,11 @@ void tell(Voice& v, const Message& console) {
         at = e;
     }
     if (at < text.size()) v.con.write(text.substr(at));
+}
+
+void report(Voice& v, const JsonObject& record) {
+    if (!v.report.put(record))
+        couldnot(v, "Write", v.report.name == "-" ? "the Report on Standard Output" : v.report.name, FileOf::run);
 }
 
 void note(Voice& v, const Message& log) {
@@ -80,12 +102,18 @@ char keyprompt(Voice& v, const char* accepted, char at_end) {
     for (;;) {
         int c = v.kbd.key();
         if (c < 0) {
-            if (at_end != 0) return at_end;
+            if (at_end != 0) {
+                message(v, "answer", std::string(1, at_end), true);
+                return at_end;
+            }
             throw InputEnded{};
         }
         if (c > 0) c = static_cast<unsigned char>(host::lower(static_cast<char>(c)));
         // Refused keys (Ctrl-C as code 3 among them) are passed over silently.
-        if (c != 0 && std::strchr(accepted, c) != nullptr) return static_cast<char>(c);
+        if (c != 0 && std::strchr(accepted, c) != nullptr) {
+            message(v, "answer", std::string(1, static_cast<char>(c)));
+            return static_cast<char>(c);
+        }
     }
 }
 
@@ -95,6 +123,7 @@ std::string readword(Voice& v) {
     auto w = v.kbd.word();
     v.con.typedline();
     if (!w) throw InputEnded{};
+    message(v, "answer", *w);
     return *w;
 }
 

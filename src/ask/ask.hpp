@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ask/json.hpp"
 #include "host/console.hpp"
 #include "host/files.hpp"
 
@@ -67,7 +68,15 @@ struct Voice {
     host::Keyboard& kbd;
     std::unique_ptr<host::OutFile> logfp;  // "zorv.log" while the log is kept
     bool filefailed = false;  // the log or the OK list could not be created or written
+    // "--json=FILE": the report for scripts, fed beside the console; every
+    // console text goes into it as a message record, and every answer read.
+    ReportSink report;
 };
+
+// One record of the report for scripts, when it is kept; a report that
+// cannot take it is given up once, with a word ("Could not Write FILE!"),
+// and the run's status tells it.
+void report(Voice& v, const JsonObject& record);
 
 // A pair with its own console text and log copy.
 void say(Voice& v, const Message& console, const Message& log);

@@ -24,7 +24,8 @@ bool allowed(char c) {
 // list would make the clean-up delete whatever names it happened to hold.
 bool ownname(const Decoding& d, const std::string& name) {
     const std::string l = host::lowered(name);
-    return l == kOkName || l == kOkScratch || (d.logon && l == kLogName);
+    return l == kOkName || l == kOkScratch || (d.logon && l == kLogName) ||
+           (!d.report.empty() && host::foldcase(name) == host::foldcase(d.report));
 }
 
 // Whether a name opens one of the run's own files or one of its input
@@ -140,6 +141,42 @@ void takelead(OutputRecord& o, std::uint64_t offset, const unsigned char* data, 
     o.lead.append(reinterpret_cast<const char*>(data), std::min(n, kLead - o.lead.size()));
 }
 
+// The text of a console line as the report for scripts gives it: without
+// its line end and the blanks before it.
+std::string lineof(const Message& m) {
+    std::string t = m.text();
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r' || t.back() == ' ')) t.pop_back();
+    return t;
+}
+
+// Says a line about an output, keeping it as the record's reason.
+void sayof(Voice& v, std::string& reason, const Message& line) {
+    say(v, line);
+    reason = lineof(line);
+}
+
+// The report's name of an evidence kind (a new kind is named here and in
+// the schema).
+const char* kindname(Evidence::Kind k) {
+    switch (k) {
+    case Evidence::Kind::stream:
+        return "stream";
+    case Evidence::Kind::partcrc:
+        return "part_crc";
+    case Evidence::Kind::wholecrc:
+        return "whole_crc";
+    case Evidence::Kind::size:
+        return "size";
+    case Evidence::Kind::digest:
+        return "digest";
+    case Evidence::Kind::par2:
+        return "par2";
+    case Evidence::Kind::repaired:
+        return "repaired";
+    }
+    return "stream";
+}
+
 }  // namespace
 
 void OutputSink::append(const unsigned char* p, std::size_t n) {
@@ -152,6 +189,7 @@ void OutputSink::failedwrite() {
     couldnot(voice_, "Write", out_->outfilename, FileOf::output);
     // Nothing more of it is written, and nothing says that it was decoded.
     out_->rec.failed = true;
+    if (out_->rec.failure.empty()) out_->rec.failure = "Could not Write " + out_->outfilename + "!";
 }
 
 bool OutputSink::writeat(std::uint64_t offset, const unsigned char* p, std::size_t n) {
@@ -160,6 +198,84 @@ bool OutputSink::writeat(std::uint64_t offset, const unsigned char* p, std::size
     if (out_->ofp->writeat(offset, p, n)) return true;
     failedwrite();
     return false;
+}
+
+// The output record for the report file, once the run has settled how the
+// output ended: its names, the articles it came from, its verdict and the
+// console line that tells it, and its evidence.
+void reportoutput(Decoding& d, const OutputRecord& o, const std::string& unproven) {
+    Voice& v = d.voice;
+    if (!v.report.on()) return;
+    JsonObject r = record("output");
+    r.str("name", o.name);
+    if (o.given != o.name) r.str("given_name", o.given);
+    r.str("encoding", o.encoding);
+    const auto st = o.created ? d.dir.stamp(o.name) : std::nullopt;
+    if (st && !o.failed)
+        r.unum("size", st->size);
+    else
+        r.null("size");
+    std::vector<std::string> articles;
+    for (const OutputRecord::Input& in : o.inputs) {
+        JsonObject a;
+        a.str("file", in.article.file).num("place", in.article.number);
+        a.num("data_lines", in.datalines);
+        articles.push_back(a.done());
+    }
+    r.raw("articles", jsonarray(articles));
+    r.str("verdict", verdictof(o, unproven));
+    // An output that no line told unproven when it was finished is told so
+    // at the end of the run.
+    const std::string& reason = !unproven.empty() && !o.told && o.created && !o.failed
+                                    ? "Not Proven Whole => " + o.name + ": " + unproven
+                                    : o.reason;
+    r.str("reason", o.failed ? o.failure : o.how == OutputEnd::stopped ? "Input Ended, No Answer! Run Stopped." : reason);
+    std::vector<std::string> items;
+    for (const Evidence& e : o.evidence) {
+        JsonObject i;
+        i.str("kind", kindname(e.kind));
+        i.str("finding", e.holds() ? "holds" : e.wrong() ? "wrong" : "unproven");
+        i.boolean("holds", e.holds());
+        if (e.decisive) i.boolean("decisive", true);
+        if (!e.words.empty()) i.str("words", e.words);
+        std::vector<std::string> ranges;
+        for (const ByteRange& b : e.ranges) ranges.push_back(JsonObject().unum("begin", b.begin).unum("end", b.end).done());
+        i.raw("ranges", jsonarray(ranges));
+        std::vector<std::string> parts;
+        for (std::uint64_t p : e.parts) parts.push_back(std::to_string(p));
+        i.raw("parts", jsonarray(parts));
+        i.num("lines", e.lines);
+        items.push_back(i.done());
+    }
+    r.raw("evidence", jsonarray(items));
+    r.num("damaged_lines", o.damagedlines).num("repaired_lines", o.repaired).num("parts_cut_short", o.cutshort);
+    static constexpr const char* kEnds[] = {"end_line", "given_up", "open", "stopped"};
+    r.str("end", o.how ? kEnds[static_cast<int>(*o.how)] : "open");
+    report(v, r);
+}
+
+const char* verdictof(const OutputRecord& o, const std::string& unproven) {
+    if (o.failed) return "failed";
+    if (!o.how || o.how == OutputEnd::stopped) return "incomplete";
+    // Put right from a recovery set: the file stands whole, what its data
+    // gave did not.
+    if (evidence::find(o.evidence, Evidence::Kind::repaired)) return "repaired";
+    if (unproven.empty()) return "proven";
+    if (evidence::anywrong(o.evidence)) {
+        // Damaged lines, every one of them put right, and nothing else
+        // shown wrong.
+        const bool mended = o.damagedlines > 0 && o.repaired == o.damagedlines && o.cutshort == 0 &&
+                            std::count_if(o.evidence.begin(), o.evidence.end(), [](const Evidence& e) { return e.wrong(); }) == 1 &&
+                            evidence::wrong(o.evidence, Evidence::Kind::stream);
+        return mended ? "repaired" : "damaged";
+    }
+    // Nothing shown wrong, but the data did not come to its end (where a
+    // recovery set decided, it alone tells).
+    if (evidence::decided(o.evidence)) return "unproven";
+    const Evidence* size = evidence::find(o.evidence, Evidence::Kind::size);
+    if (o.encoding != "yenc" ? o.how != OutputEnd::endline || o.missedinput : !size || !size->holds())
+        return "incomplete";
+    return "unproven";
 }
 
 bool Outputs::anyfailed() const {
@@ -261,12 +377,16 @@ bool isownfile(Decoding& d, const std::string& name) { return ownfile(d, name); 
 
 void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
     Voice& v = d.voice;
+    const std::string given = name;
     std::string outfilename;
     const bool nosafe = !settlename(d, outfilename, std::move(name), offered);
     std::unique_ptr<host::OutFile> ofp =
         nosafe || outfilename.empty() || ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
     OpenOutput& o = d.out.streamed.emplace();
     o.rec.name = outfilename;
+    o.rec.given = given;
+    o.rec.encoding = by.name;
+    if (!ofp) o.rec.failure = "Could not Create " + outfilename + "!";
     // Its data is passed over up to its end line.
     o.rec.failed = !ofp;
     o.rec.created = ofp != nullptr;
@@ -291,6 +411,7 @@ void closeparked(Decoding& d, OpenOutput& o, std::optional<std::uint64_t> length
     if (!ok && !reported) {
         couldnot(d.voice, "Write", o.outfilename, FileOf::output);
         o.rec.failed = true;
+        o.rec.failure = "Could not Write " + o.outfilename + "!";
     }
 }
 
@@ -328,6 +449,7 @@ void closeoutput(Decoding& d) {
     if (!ok && !reported) {
         couldnot(d.voice, "Write", o.outfilename, FileOf::output);
         o.rec.failed = true;
+        if (o.rec.failure.empty()) o.rec.failure = "Could not Write " + o.outfilename + "!";
     }
 }
 
@@ -358,21 +480,22 @@ void finishoutput(Decoding& d, OutputEnd how) {
     // Why its record does not prove it whole, told once it is named and
     // its end reported (before the progress line of a file read on), when
     // no line of damaged data (below) tells it.
+    std::string reason;
     const auto tellflaw = [&] {
         if (failed || !d.out.current() || !d.flaw || !wrong.empty()) return;
         const std::string why = d.flaw(*d.out.current());
         if (why.empty()) return;
-        say(v, fmt("Not Proven Whole => %s: %s\n", {d.out.streamed->outfilename, why}));
+        sayof(v, reason, fmt("Not Proven Whole => %s: %s\n", {d.out.streamed->outfilename, why}));
         d.out.current()->told = true;
     };
     switch (how) {
     case OutputEnd::endline:
-        if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.streamed->outfilename}));
+        if (!failed) sayof(v, reason, fmt("The UUDeCoded File is %s\n", {d.out.streamed->outfilename}));
         tellflaw();
         break;
     case OutputEnd::givenup:
         if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.streamed->outfilename}));
-        say(v, "END Line not Found, UUdeCoded File may Exist Errors!\n");
+        sayof(v, reason, "END Line not Found, UUdeCoded File may Exist Errors!\n");
         tellflaw();
         if (!d.onefile)
             say(v, fmt("Go On Reading.. %s                  \r", {d.dec.input.label()}),
@@ -381,18 +504,19 @@ void finishoutput(Decoding& d, OutputEnd how) {
     case OutputEnd::open:
         // Still open at the final report: the file is closed first, so that
         // a failed close is known and such a file is not reported as decoded.
-        if (!failed) say(v, fmt("The UUDeCoded File is %s        \n", {d.out.streamed->outfilename}));
-        if (!endlineseen) say(v, "END Line not Found, UUDeCoded File may Exist Errors!\n");
+        if (!failed) sayof(v, reason, fmt("The UUDeCoded File is %s        \n", {d.out.streamed->outfilename}));
+        if (!endlineseen) sayof(v, reason, "END Line not Found, UUDeCoded File may Exist Errors!\n");
         tellflaw();
         break;
     case OutputEnd::stopped:
         break;
     }
     if (!wrong.empty() && !failed && how != OutputEnd::stopped) {
-        say(v, fmt("Damaged Data (%s) => %s\n", {wrong, d.out.streamed->outfilename}));
+        sayof(v, reason, fmt("Damaged Data (%s) => %s\n", {wrong, d.out.streamed->outfilename}));
         d.out.current()->told = true;
     }
     if (d.out.streamed) {
+        d.out.streamed->rec.reason = reason;
         d.out.finished.push_back(std::move(d.out.streamed->rec));
         d.out.streamed.reset();
     }

@@ -108,6 +108,7 @@ struct Decoding {
     bool onefile = false;  // the one-file run: a given-up output names no input read on
     bool logon = false;    // the log is kept: "zorv.log" is one of the run's own files
     bool dosnames = false; // "/8": output names in their 8.3 form, typed names one word
+    std::string_view report;  // the report file's name in this directory ("--json=FILE"), "" when none
     // Why a finished output's record does not prove it whole ("" when it
     // does): the rule of the clean-up, handed in by the run, so that the
     // line told when an output is finished says what the clean-up and the
@@ -116,6 +117,16 @@ struct Decoding {
     // The articles the run reads: no output may be written over their files.
     std::span<const Article> inputs = {};
 };
+
+// How an output ended, in one word of the report for scripts ("proven",
+// "repaired", "unproven", "damaged", "incomplete", "failed"), read from its
+// record and from why the run's rule of proof leaves it unproven
+// (`unproven`, "" when it proves it whole).
+const char* verdictof(const OutputRecord& o, const std::string& unproven);
+
+// The output's record of the report for scripts (nothing when no report is
+// written), once the run has settled how it ended.
+void reportoutput(Decoding& d, const OutputRecord& o, const std::string& unproven);
 
 // The 8.3 form of an output name: the part before the last dot keeps at
 // most eight characters (its first and last four when longer), the

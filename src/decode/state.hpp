@@ -85,6 +85,10 @@ struct OutputRecord {
         bool unused = false;
     };
     std::string name;            // as opened
+    std::string given;           // as the data gave it, before a rule or a question changed it
+    std::string encoding;        // the decoder's name ("uu", "xx", "yenc", ...)
+    std::string failure;         // the console line that said it could not be created or written
+    std::string reason;          // the console line that tells how it ended (the report for scripts)
     std::vector<Input> inputs;   // in the order read; the begin line's file first
     int endinput = -1;           // the input in which its end line was registered (-1: none)
     bool failed = false;         // it could not be created or written: its data is passed over

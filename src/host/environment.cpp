@@ -1,4 +1,6 @@
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 
 #include "host/host.hpp"
 
@@ -10,6 +12,27 @@ std::optional<std::string> environment(const char* name) {
     const char* v = std::getenv(name);
     if (!v) return std::nullopt;
     return std::string(v);
+}
+
+std::string current_directory() {
+    std::error_code e;
+    const std::filesystem::path p = std::filesystem::current_path(e);
+    if (e) return {};
+    const std::u8string u = p.u8string();
+    return std::string(u.begin(), u.end());
+}
+
+std::string utcnow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+#ifdef _WIN32
+    gmtime_s(&tm, &t);
+#else
+    gmtime_r(&t, &tm);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
 }
 
 }  // namespace zorv::host

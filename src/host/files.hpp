@@ -190,6 +190,13 @@ public:
     // come in any order are written so.  False when it fails.
     virtual bool writeat(std::uint64_t offset, const void* data, std::size_t n) = 0;
     virtual bool resize(std::uint64_t size) = 0;
+    // After a failed write: the file cut back to `size` bytes, so that what
+    // it holds ends where the last whole write ended.  False when it cannot
+    // be (or the file is not one that can be cut).
+    virtual bool cutback(std::uint64_t size) {
+        (void)size;
+        return false;
+    }
     // Closes the file; false when the close (or an earlier write) failed.
     virtual bool close() = 0;
     virtual bool failed() const = 0;
@@ -227,6 +234,18 @@ enum class Removal {
     done,     // the entry is gone
     missing,  // there was no such entry (or none of the kind asked for)
     failed,   // it is there, and stays: the host refused to delete it
+};
+
+// How opening the report file of "--json=FILE" went.
+enum class ReportOpen {
+    opened,      // it is open, emptied, for the report
+    notreport,   // an existing file holds something else: left as it is
+    notregular,  // a link, a directory, a device: left as it is
+    failed,      // it could not be opened or made
+};
+struct ReportFile {
+    ReportOpen result = ReportOpen::failed;
+    std::unique_ptr<OutFile> file;
 };
 
 struct DirEntry {
@@ -358,6 +377,16 @@ public:
     // hidden and system files too, as Windows' own listings leave them
     // out).
     virtual std::vector<DirEntry> list() = 0;
+
+    // Opens the report file at `path` (relative to this directory, or
+    // absolute), never through a symbolic link: made when it is not there;
+    // an existing regular file only when it is empty or begins with `mark`
+    // (an earlier report), and then emptied.
+    virtual ReportFile open_report(std::string_view path, std::string_view mark) {
+        (void)path;
+        (void)mark;
+        return {};
+    }
 
     // The subdirectory of that bare name, exactly as written, opened
     // itself: never through a symbolic link (POSIX) or a reparse point

@@ -21,11 +21,22 @@ struct Host {
 // Prepares the process (standard streams, signals) and makes the host.
 Host make_host();
 
+// "--json=-": standard output is given to the report, and the console
+// report goes to standard error from then on.  Called before make_host().
+// Null when standard output cannot be kept.
+std::unique_ptr<OutFile> report_to_stdout();
+
 // The name the program was started by, without its path.
 std::string program_name(const char* argv0);
 
 // The value of an environment variable; none when it is not set.
 std::optional<std::string> environment(const char* name);
+
+// The process's current directory, in UTF-8 ("" when it cannot be told).
+std::string current_directory();
+
+// The time now in UTC, as "2027-01-01T18:35:00Z".
+std::string utcnow();
 
 // The command line as the run takes it, in UTF-8 (Windows: from the wide
 // command line): argument 0 is program_name(), the others as given.

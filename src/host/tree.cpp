@@ -107,6 +107,9 @@ public:
     bool sync() override { return root_.sync(); }
     std::vector<DirEntry> list() override { return root_.list(); }
     std::unique_ptr<Dir> subdir(std::string_view name) override { return root_.subdir(name); }
+    ReportFile open_report(std::string_view path, std::string_view mark) override {
+        return root_.open_report(path, mark);
+    }
 
 private:
     // The directory that holds the last component of `name` (given in

@@ -265,7 +265,7 @@ Plan sortname(const OrderingInput& in) {
         }
     }
     std::vector<node*> rest(suspects.begin(), suspects.end());
-    auto part = [](const node* n) { return PlannedPart{n->article, n->subject, n->left}; };
+    auto part = [](const node* n) { return PlannedPart{n->article, n->subject, n->left, n->datetime}; };
     choosecopies(runs, rest, in.dir, plan.doubled);
     plan.suspects.reserve(rest.size());
     for (const node* n : rest) plan.suspects.push_back(part(n));

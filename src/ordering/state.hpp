@@ -39,6 +39,7 @@ struct PlannedPart {
     Article article;
     std::string subject;  // as the part-number parser left it
     int part = 0;         // its part number
+    std::string date;     // what follows "Date:", at most 40 characters
 };
 
 // A file without a Subject line whose text goes on from where a part of

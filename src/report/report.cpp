@@ -34,17 +34,35 @@ struct Acting {
     host::Dir& dir;
 };
 
+// What became of the parts, when the caller keeps it.
+struct Fates {
+    std::vector<PartFate>* list = nullptr;
+    void put(const std::string& file, PartFate::Is is, std::string why = {}) const {
+        if (list) list->push_back({file, is, std::move(why)});
+    }
+};
+
+// The text of a console line without its line end.
+std::string lineof(const Message& m) {
+    std::string t = m.text();
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    return t;
+}
+
 // Deletes one listed part; says so when it is not there or stays.
-void deletepart(Acting a, const std::string& name) {
+void deletepart(Acting a, const std::string& name, const Fates& fates) {
     // Only bare names of regular files of this directory are deleted.
     switch (a.dir.remove_regular(name)) {
     case host::Removal::done:
+        fates.put(name, PartFate::Is::deleted);
         break;
     case host::Removal::missing:
         tell(a.v, kNotFound);
+        fates.put(name, PartFate::Is::kept, lineof(kNotFound));
         break;
     case host::Removal::failed:
         couldnot(a.v, "Delete", name, FileOf::run);
+        fates.put(name, PartFate::Is::kept, "Could not Delete " + name + "!");
         break;
     }
 }
@@ -88,12 +106,15 @@ bool publish(Acting a, RunFiles& files, const std::vector<std::string>& parts) {
 // (`changed`) stays, and is named.  One that is not there at all is left
 // to the deletion, which says so.
 template <class Changed>
-void deleteparts(Acting a, const std::vector<std::string>& parts, Changed changed) {
+void deleteparts(Acting a, const std::vector<std::string>& parts, Changed changed, const Fates& fates = {}) {
     for (const std::string& n : parts) {
-        if (changed(n))
-            say(a.v, fmt("Kept, Changed Since Read => %s\n", {n}));
-        else
-            deletepart(a, n);
+        if (changed(n)) {
+            const Message line = fmt("Kept, Changed Since Read => %s\n", {n});
+            say(a.v, line);
+            fates.put(n, PartFate::Is::kept, lineof(line));
+        } else {
+            deletepart(a, n, fates);
+        }
     }
     removeown(a, kOkName);
 }
@@ -373,10 +394,19 @@ void removelater(Voice& v, host::Dir& dir) {
 void cleanup(const CleanupInput& in) {
     const Acting a{in.voice, in.dir};
     RunFiles& files = in.files;
+    const Fates fates{in.fates};
     const PartsVerdict verdict = decideparts(in.plan, in.outputs, in.read);
+    // Every part the verdict names that the steps below do not settle
+    // otherwise stays, for the reason given.
+    auto keepall = [&](const std::vector<std::string>& parts, const std::string& why) {
+        for (const std::string& n : parts) fates.put(n, PartFate::Is::kept, why);
+    };
     // A list lost on the way (said when it was lost) or empty: what this
     // run made of it goes.
     if (files.oklost || (verdict.remove.empty() && verdict.keep.empty() && verdict.several.empty())) {
+        keepall(verdict.remove, "no OK list");
+        keepall(verdict.keep, "no OK list");
+        keepall(verdict.several, "no OK list");
         droplist(a, files);
         return;
     }
@@ -386,8 +416,16 @@ void cleanup(const CleanupInput& in) {
     // Only parts whose every output was decoded completely may go.
     if (!verdict.keep.empty() || !verdict.several.empty()) {
         Message text("\n");
-        for (const std::string& n : verdict.several) text += fmt("Kept, mbox or Archive File => %s\n", {n});
-        for (const std::string& n : verdict.keep) text += fmt("Kept, Not Fully DeCoded => %s\n", {n});
+        for (const std::string& n : verdict.several) {
+            const Message line = fmt("Kept, mbox or Archive File => %s\n", {n});
+            text += line;
+            fates.put(n, PartFate::Is::kept, lineof(line));
+        }
+        for (const std::string& n : verdict.keep) {
+            const Message line = fmt("Kept, Not Fully DeCoded => %s\n", {n});
+            text += line;
+            fates.put(n, PartFate::Is::kept, lineof(line));
+        }
         tell(a.v, text);
     }
     if (verdict.remove.empty()) {
@@ -401,6 +439,7 @@ void cleanup(const CleanupInput& in) {
         answer = keyprompt(a.v, "ynl", 'l');
     }
     if (answer == 'n') {
+        keepall(verdict.remove, "answer N");
         droplist(a, files);
         return;
     }
@@ -412,21 +451,28 @@ void cleanup(const CleanupInput& in) {
     std::vector<std::string> parts;
     parts.reserve(verdict.remove.size());
     for (const std::string& n : verdict.remove) {
-        if (changed(n))
-            say(a.v, fmt("Kept, Changed Since Read => %s\n", {n}));
-        else
+        if (changed(n)) {
+            const Message line = fmt("Kept, Changed Since Read => %s\n", {n});
+            say(a.v, line);
+            fates.put(n, PartFate::Is::kept, lineof(line));
+        } else {
             parts.push_back(n);
+        }
     }
     if (parts.empty()) {
         droplist(a, files);
         return;
     }
-    if (!publish(a, files, parts)) return;
+    if (!publish(a, files, parts)) {
+        keepall(parts, "the OK list could not be made");
+        return;
+    }
     if (answer == 'l') {
+        for (const std::string& n : parts) fates.put(n, PartFate::Is::listed);
         tell(a.v, "Type In => zorv /r <= to Remove those Files Later as U Wanted!\n");
         return;
     }
-    deleteparts(a, parts, changed);
+    deleteparts(a, parts, changed, fates);
 }
 
 void stopoklist(Voice& v, host::Dir& dir, RunFiles& files) { droplist({v, dir}, files); }

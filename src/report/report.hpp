@@ -86,6 +86,16 @@ struct PartsVerdict {
 PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs,
                          const std::vector<InputRecord>& read);
 
+// What the clean-up did with one part of a complete run, for the report
+// for scripts: deleted, kept (`why` in the words of its console line) or
+// listed for a later "/r".
+struct PartFate {
+    enum class Is { deleted, kept, listed };
+    std::string file;
+    Is is = Is::kept;
+    std::string why;
+};
+
 // What the clean-up works on.
 struct CleanupInput {
     Voice& voice;
@@ -95,6 +105,7 @@ struct CleanupInput {
     const std::vector<OutputRecord>& outputs;
     const std::vector<InputRecord>& read;
     bool setdelete;  // "/d": the parts are deleted without asking
+    std::vector<PartFate>* fates = nullptr;  // where what became of each part is put, when wanted
 };
 // The clean-up at the end of a run, after the last output is closed and
 // the final report is done: the verdict on the parts, acted on.  The parts

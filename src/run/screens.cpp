@@ -11,7 +11,8 @@ void showusage(Voice& v) {
     tell(v, "         /d  Delete Suspected Ok DeCoded Files Automatically while DeCoding\n");
     tell(v, "         /s  Include the Files of SubDirectories (not with /o)\n");
     tell(v, "         /o  Using Range Method\n");
-    tell(v, "         /8  Write MS-DOS 8.3 File Names\n\n");
+    tell(v, "         /8  Write MS-DOS 8.3 File Names\n");
+    tell(v, "         --json=FILE  Write a Report for Scripts to FILE (- : Standard Output)\n\n");
 }
 
 void showhelp(Voice& v) {
@@ -39,7 +40,11 @@ void showhelp(Voice& v) {
     tell(v, "        - In this case, Saved UUEncoded parts must be in ascending order.\n");
     tell(v, " /8 - It will Write Every File Name in the MS-DOS 8.3 Form, Asking U\n");
     tell(v, "      about a Shortened Name; without /8 a Name is Kept as it Stands\n");
-    tell(v, "      when this System can Hold it Safely.\n\n");
+    tell(v, "      when this System can Hold it Safely.\n");
+    tell(v, " --json=FILE - It will Write a Report for Scripts to FILE, One JSON Record\n");
+    tell(v, "      a Line for each Output and each Article (doc/zorv-report.schema.json).\n");
+    tell(v, "      FILE Must be New, Empty or an Earlier Report; --json=- Writes it to\n");
+    tell(v, "      Standard Output and the Report for People to Standard Error.\n\n");
     tell(v, "                                                    For all who keep their news");
 }
 

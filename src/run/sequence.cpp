@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "ask/ask.hpp"
+#include "host/host.hpp"
 #include "decode/encodings.hpp"
 #include "decode/par2/check.hpp"
 #include "fileset/fileset.hpp"
@@ -14,6 +15,17 @@ namespace {
 
 // Steps 24 to 32: what the decode step left, reported.  True when every
 // output written is proven whole.
+// The output records of the report for scripts, once the run has settled
+// how each output ended (its rule of proof in `verdict`); once a run.
+void reportoutputs(Run& r, const PartsVerdict& verdict) {
+    if (!r.voice.report.on() || r.outputsreported) return;
+    r.outputsreported = true;
+    std::vector<std::string> why(r.out.finished.size());
+    for (const PartsVerdict::Unproven& u : verdict.unproven) why[u.output] = u.why;
+    Decoding d = r.decoding();
+    for (std::size_t k = 0; k < r.out.finished.size(); ++k) reportoutput(d, r.out.finished[k], why[k]);
+}
+
 bool finalreport(Run& r) {
     if (Decoding d = r.decoding(); !anybegun(d)) {
         if (r.dec.opened)
@@ -40,6 +52,7 @@ bool finalreport(Run& r) {
         const OutputRecord& o = r.out.finished[u.output];
         if (!o.told) say(r.voice, fmt("Not Proven Whole => %s: %s\n", {o.name, u.why}));
     }
+    reportoutputs(r, verdict);
     if (r.dec.opened && !wasopen && r.walked && !endlineseen(d)) say(r.voice, std::string(41, ' '));
     if (r.opt.logfile) closelogfile(r.voice);
     return verdict.unproven.empty();
@@ -70,6 +83,10 @@ bool startlistrun(Run& r, std::string last, std::string secondlast) {
     r.names = r.opt.setoldmethod ? readallname(r.dir)
               : r.opt.subdirs    ? treereadallname(r.dir, patterns)
                                  : newreadallname(r.dir, patterns);
+    // The report file is the run's own: never an input (under /s, in a
+    // subdirectory too).
+    if (!r.reportpath.empty())
+        std::erase_if(r.names, [&](const std::string& n) { return host::foldcase(n) == host::foldcase(r.reportpath); });
     // The OK list before the log: a run that cannot start its list stops
     // before it has made or changed anything.
     if (!openoklist(r.voice, r.dir, r.files)) return false;
@@ -171,14 +188,71 @@ bool lockdirectory(Run& r) {
     return false;
 }
 
+// The article records of the report file, at the end of the run: every
+// article of the plan (its complete runs, then its suspects) and every
+// other one read, each with the outputs it fed and what became of it.
+void reportarticles(Run& r, const std::vector<PartFate>* fates, const char* untouched) {
+    if (!r.voice.report.on()) return;
+    struct Entry {
+        Article article;
+        const PlannedPart* planned = nullptr;
+        bool suspect = false;
+    };
+    std::vector<Entry> all;
+    for (const PlannedPart& p : r.plan.complete) all.push_back({p.article, &p, false});
+    for (const PlannedPart& p : r.plan.suspects) all.push_back({p.article, &p, true});
+    for (const InputRecord& in : r.out.read)
+        if (std::none_of(all.begin(), all.end(), [&](const Entry& e) { return e.article == in.article; }))
+            all.push_back({in.article, nullptr, false});
+    static constexpr const char* kFates[] = {"deleted", "kept", "listed"};
+    for (const Entry& e : all) {
+        JsonObject a = record("article");
+        a.str("file", e.article.file).num("place", e.article.number);
+        a.unum("offset", e.article.offset).unum("length", e.article.length);
+        if (e.planned) {
+            a.str("subject", e.planned->subject);
+            // The ordering step marks an article without a date so; the
+            // blank after "Date:" is not the date's.
+            const std::string& date = e.planned->date;
+            const std::size_t from = std::min(date.find_first_not_of(' '), date.size());
+            if (date == "~~NO_DATE_TIME")
+                a.null("date");
+            else
+                a.str("date", std::string_view(date).substr(from));
+            a.num("part", e.planned->part);
+        } else {
+            a.null("subject").null("date").null("part");
+        }
+        a.boolean("suspect", e.suspect);
+        std::vector<std::string> fed;
+        for (const OutputRecord& o : r.out.finished)
+            if (std::any_of(o.inputs.begin(), o.inputs.end(), [&](const OutputRecord::Input& i) { return i.article == e.article; }))
+                fed.push_back(o.name);
+        a.strings("outputs", fed);
+        const PartFate* fate = nullptr;
+        if (fates && e.planned && !e.suspect)
+            for (const PartFate& f : *fates)
+                if (f.file == e.article.file) fate = &f;
+        if (fate) {
+            a.str("fate", kFates[static_cast<int>(fate->is)]);
+            if (fate->why.empty()) a.null("reason"); else a.str("reason", fate->why);
+        } else {
+            a.str("fate", "untouched").str("reason", e.suspect && fates ? "a suspect: never deleted" : untouched);
+        }
+        report(r.voice, a);
+    }
+}
+
 // Input ended at a question that has no safe answer: nothing more is written
 // over, nothing is deleted, and what was decoded so far is kept.
 int stoprun(Run& r) {
     say(r.voice, "\nInput Ended, No Answer! Run Stopped.\n");
     Decoding d = r.decoding();
     finishall(d, OutputEnd::stopped);
+    reportoutputs(r, decideparts(r.plan, r.out.finished, r.out.read));
     if (r.opt.logfile) closelogfile(r.voice);
     stopoklist(r.voice, r.dir, r.files);
+    reportarticles(r, nullptr, "the run was stopped");
     return 2;
 }
 
@@ -188,9 +262,94 @@ int invalidoptions(Run& r) {
     return 1;
 }
 
+// Opens the report file of "--json=FILE" and writes its first record;
+// false (with its reason said) when FILE is refused.  Nothing has been
+// touched before: a refused FILE stops the run with status 1.
+bool openreport(Run& r, const std::vector<std::string>& options, const std::vector<std::string>& names) {
+    const std::string& path = *r.opt.json;
+    if (path == "-") {
+        if (!r.stdreport) {
+            tell(r.voice, "Could not Write the Report to Standard Output!\n");
+            return false;
+        }
+        r.voice.report.file = std::move(r.stdreport);
+        r.voice.report.name = "-";
+    } else {
+        // Its bare name when it is in this directory, where inputs and
+        // outputs are.
+        std::string bare = path.rfind("./", 0) == 0 ? path.substr(2) : path;
+        if (host::withdirectory(bare)) bare.clear();
+        const bool input = !bare.empty() && std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+            return host::foldcase(n) == host::foldcase(bare);
+        });
+        if (input) {
+            tell(r.voice, fmt("Cannot Write the Report to %s: It is an Input of this Run!\n", {path}));
+            return false;
+        }
+        host::ReportFile f = r.dir.open_report(path, kReportMark);
+        switch (f.result) {
+        case host::ReportOpen::opened:
+            break;
+        case host::ReportOpen::notreport:
+            tell(r.voice, fmt("Cannot Write the Report to %s: It Holds Something Else!\n", {path}));
+            return false;
+        case host::ReportOpen::notregular:
+            tell(r.voice, fmt("Cannot Write the Report to %s: Not a Regular File!\n", {path}));
+            return false;
+        case host::ReportOpen::failed:
+            tell(r.voice, fmt("Could not Create %s!\n", {path}));
+            return false;
+        }
+        r.voice.report.file = std::move(f.file);
+        r.voice.report.name = path;
+        r.reportname = bare;
+        r.reportpath = path.rfind("./", 0) == 0 ? path.substr(2) : path;
+    }
+    JsonObject start = record("run_start");
+    start.str("version", ZORV_VERSION).strings("options", options).strings("names", names);
+    start.str("directory", host::current_directory()).str("start_time", host::utcnow());
+    report(r.voice, start);
+    return true;
+}
+
+int runwith(Run& r, const std::vector<std::string>& argv);
+
 }  // namespace
 
+bool reportonstdout(const std::vector<std::string>& argv) {
+    // Only among the options, which come before the first name.
+    for (std::size_t k = 1; k < argv.size(); ++k) {
+        const std::string& a = argv[k];
+        if (a == "--json=-") return true;
+        if (a.empty() || (a[0] != '/' && a.rfind("--", 0) != 0)) return false;
+    }
+    return false;
+}
+
 int run_program(Run& r, const std::vector<std::string>& argv) {
+    int status = runwith(r, argv);
+    ReportSink& rep = r.voice.report;
+    if (rep.file) {
+        // A report that could not be written makes the run's status 3, as
+        // the log's does; its last record tells that status.
+        const auto raise = [&] {
+            if (status == 0 || status == 4) status = 3;
+        };
+        if (rep.failed) raise();
+        report(r.voice, record("run_end").num("exit_status", status));
+        if (!rep.failed && !rep.file->close()) {
+            rep.failed = true;
+            couldnot(r.voice, "Write", rep.name, FileOf::run);
+        }
+        if (rep.failed) raise();
+        rep.file.reset();
+    }
+    return status;
+}
+
+namespace {
+
+int runwith(Run& r, const std::vector<std::string>& argv) {
     tell(r.voice, "Zorv Ver " ZORV_VERSION " - rebuilds binary files from uuencoded articles\n");
     tell(r.voice, "    The zorv project: decoding saved news and mail\n\n");
     r.opt.logfile = r.opt.setdelete = r.opt.setoldmethod = r.opt.subdirs = r.opt.dosnames = false;
@@ -207,7 +366,8 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
     std::vector<std::string> names;
     for (int k = 1; k < argc; ++k) {
         const std::string& a = argv[k];
-        const bool option = (!a.empty() && a[0] == '/') || a == "--help" || a == "--version";
+        const bool option =
+            (!a.empty() && a[0] == '/') || a == "--help" || a == "--version" || a.rfind("--json=", 0) == 0;
         if (!option) {
             names.push_back(a);
             continue;
@@ -219,6 +379,9 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
         }
         if (a == "--version") return 0;  // the banner is the version
         if (a == "/r") {
+            // A report asked for before "/r" tells its messages.
+            if (r.opt.json && !openreport(r, std::vector<std::string>(argv.begin() + 1, argv.begin() + k + 1), {}))
+                return 1;
             if (!lockdirectory(r)) return 1;
             removelater(r.voice, r.dir);
             return r.voice.filefailed ? 3 : 0;
@@ -233,6 +396,8 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
             r.opt.subdirs = true;
         } else if (a == "/8") {
             r.opt.dosnames = true;
+        } else if (a.rfind("--json=", 0) == 0 && a.size() > 7) {
+            r.opt.json = a.substr(7);
         } else {
             return invalidoptions(r);
         }
@@ -261,6 +426,12 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
     // Two equal names are the one-file run of "/o"; several names of a
     // normal run are patterns, however they repeat.
     if (secondlast == last && (r.opt.setoldmethod || names.size() < 2)) r.opt.onefile = true;
+    if (r.opt.json) {
+        std::vector<std::string> options;
+        for (int k = 1; k < argc && static_cast<int>(options.size()) < argc - 1 - static_cast<int>(names.size()); ++k)
+            options.push_back(argv[k]);
+        if (!openreport(r, options, names)) return 1;
+    }
     if (!lockdirectory(r)) return 1;
 
     bool proven = true;
@@ -273,7 +444,9 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
         }
         proven = finalreport(r);
         closeinput(r.dec);
-        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.out.read, r.opt.setdelete});
+        std::vector<PartFate> fates;
+        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.out.read, r.opt.setdelete, &fates});
+        reportarticles(r, &fates, "in no complete run: never deleted");
     } catch (const InputEnded&) {
         closeinput(r.dec);
         return stoprun(r);
@@ -285,5 +458,7 @@ int run_program(Run& r, const std::vector<std::string>& argv) {
     // that went into no output, parts of different postings joined).
     return proven ? 0 : 4;
 }
+
+}  // namespace
 
 }  // namespace zorv

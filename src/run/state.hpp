@@ -20,6 +20,8 @@
 //   files            the OK list "zorv_ok.log" while the run makes it
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,7 @@ struct Options {
     bool setoldmethod = false;  // "/o"
     bool dosnames = false;      // "/8"
     bool onefile = false;       // the last two arguments are equal
+    std::optional<std::string> json;  // "--json=FILE": the report for scripts goes to FILE ("-": standard output)
     bool subdirs = false;       // "/s": the subdirectories too
 };
 
@@ -66,10 +69,17 @@ struct Run {
     Outputs out;                          // the outputs and their records
     EncodingStates states = makestates(); // each encoding's own part of the run
     RunFiles files;                       // reports: the OK list
+    // "--json=-": standard output, kept for the report by the program
+    // before the console was moved to standard error.
+    std::unique_ptr<host::OutFile> stdreport;
+    std::string reportname;               // the report file's bare name when it is in this directory
+    std::string reportpath;               // the report file's path as given, without a leading "./"
+    bool outputsreported = false;         // the report's output records are written
 
     // The parts the decode step works on.
     Decoding decoding() {
-        return Decoding{voice, dir, dec, out, states, opt.onefile, opt.logfile, opt.dosnames, &recordflaw, plan.decodeorder};
+        return Decoding{voice, dir, dec, out, states, opt.onefile, opt.logfile, opt.dosnames, reportname,
+                        &recordflaw, plan.decodeorder};
     }
 };
 
@@ -80,6 +90,9 @@ int run_program(Run& r, const std::vector<std::string>& argv);
 // The start of a list run: the bounds of the walk, the name list, the log
 // (with "/l") and the OK list; the ordering step comes next.
 bool startlistrun(Run& r, std::string last, std::string secondlast);
+
+// Whether the word is "--json=-" (main moves the console for it).
+bool reportonstdout(const std::vector<std::string>& argv);
 
 void showusage(Voice& v);
 void showhelp(Voice& v);

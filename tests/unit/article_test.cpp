@@ -183,9 +183,9 @@ TEST(SeveralArticles, TheMboxIsNamedOnceAndNeverDeletedThePlainPartGoes) {
     m2.number = 2;
     m2.offset = 100;
     Plan plan;
-    plan.complete = {{m1, "pic (1/3)", 1}, {m2, "pic (2/3)", 2}, {Article("p3"), "pic (3/3)", 3}};
+    plan.complete = {{m1, "pic (1/3)", 1, {}}, {m2, "pic (2/3)", 2, {}}, {Article("p3"), "pic (3/3)", 3, {}}};
     plan.runsizes = {3};
-    plan.suspects = {{Article("all.mbox"), "x", 0}};
+    plan.suspects = {{Article("all.mbox"), "x", 0, {}}};
     std::vector<InputRecord> read{{m1, std::nullopt, 0}, {m2, std::nullopt, 0}, {Article("p3"), std::nullopt, 0}};
     OutputRecord o;
     o.name = "pic.bin";

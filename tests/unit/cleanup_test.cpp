@@ -141,7 +141,7 @@ TEST_P(Proven, OnlyPartsOfWholeRunsThatEveryOutputProves) {
             const std::string subject = given != c.subjects.end() ? given->second
                                                                   : "post " + std::to_string(r) + " (" + std::to_string(k + 1) +
                                                                         "/" + std::to_string(c.runs[r].size()) + ")";
-            plan.complete.push_back({n, subject, c.firstpart + static_cast<int>(k)});
+            plan.complete.push_back({n, subject, c.firstpart + static_cast<int>(k), {}});
             listed.push_back(n);
             if (!has(c.unread, n)) read.push_back({n, std::nullopt, has(c.stray, n) ? 3 : 0, has(c.unreadbegin, n) ? 1 : 0});
         }
@@ -285,7 +285,7 @@ TEST_P(Whole, EveryOutputWrittenIsProvenOrSaysWhy) {
                                             ? given->second
                                             : "post " + std::to_string(r) + " (" + std::to_string(k + 1) + "/" +
                                                   std::to_string(c.runs[r].size()) + ")";
-            plan.complete.push_back({n, subject, static_cast<int>(k) + 1});
+            plan.complete.push_back({n, subject, static_cast<int>(k) + 1, {}});
             if (!has(c.unread, n)) read.push_back({n, std::nullopt, has(c.stray, n) ? 3 : 0});
         }
         plan.runsizes.push_back(c.runs[r].size());
@@ -355,11 +355,11 @@ INSTANTIATE_TEST_SUITE_P(
         WholeCase{"suspects_of_a_posting_missing_a_part",
                   {created(rec({{"p.01", 2}, {"p.03", 2}}, 1, OutputEnd::endline, false, "pic.gif"))}, {},
                   {"pic.gif: a part of an incomplete posting: p.01"}, {}, {}, {},
-                  {{"p.01", "pic (1/3)", 1}, {"p.03", "pic (3/3)", 3}}},
+                  {{"p.01", "pic (1/3)", 1, {}}, {"p.03", "pic (3/3)", 3, {}}}},
         WholeCase{"a_suspect_without_a_part_number_proves_itself", {created(rec({{"x", 2}}, 0))}, {}, {}, {}, {}, {},
-                  {{"x", "No Subject x", 0}}},
+                  {{"x", "No Subject x", 0, {}}}},
         WholeCase{"a_yenc_output_proven_by_its_check_wherever_it_stands", {yencrec(true, {{"s.3", 0}}, "one.bin")}, {},
-                  {}, {}, {}, {}, {{"s.3", "set (3/5)", 3}}},
+                  {}, {}, {}, {}, {{"s.3", "set (3/5)", 3, {}}}},
         WholeCase{"a_yenc_output_that_failed_its_check", {yencrec(false, {{"y", 0}}, "y.bin")}, {{"y"}},
                   {"y.bin: CRC failed in part 2"}},
         // Written over later in the run: it was written all the same.

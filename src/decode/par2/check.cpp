@@ -372,6 +372,7 @@ void Par2Check::verdicts() {
         if (c.verified) {
             evidence::settle(par2item(o), true);
             say(v_, fmt("PAR2 Verified => %s\n", {o.name}));
+            o.reason = "PAR2 Verified => " + o.name;
             continue;
         }
         const std::string slices = num(c.bad) + " of " + num(c.set->slicecount(c.desc->length)) + " slices";
@@ -381,6 +382,7 @@ void Par2Check::verdicts() {
             say(v_, fmt("PAR2 Damaged => %s: %s, yet its yEnc Check Passed\n", {o.name, slices}));
         else
             say(v_, fmt("PAR2 Damaged => %s: %s\n", {o.name, slices}));
+        o.reason = "PAR2 Damaged => " + o.name + ": " + slices + (c.yencpassed ? ", yet its yEnc Check Passed" : "");
     }
 }
 
@@ -533,6 +535,7 @@ bool Par2Check::repairin(Set& s, std::vector<Member>& members, const std::string
             evidence::markunproven(r, "repaired from the recovery set");
             m.output->verified = true;
             say(v_, fmt("PAR2 Repaired => %s\n", {o.name}));
+            o.reason = "PAR2 Repaired => " + o.name;
         }
         // A file of the set that the run did not make and the directory
         // does not hold is made through the naming rules, as an output.
@@ -556,6 +559,9 @@ bool Par2Check::repairin(Set& s, std::vector<Member>& members, const std::string
             made.name = as;
             made.created = true;
             made.how = OutputEnd::endline;
+            made.given = n;
+            made.encoding = "par2";
+            made.reason = "PAR2 Rebuilt => " + as;
             evidence::settle(par2item(made), true);
             d_.out.finished.push_back(std::move(made));
             say(v_, fmt("PAR2 Rebuilt => %s\n", {as}));

@@ -267,7 +267,7 @@ std::string linedamage(const OutputRecord& o) {
 
 // A uu or xx output is finished: a part of its data lines cut short, and
 // the damaged lines, said as its damage.  A part saved in two files counts
-// as the one part it is.
+// as the one part it is.  xx lines are named on its record.
 void uufinishing(Decoding& d, OutputEnd& how) {
     OutputRecord& o = *d.out.current();
     UuLines& u = uulines(d);
@@ -296,6 +296,8 @@ void uufinishing(Decoding& d, OutputEnd& how) {
     o.cutshort = partscutshort(lines);
     const std::string what = linedamage(o);
     if (!what.empty()) damaged(d, what);
+    // Its record names the alphabet its lines were in.
+    if (u.lines == xx::Encoding::xx) o.encoding = "xx";
     // uu lines carry no offsets, and posters cut their parts evenly, so
     // nothing in the lines proves that the rest of a part came from the
     // file it was taken from: only a digest over the output does.  Nor does

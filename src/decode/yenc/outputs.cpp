@@ -67,6 +67,11 @@ void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
     o.rec.evidence = yenc::evidenceof(verdict, f.assembly.hascrc32());
     if (how != OutputEnd::stopped && !o.rec.failed) {
         say(v, fmt("The UUDeCoded File is %s\n", {o.outfilename}));
+        // The check's line is the record's reason (the report for scripts).
+        if (verdict.verified)
+            o.rec.reason = "yEnc Check Passed => " + o.outfilename;
+        else
+            o.rec.reason = "yEnc Check Failed => " + o.outfilename + ": " + yenc::describe(verdict);
         if (verdict.verified)
             say(v, fmt("yEnc Check Passed => %s\n", {o.outfilename}));
         else

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/host.hpp"
 #include "host/posix/posix.hpp"
 #include "host/prefetch.hpp"
 
@@ -220,6 +221,8 @@ private:
 // and times of the last write and status change.
 class PosixOutFile final : public OutFile {
 public:
+    // One that is never parked (the report file, standard output).
+    explicit PosixOutFile(int fd) : PosixOutFile(fd, -1, {}) {}
     PosixOutFile(int fd, int dir, std::string path) : fd_(fd), dir_(dir), path_(std::move(path)) {
         struct stat st {};
         if (::fstat(fd_, &st) == 0) {
@@ -232,7 +235,7 @@ public:
     }
 
     bool park() override {
-        if (fd_ < 0 || failed_) return !failed_;
+        if (fd_ < 0 || failed_ || dir_ < 0) return !failed_;
 #ifdef __linux__
         struct stat st {};
         if (reserved_ > 0 && ::fstat(fd_, &st) == 0) ::ftruncate(fd_, st.st_size);
@@ -307,6 +310,15 @@ public:
             failed_ = true;
             return false;
         }
+        return true;
+    }
+
+    bool cutback(std::uint64_t size) override {
+        if (fd_ < 0) return false;
+        while (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+            if (errno != EINTR) return false;
+        if (::lseek(fd_, static_cast<off_t>(size), SEEK_SET) < 0) return false;
+        at_ = size;
         return true;
     }
 
@@ -410,6 +422,7 @@ public:
     bool lock() override;
     bool sync() override;
     std::vector<DirEntry> list() override { return read_entries(fd_); }
+    ReportFile open_report(std::string_view path, std::string_view mark) override;
     std::unique_ptr<Dir> subdir(std::string_view name) override {
         if (!bare(name)) return nullptr;
         // O_NOFOLLOW: a symbolic link standing at the name is not opened.
@@ -682,6 +695,31 @@ std::unique_ptr<ReadAt> PosixDir::open_binary(std::string_view name) {
 
 // A POSIX text file ends its lines with a line feed alone, so both kinds
 // are written as given.
+ReportFile PosixDir::open_report(std::string_view path, std::string_view mark) {
+    const std::string p(path);
+    // O_NONBLOCK: a named pipe under the name does not hold the run up.
+    const int fd = ::openat(fd_, p.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return {errno == ELOOP || errno == EISDIR ? ReportOpen::notregular : ReportOpen::failed, nullptr};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {ReportOpen::notregular, nullptr};
+    }
+    if (st.st_size > 0) {
+        std::string head(mark.size(), '\0');
+        const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
+        if (got != static_cast<ssize_t>(head.size()) || head != mark || ::ftruncate(fd, 0) != 0) {
+            ::close(fd);
+            return {got == static_cast<ssize_t>(head.size()) && head == mark ? ReportOpen::failed
+                                                                            : ReportOpen::notreport,
+                    nullptr};
+        }
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    forget();
+    return {ReportOpen::opened, std::make_unique<PosixOutFile>(fd)};
+}
+
 std::unique_ptr<OutFile> PosixDir::create(std::string_view name, FileKind kind) {
     if (!bare(name) || lowered(name) == kLockName) return nullptr;
     // O_EXCL: whatever slipped in under the name since is left alone.
@@ -864,6 +902,9 @@ bool PosixDir::sync() {
 
 }  // namespace
 
+// An output on a descriptor the caller opened.
+std::unique_ptr<OutFile> outfileof(int fd) { return std::make_unique<PosixOutFile>(fd); }
+
 std::unique_ptr<Dir> opendirectory(const std::string& path) {
     // A directory that cannot be opened still makes a Dir: every operation
     // on it fails, as each would on a directory that cannot be read.
@@ -875,5 +916,15 @@ std::unique_ptr<Dir> opendirectory(const std::string& path) {
 namespace zorv::host {
 
 std::unique_ptr<Dir> open_directory(const std::string& path) { return posix::opendirectory(path); }
+
+std::unique_ptr<OutFile> report_to_stdout() {
+    const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) return nullptr;
+    if (::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return posix::outfileof(fd);
+}
 
 }  // namespace zorv::host

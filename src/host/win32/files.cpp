@@ -146,6 +146,13 @@ public:
         return true;
     }
 
+    bool cutback(std::uint64_t size) override {
+        if (h_ == INVALID_HANDLE_VALUE) return false;
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(size);
+        return SetFilePointerEx(h_, at, nullptr, FILE_BEGIN) && SetEndOfFile(h_);
+    }
+
     bool close() override {
         if (h_ == INVALID_HANDLE_VALUE) return !failed_;
         if (!CloseHandle(h_)) failed_ = true;
@@ -336,6 +343,44 @@ public:
 
     std::vector<DirEntry> list() override { return entries(place_.entry_dir()); }
 
+    // The path is taken as the process's current directory gives it (the
+    // run's directory); a reparse point (a link) is opened as itself and
+    // refused.
+    ReportFile open_report(std::string_view path, std::string_view mark) override {
+        auto wide = widen(path);
+        if (!wide) return {};
+        HANDLE h = CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            // A directory cannot be opened so: it is refused as one.
+            const DWORD attributes = GetFileAttributesW(wide->c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+                return {ReportOpen::notregular, nullptr};
+            return {};
+        }
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || GetFileType(h) != FILE_TYPE_DISK) {
+            CloseHandle(h);
+            return {ReportOpen::notregular, nullptr};
+        }
+        if (info.nFileSizeHigh != 0 || info.nFileSizeLow != 0) {
+            std::string head(mark.size(), '\0');
+            DWORD got = 0;
+            const bool read = ReadFile(h, head.data(), static_cast<DWORD>(head.size()), &got, nullptr);
+            LARGE_INTEGER zero{};
+            if (!read || got != head.size() || head != mark) {
+                CloseHandle(h);
+                return {ReportOpen::notreport, nullptr};
+            }
+            if (!SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(h)) {
+                CloseHandle(h);
+                return {};
+            }
+        }
+        return {ReportOpen::opened, std::make_unique<Win32OutFile>(h, FileKind::binary)};
+    }
+
     // A directory itself: a reparse point (a junction, a symbolic link)
     // standing at the name is refused.
     std::unique_ptr<Dir> subdir(std::string_view name) override {
@@ -390,6 +435,18 @@ std::unique_ptr<Dir> opendirectory(const std::wstring& path) { return std::make_
 }  // namespace zorv::host::win32
 
 namespace zorv::host {
+
+std::unique_ptr<OutFile> report_to_stdout() {
+    // The console writes to the standard output handle it finds when it is
+    // made: that handle becomes standard error's, the report keeps a copy
+    // of the one before.
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE), mine = INVALID_HANDLE_VALUE;
+    if (out == INVALID_HANDLE_VALUE || out == nullptr ||
+        !DuplicateHandle(GetCurrentProcess(), out, GetCurrentProcess(), &mine, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return nullptr;
+    SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE));
+    return std::make_unique<win32::Win32OutFile>(mine, FileKind::binary);
+}
 
 std::unique_ptr<Dir> open_directory(const std::string& path) {
     auto w = win32::widen(path);
