@@ -14,7 +14,8 @@
 //     never written are exactly the missing ranges, and a verified verdict
 //     means every byte is the file's own;
 //   - a whole run with "/d" over articles of two postings under one name
-//     and size, in parts of other sizes, with copies of the same bytes and
+//     and size (or, obfuscated, a name= and size= of its own in every
+//     part, the subject alone the same), in parts of other sizes, with copies of the same bytes and
 //     of other bytes (their own CRC right or wrong) and parts whose ranges
 //     overlap their neighbours' with other bytes: an article is deleted
 //     only when the bytes of its part stand in the output at its range,
@@ -218,11 +219,15 @@ struct Piece {
     std::uint32_t pcrc32 = 0;                // as its =yend gives it
     std::optional<std::uint32_t> crc32;      // the file's, on a last part
     unsigned number = 1, total = 1;
+    // An obfuscated post's name= and size=, of its own in every part.
+    std::string name = "f.bin";
+    std::optional<std::uint64_t> givensize;
 };
 
 // Its body: begin, part, data and end lines.
 std::string body(const Piece& p, std::size_t size) {
-    std::string t = "=ybegin part=" + std::to_string(p.number) + " line=64 size=" + std::to_string(size) + " name=f.bin\n";
+    std::string t = "=ybegin part=" + std::to_string(p.number) + " line=64 size=" + std::to_string(p.givensize.value_or(size)) +
+                    " name=" + p.name + "\n";
     t += "=ypart begin=" + std::to_string(p.offset + 1) + " end=" + std::to_string(p.offset + p.bytes.size()) + "\n";
     std::string line;
     for (unsigned char b : p.bytes) {
@@ -265,6 +270,9 @@ void postings(const std::vector<unsigned char>& text, std::uint8_t layout) {
     std::vector<unsigned char> a(size), b(size);
     for (auto& c : a) c = static_cast<unsigned char>(ch.next() * 151 + 3);
     const unsigned how = ch.next();
+    // Obfuscated postings: every part its own name= and size= (the size
+    // often below its range's end), so that only the posting joins them.
+    const unsigned obfuscated = ch.next();
     b = a;
     if (how & 1)
         for (auto& c : b) c = static_cast<unsigned char>(c * 7 + 1);
@@ -286,6 +294,11 @@ void postings(const std::vector<unsigned char>& text, std::uint8_t layout) {
         p.number = static_cast<unsigned>(k + 1);
         p.total = static_cast<unsigned>(total);
         if (withcrc32[f] && k + 1 == total) p.crc32 = crc32(0, files[f]->data(), size);
+        if (obfuscated & 1) {
+            const unsigned salt = obfuscated >> 1;
+            p.name = "o" + std::to_string((static_cast<unsigned>(f) * 131 + static_cast<unsigned>(k) * 7 + salt) % 1000);
+            p.givensize = 1 + (salt * 37 * (k + 1) + static_cast<unsigned>(f)) % (2 * size);
+        }
         return p;
     };
     // The articles: the parts of a, maybe all of b's, and copies of chosen

@@ -2,6 +2,7 @@
 // decoded bytes; and the record of how each output ended.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,11 @@ struct Decoder {
     // read before it, as the plan tells (where there is no plan, as when
     // the files are handed in one by one, each is taken to be).
     bool sameposting = true;
+    // The posting (the plan's run of articles by subject) that the input
+    // file read now belongs to; kNoPosting where none does (a suspect, or
+    // files handed in one by one).
+    static constexpr std::size_t kNoPosting = static_cast<std::size_t>(-1);
+    std::size_t posting = kNoPosting;
     // The input file read now is taken as the rest of the part that the
     // one before left open (a part saved in two files).
     bool joining = false;

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "ask/ask.hpp"
 #include "host/host.hpp"
@@ -140,16 +142,30 @@ bool listrun(Run& r, const std::string& last, const std::string& secondlast) {
     const Selection walk = selectnames(files, r.bounds, ListEnd::empty);
     // The run of the plan that each article of the decode order belongs
     // to (the suspects after the complete runs belong to none).
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    constexpr std::size_t kNone = Decoder::kNoPosting;
     std::vector<std::size_t> runof(r.plan.decodeorder.size(), kNone);
     for (std::size_t run = 0, at = 0; run < r.plan.runsizes.size(); ++run)
         for (std::size_t n = 0; n < r.plan.runsizes[run] && at < runof.size(); ++n) runof[at++] = run;
+    // The suspects, when read, are a posting by their subject each (one
+    // with a part missing is still one posting); one without a subject is
+    // of none.
+    std::vector<std::size_t> postingof = runof;
+    {
+        std::map<std::string, std::size_t> bysubject;
+        const std::size_t first = r.plan.complete.size();
+        for (std::size_t n = 0; n < r.plan.suspects.size() && first + n < postingof.size(); ++n) {
+            const std::string subject = partless(r.plan.suspects[n].subject);
+            if (subject.empty()) continue;
+            postingof[first + n] = bysubject.emplace(subject, r.plan.runsizes.size() + bysubject.size()).first->second;
+        }
+    }
     std::vector<bool> joined(r.plan.continuations.size(), false);
     for (std::size_t k = walk.first; k < walk.first + walk.count; ++k) {
         const Article& a = r.plan.decodeorder[k];
         if (const Continuation* c = continuationat(r.plan, a); c && joined[static_cast<std::size_t>(c - r.plan.continuations.data())])
             continue;
         r.dec.sameposting = k > walk.first && runof[k] != kNone && runof[k] == runof[k - 1];
+        r.dec.posting = postingof[k];
         // A part posted twice: which copy is read.
         const auto twice = std::find_if(r.plan.doubled.begin(), r.plan.doubled.end(), [&](const Doubled& x) { return x.used == a; });
         if (twice != r.plan.doubled.end()) {

@@ -788,5 +788,67 @@ TEST(YencAssembly, APartFarPastTheBytesWrittenIsNotWritten) {
     EXPECT_GE(b.reach(), kHole);
 }
 
+// Parts joined by their posting (their name= and size= differ): the file
+// is as long as their ranges reach, and the whole file's CRC alone proves
+// it; without one the evidence leaves that item open, for a check of the
+// whole output from another source to settle.
+TEST(YencAssembly, PartsJoinedByTheirPostingNeedTheFileCrc) {
+    std::mt19937 rng(33);
+    const File f = posting(rng, 10000, 2600);
+    for (const bool withcrc32 : {true, false}) {
+        SCOPED_TRACE(withcrc32 ? "crc32 given" : "no crc32");
+        // The first part's size= says 777; each part that joins gives the
+        // end of the ranges so far.
+        Assembly a(777);
+        MemorySink sink(f.data.size());
+        for (const Post& p : f.parts) {
+            a.joinbyposting(p.end);
+            const std::size_t k = a.startpart(p.number, {p.begin - 1, p.end - p.begin + 1, Fault::none});
+            a.add(k, p.data.data(), p.data.size(), sink);
+            EndLine end;
+            end.size = p.endsize;
+            end.part = p.number;
+            end.pcrc32 = p.pcrc32;
+            if (withcrc32 && &p == &f.parts.back()) end.crc32 = crc32(0, f.data.data(), f.data.size());
+            a.endpart(k, end, sink);
+        }
+        EXPECT_EQ(a.size(), f.data.size());
+        EXPECT_EQ(sink.bytes, f.data);
+        const Verdict v = a.verdict();
+        EvidenceList list = evidenceof(v, a.hascrc32());
+        EXPECT_EQ(v.verified, withcrc32) << describe(v);
+        EXPECT_EQ(evidence::proves(list), withcrc32);
+        EXPECT_FALSE(evidence::anywrong(list));
+        if (withcrc32) continue;
+        EXPECT_EQ(describe(v), "parts joined by their posting, no file CRC");
+        const Evidence* whole = evidence::find(list, Evidence::Kind::wholecrc);
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(whole->finding, Evidence::Finding::unproven);
+        // A decisive check of the whole output that holds proves it.
+        Evidence par2;
+        par2.kind = Evidence::Kind::par2;
+        par2.finding = Evidence::Finding::holds;
+        par2.decisive = true;
+        list.push_back(par2);
+        EXPECT_TRUE(evidence::proves(list));
+    }
+    // A part that would fail its own CRC is told as such, joined or not.
+    Assembly a(777);
+    MemorySink sink(f.data.size());
+    for (const Post& p : f.parts) {
+        a.joinbyposting(p.end);
+        const std::size_t k = a.startpart(p.number, {p.begin - 1, p.end - p.begin + 1, Fault::none});
+        Bytes data = p.data;
+        if (p.number == 2) data[5] ^= 1;
+        a.add(k, data.data(), data.size(), sink);
+        EndLine end;
+        end.pcrc32 = p.pcrc32;
+        end.part = p.number;
+        if (&p == &f.parts.back()) end.crc32 = crc32(0, f.data.data(), f.data.size());
+        a.endpart(k, end, sink);
+    }
+    EXPECT_EQ(describe(a.verdict()), "CRC failed in part 2");
+}
+
 }  // namespace
 }  // namespace zorv::yenc

@@ -60,6 +60,7 @@ std::string describe(const Verdict& v) {
     if (!v.beyond.empty()) what.push_back(inparts("far past the bytes written", v.beyond));
     if (v.unsettled) what.push_back("bytes not under a verified part");
     if (v.crc32unchecked) what.push_back("file CRC not checked");
+    if (v.joinedunproven) what.push_back("parts joined by their posting, no file CRC");
     if (v.writefailed) what.push_back("write failed");
     std::string s;
     for (const auto& w : what) s += (s.empty() ? "" : ", ") + w;
@@ -104,6 +105,11 @@ EvidenceList evidenceof(const Verdict& v, bool hascrc32) {
         joined(joined(joined(v.crcfailed, v.nocrc), joined(v.otherfile, v.overlap)), v.unchecked));
     add(Evidence::Kind::size, size, v.beyond);
     if (hascrc32 || v.crc32failed || v.crc32unchecked) add(Evidence::Kind::wholecrc, whole, {});
+    // Parts joined by their posting are one file only by the whole file's
+    // check: without its CRC that item stays open, for a check of the
+    // whole output from another source to settle.
+    if (v.joinedunproven)
+        evidence::markunproven(evidence::item(list, Evidence::Kind::wholecrc), "parts joined by their posting, no file CRC");
     // The list never proves more than the verdict does.
     if (!v.verified && evidence::proves(list)) evidence::markwrong(evidence::item(list, Evidence::Kind::partcrc), describe(v).empty() ? "not proven" : describe(v));
     return list;
@@ -419,7 +425,9 @@ Verdict Assembly::verdict() const {
     if (v.crc32unchecked && otherwise) v.crc32unchecked = false;
     // Without the file's CRC, every byte stands under a verified part.
     v.unsettled = !otherwise && v.nocrc.empty() && !crc32_ && !covered();
-    v.verified = !otherwise && v.nocrc.empty() && !v.crc32failed && !v.crc32unchecked && !v.writefailed && !v.unsettled;
+    v.joinedunproven = joined_ && !crc32_;
+    v.verified = !otherwise && v.nocrc.empty() && !v.crc32failed && !v.crc32unchecked && !v.writefailed && !v.unsettled &&
+                 !v.joinedunproven;
     return v;
 }
 

@@ -100,6 +100,7 @@ struct Verdict {
     bool unsettled = false;                // no file CRC, and some bytes stand under no verified part
     bool crc32failed = false;              // the whole file's CRC differs from its crc32
     bool crc32unchecked = false;           // crc32 given but the checked parts do not join up
+    bool joinedunproven = false;           // parts joined by their posting, and no file CRC proves them
     bool writefailed = false;
 };
 
@@ -145,6 +146,15 @@ public:
         crc32_ = crc;
     }
     bool hascrc32() const { return crc32_.has_value(); }
+    // The file's parts are joined by their posting, not by name= and
+    // size= (which differ from part to part): its size is the end of their
+    // ranges as it stands now (it only grows), and only the whole file's
+    // CRC proves it, whatever its parts' CRCs show.
+    void joinbyposting(std::uint64_t size) {
+        size_ = joined_ ? std::max(size_, size) : size;
+        joined_ = true;
+    }
+    bool joined() const { return joined_; }
 
     const std::vector<PartRecord>& parts() const { return parts_; }
     // Whether the part's bytes stand on disk as it gave them, and count for
@@ -183,6 +193,7 @@ private:
     std::uint64_t size_;
     std::optional<std::uint32_t> crc32_;
     bool crc32conflict_ = false;  // parts gave two different file CRCs
+    bool joined_ = false;         // joinbyposting()
     std::vector<PartRecord> parts_;
     // Ranges [from, to) written by verified parts; who wrote each byte last.
     std::map<std::uint64_t, std::uint64_t> verified_;

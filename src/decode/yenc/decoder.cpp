@@ -5,6 +5,7 @@
 // begin with "." (which may be dot-stuffed) are taken one by one.
 #include "decode/yenc/decoder.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -208,7 +209,49 @@ void unreadbegin(Decoding& d) {
 void placepart(Decoding& d, const std::optional<PartLine>& partline) {
     Files& y = yenc::state(d);
     OpenPart& p = *y.part;
-    const yenc::Placement at = yenc::place(p.begin, partline);
+    yenc::Placement at = yenc::place(p.begin, partline);
+    auto same = [&](const OpenFile& f) { return f.name == p.begin.name && f.size == p.begin.size; };
+    const bool ranged = partline.has_value() || p.begin.range.has_value();
+    // A part of a name and size that no file has yet, from a posting: an
+    // obfuscated post gives every part a name=, size= and total= of its
+    // own, but right part= and =ypart lines.  It joins a file of that
+    // posting whose parts' ranges its own does not meet (the CRC of the
+    // whole file proves the join); else it starts a file, one as long as
+    // its range reaches when that is past its size=.
+    std::optional<std::size_t> bypost;
+    std::optional<std::uint64_t> rangesize;
+    if (d.dec.posting != Decoder::kNoPosting && ranged && p.begin.fault == yenc::Fault::none &&
+        (at.fault == yenc::Fault::none || at.fault == yenc::Fault::endbeyondsize) &&
+        std::none_of(y.files.begin(), y.files.end(), same)) {
+        yenc::BeginLine unsized = p.begin;
+        unsized.size = yenc::kMaxSize;
+        const yenc::Placement loose = yenc::place(unsized, partline);
+        if (loose.fault == yenc::Fault::none && loose.length && *loose.length > 0) {
+            const std::uint64_t to = loose.offset + *loose.length;
+            auto joins = [&](const OpenFile& f) {
+                if (f.posting != d.dec.posting || !f.ranged || f.byname || f.out->done || f.out->rec.failed) return false;
+                if (loose.offset > f.assembly.reach()) return false;
+                return std::all_of(f.assembly.parts().begin(), f.assembly.parts().end(), [&](const yenc::PartRecord& r) {
+                    if (r.check == yenc::PartCheck::beyond || r.check == yenc::PartCheck::moved) return true;
+                    return r.length && (r.offset + *r.length <= loose.offset || r.offset >= to);
+                });
+            };
+            for (std::size_t k = 0; k < y.files.size() && !bypost; ++k)
+                if (joins(y.files[k])) bypost = k;
+            if (bypost) {
+                at = loose;
+                OpenFile& f = y.files[*bypost];
+                std::uint64_t size = to;
+                for (const yenc::PartRecord& r : f.assembly.parts())
+                    if (r.length && r.check != yenc::PartCheck::beyond && r.check != yenc::PartCheck::moved)
+                        size = std::max(size, r.offset + *r.length);
+                f.assembly.joinbyposting(size);
+            } else if (at.fault == yenc::Fault::endbeyondsize) {
+                at = loose;
+                rangesize = to;
+            }
+        }
+    }
     if (at.fault != yenc::Fault::none) {
         p.refused = true;
         const std::string_view name = p.begin.name;
@@ -226,11 +269,17 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
     // begins within the hole an output may have.  A finished file (every
     // byte verified) takes a part as a copy, to be compared with it.
     // One whose output failed takes a part only when no other does.
-    auto same = [&](const OpenFile& f) { return f.name == p.begin.name && f.size == p.begin.size; };
     std::size_t k = 0;
-    while (k < y.files.size() && (!same(y.files[k]) || y.files[k].out->rec.failed)) ++k;
-    if (k == y.files.size())
+    while (!bypost && k < y.files.size() && (!same(y.files[k]) || y.files[k].out->rec.failed)) ++k;
+    if (bypost)
+        k = *bypost;
+    else if (k == y.files.size())
         for (k = 0; k < y.files.size() && !same(y.files[k]);) ++k;
+    else if (std::none_of(y.files[k].assembly.parts().begin(), y.files[k].assembly.parts().end(),
+                          [&](const yenc::PartRecord& r) { return r.offset == at.offset && r.length == at.length; }))
+        // Another part under the file's name and size (not a copy of one):
+        // the file is named by its parts, none joins it by posting.
+        y.files[k].byname = true;
     if (k == y.files.size()) {
         if (!p.refused && at.offset > yenc::Assembly().reach()) {
             p.placed = p.refused = true;
@@ -239,7 +288,13 @@ void placepart(Decoding& d, const std::optional<PartLine>& partline) {
             straydata(d, 1);
             return;
         }
+        // (Its name and size stay those its begin line gives, by which
+        // later parts find it; its bytes go by its range.)
         k = openyenc(d, p.begin.name, p.begin.size, kYencEncoding);
+        OpenFile& g = y.files[k];
+        g.posting = d.dec.posting;
+        g.ranged = ranged;
+        if (rangesize) g.assembly.joinbyposting(*rangesize);
     }
     p.placed = true;
     if (p.refused) return;

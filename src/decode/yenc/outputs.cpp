@@ -2,6 +2,10 @@
 // lifecycle, then kept open beside any other output (its parts may come in
 // any order, in any input file) until the file is verified or the run ends.
 #include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
 
 #include "decode/yenc/decoder.hpp"
 #include "decode/yenc/state.hpp"
@@ -44,6 +48,31 @@ void yencinuse(Decoding& d, std::size_t k) {
     }
 }
 
+namespace {
+
+// Of a part read more than once, the copies whose bytes the output does
+// not stand on, when another copy of it is used: which copy was used
+// shows by the article that is kept.  (A copy that comes after the output
+// is finished is told as it is read.)
+void tellcopies(Voice& v, const yenc::OpenFile& f) {
+    const auto& parts = f.assembly.parts();
+    using Place = std::tuple<std::uint64_t, std::uint64_t, std::optional<std::uint64_t>>;
+    std::set<Place> usedplaces;
+    for (std::size_t k = 0; k < parts.size(); ++k)
+        if (f.assembly.used(k)) usedplaces.emplace(parts[k].number, parts[k].offset, parts[k].length);
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const yenc::PartRecord& r = parts[k];
+        if (f.assembly.used(k) || r.check == yenc::PartCheck::moved || r.check == yenc::PartCheck::beyond) continue;
+        if (!usedplaces.count({r.number, r.offset, r.length})) continue;
+        const char* why = r.check != yenc::PartCheck::verified ? "its check failed"
+                          : r.differs                          ? "another file of this name"
+                                                               : "overlap not compared";
+        say(v, fmt("yEnc Copy of Part %i not Used, %s => %s\n", {std::to_string(r.number), why, f.out->outfilename}));
+    }
+}
+
+}  // namespace
+
 void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
     Voice& v = d.voice;
     OpenOutput& o = *f.out;
@@ -53,14 +82,19 @@ void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
         // The file keeps its size, a missing last part as zeros, when those
         // zeros are no more than the bytes written: a size that nothing
         // written bears out makes no file of that size.
+        // (The size is the assembly's: size= as a rule, the end of the
+        // ranges for parts joined by their posting.)
+        const std::uint64_t size = f.assembly.size();
         const std::uint64_t written = f.assembly.written();
         std::uint64_t end = 0;
         for (const yenc::PartRecord& p : f.assembly.parts()) {
-            if (p.check == yenc::PartCheck::beyond || p.offset >= f.size) continue;
-            const std::uint64_t n = std::min(p.decoded, (p.length ? std::min(*p.length, f.size - p.offset) : f.size - p.offset));
+            if (p.check == yenc::PartCheck::beyond || p.offset >= size) continue;
+            const std::uint64_t n = std::min(p.decoded, (p.length ? std::min(*p.length, size - p.offset) : size - p.offset));
             if (n > 0) end = std::max(end, p.offset + n);
         }
-        closeparked(d, o, f.size - end <= written ? f.size : end);
+        // Parts joined by their posting: only the bytes written set the
+        // length (their ranges may claim more than was written).
+        closeparked(d, o, !f.assembly.joined() && size - end <= written ? size : end);
     }
     const yenc::Verdict verdict = f.assembly.verdict();
     markunused(f);
@@ -77,6 +111,7 @@ void finishyenc(Decoding& d, yenc::OpenFile& f, OutputEnd how) {
         else
             say(v, fmt("yEnc Check Failed => %s: %s\n", {o.outfilename, yenc::describe(verdict)}));
         o.rec.told = !verdict.verified;
+        tellcopies(v, f);
     }
     fileparked(d, o, how);
 }

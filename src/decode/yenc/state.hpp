@@ -53,6 +53,13 @@ struct OpenFile {
     std::vector<std::pair<std::size_t, Article>> partinputs;
     bool active = false;                 // among the outputs kept open (Files::active)
     std::vector<std::size_t> movedaway;  // parts that another file's output took
+    // The posting its first part came from (Decoder::posting), and whether
+    // that part had a range (a part of a multi-part file): parts of other
+    // names and sizes from that posting may join it then, as long as no
+    // part came to it by its own name and size (a file those name).
+    std::size_t posting = Decoder::kNoPosting;
+    bool ranged = false;
+    bool byname = false;
 };
 
 // The part being read, from its begin line to its end line.
