@@ -14,8 +14,8 @@
 //     (openoutput in decode/output.hpp: naming, questions, the file, the
 //     record) and makes itself its owner;
 //   - take(d) reads the lines after it (readline, or its own fast path over
-//     dec.ifp->ahead()), writes the decoded bytes into dec.outline and
-//     through writeout(), counts each file's data lines with datalines(),
+//     dec.ifp->ahead()), writes the decoded bytes to the output's sink
+//     (streamsink: straight, or from dec.outline by writeout()), counts each file's data lines with datalines(),
 //     and finishes the output with finishoutput(), leaving its outcome in
 //     the output's record.  It lets go at the end of the file (the output
 //     may stay open, to go on in the next input file: processfile tells
@@ -65,6 +65,9 @@ public:
         std::optional<std::uint64_t> size;
     };
     virtual std::optional<CutPart> cutpart() const { return std::nullopt; }
+    // The end line of the output it streams has been seen, and that output
+    // is not yet finished by it.
+    virtual bool endlineseen() const { return false; }
     // The final report, before the outputs still open are finished: what
     // it has to say of the run (data it could not decode, say).
     virtual void report(Decoding&) {}
@@ -84,8 +87,9 @@ struct Encoding {
     // A line that the start search passes over; may be null.
     void (*passed)(Decoding& d);
     // The output it owns is about to be finished (closed, reported and
-    // filed): what it found wrong is put on the record; may be null.
-    void (*finishing)(Decoding& d) = nullptr;
+    // filed): what it found wrong is put on the record, and how it ended
+    // may be settled otherwise (`how`); may be null.
+    void (*finishing)(Decoding& d, OutputEnd& how) = nullptr;
     // Makes its part of a run; null when it keeps none.
     std::unique_ptr<EncodingState> (*makestate)() = nullptr;
 };
@@ -100,6 +104,18 @@ public:
         for (auto& [k, s] : all_)
             if (k == &e) return static_cast<S&>(*s);
         std::abort();  // every encoding that keeps a state has it from the run's start
+    }
+    template <class S>
+    const S& of(const Encoding& e) const {
+        for (const auto& [k, s] : all_)
+            if (k == &e) return static_cast<const S&>(*s);
+        std::abort();
+    }
+    // The state of `e` (null when it keeps none).
+    EncodingState* find(const Encoding& e) {
+        for (auto& [k, s] : all_)
+            if (k == &e) return s.get();
+        return nullptr;
     }
     // Each state, with its encoding.
     auto begin() { return all_.begin(); }

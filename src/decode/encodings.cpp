@@ -3,6 +3,7 @@
 #include "decode/base64/armorloop.hpp"
 #include "decode/binhex/loop.hpp"
 #include "decode/mime/mimeloop.hpp"
+#include "decode/uu/state.hpp"
 #include "decode/uu/uu.hpp"
 #include "decode/yenc/decoder.hpp"
 
@@ -39,6 +40,12 @@ void finishall(Decoding& d, OutputEnd how) {
     for (auto& [e, s] : d.states) s->end(d, how);
 }
 
+bool endlineseen(Decoding& d) {
+    for (auto& [e, s] : d.states)
+        if (s->endlineseen()) return true;
+    return false;
+}
+
 bool anybegun(Decoding& d) {
     if (d.out.anybegun()) return true;
     for (auto& [e, s] : d.states)
@@ -49,7 +56,7 @@ bool anybegun(Decoding& d) {
 LeftOpen leftopen(const Decoding& d) {
     LeftOpen left;
     if (d.out.isopen()) {
-        if (d.out.owner == &kUuEncoding && !d.dec.uuend && !d.dec.falseend) left.kind = LeftOpen::Kind::lines;
+        if (d.out.owner() == &kUuEncoding && !uulines(d).uuend && !uulines(d).falseend) left.kind = LeftOpen::Kind::lines;
         return left;
     }
     for (auto& [e, st] : d.states)

@@ -37,6 +37,10 @@ void reportencodings(Decoding& d);
 // open (its parked outputs).
 void finishall(Decoding& d, OutputEnd how);
 
+// Some encoding has seen the end line of its output, and has not yet
+// finished that output by it.
+bool endlineseen(Decoding& d);
+
 // Some start of encoded data was taken in this run (an output begun, or
 // a start whose data no output took).
 bool anybegun(Decoding& d);

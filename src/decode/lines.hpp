@@ -1,5 +1,5 @@
-// What the begin search and the decode loop share: the tests on the current
-// and the held line.
+// What the begin search and the decode loops share: the tests on the
+// current line.
 #pragma once
 
 #include <cstring>
@@ -25,10 +25,5 @@ inline bool endonly(const char* line, int length) {
     return true;
 }
 inline bool isendonly(const Decoder& dec) { return endonly(dec.inline_.get(), dec.length); }
-
-// The held line is an end line: it begins with "end".
-inline bool heldisend(const Decoder& dec) { return dec.t_length >= 3 && std::memcmp(dec.templine.get(), "end", 3) == 0; }
-// The held line is an end line and nothing else.
-inline bool heldendonly(const Decoder& dec) { return endonly(dec.templine.get(), dec.t_length); }
 
 }  // namespace zorv

@@ -90,9 +90,8 @@ std::string readname(Decoding& d) { return d.dosnames ? readword(d.voice) : read
 // made safe (`can`), or a safe name offered for one that cannot be
 // created, kept or changed.  False, and nothing asked, when no safe name
 // is found.
-bool asknaming(Decoding& d, bool can) {
+bool asknaming(Decoding& d, std::string& outfilename, bool can) {
     Voice& v = d.voice;
-    std::string& outfilename = d.out.outfilename;
     const std::string given = outfilename;
     if (!can) {
         auto safe = safename(d, outfilename);
@@ -134,6 +133,14 @@ bool decodedearlier(Decoding& d, const std::string& name) {
                        [&](const OutputRecord& o) { return o.created && host::foldcase(o.name) == l; });
 }
 
+// The first bytes of an output, kept in its record as they are written.
+void takelead(OutputRecord& o, std::uint64_t offset, const unsigned char* data, std::size_t n) {
+    constexpr std::size_t kLead = 8;
+    if (offset > o.lead.size() || offset >= kLead) return;
+    o.lead.resize(static_cast<std::size_t>(offset));
+    o.lead.append(reinterpret_cast<const char*>(data), std::min(n, kLead - o.lead.size()));
+}
+
 // The text of a console line as the report for scripts gives it: without
 // its line end and the blanks before it.
 std::string lineof(const Message& m) {
@@ -146,15 +153,6 @@ std::string lineof(const Message& m) {
 void sayof(Voice& v, std::string& reason, const Message& line) {
     say(v, line);
     reason = lineof(line);
-}
-
-void writefailed(Decoding& d) {
-    couldnot(d.voice, "Write", d.out.outfilename, FileOf::output);
-    // Nothing more of it is written, and nothing says that it was decoded.
-    if (d.out.current) {
-        d.out.current->failed = true;
-        if (d.out.current->failure.empty()) d.out.current->failure = "Could not Write " + d.out.outfilename + "!";
-    }
 }
 
 // The report's name of an evidence kind (a new kind is named here and in
@@ -180,6 +178,27 @@ const char* kindname(Evidence::Kind k) {
 }
 
 }  // namespace
+
+void OutputSink::append(const unsigned char* p, std::size_t n) {
+    if (!out_) return;
+    if (out_->rec.lead.size() < 8) takelead(out_->rec, out_->rec.lead.size(), p, n);
+    if (n > 0 && out_->ofp && !out_->ofp->failed() && !out_->ofp->write(p, n)) failedwrite();
+}
+
+void OutputSink::failedwrite() {
+    couldnot(voice_, "Write", out_->outfilename, FileOf::output);
+    // Nothing more of it is written, and nothing says that it was decoded.
+    out_->rec.failed = true;
+    if (out_->rec.failure.empty()) out_->rec.failure = "Could not Write " + out_->outfilename + "!";
+}
+
+bool OutputSink::writeat(std::uint64_t offset, const unsigned char* p, std::size_t n) {
+    if (!out_ || !out_->ofp || out_->rec.failed) return false;
+    takelead(out_->rec, offset, p, n);
+    if (out_->ofp->writeat(offset, p, n)) return true;
+    failedwrite();
+    return false;
+}
 
 // The output record for the report file, once the run has settled how the
 // output ended: its names, the articles it came from, its verdict and the
@@ -264,7 +283,7 @@ bool Outputs::anyfailed() const {
 }
 
 bool Outputs::anywrong() const {
-    return (current && evidence::anywrong(current->evidence)) ||
+    return (streamed && evidence::anywrong(streamed->rec.evidence)) ||
            std::any_of(finished.begin(), finished.end(),
                        [](const OutputRecord& o) { return evidence::anywrong(o.evidence); });
 }
@@ -290,9 +309,8 @@ void settlestream(OutputRecord& o) {
     if (!why.empty()) evidence::markunproven(e, why);
 }
 
-bool settlename(Decoding& d, std::string name, bool offered) {
+bool settlename(Decoding& d, std::string& outfilename, std::string name, bool offered) {
     Voice& v = d.voice;
-    std::string& outfilename = d.out.outfilename;
     const host::NameRules rules = host::hostnames();
     // With dosnames the name takes its 8.3 form, and a shortened one is
     // asked about; otherwise it loses its path and is kept as it stands
@@ -322,7 +340,7 @@ bool settlename(Decoding& d, std::string name, bool offered) {
         }
         const bool can = fault != host::NameFault::cannot && usable(d, outfilename);
         if (ask || !can) {
-            if (!asknaming(d, can)) {  // no safe name: it cannot be created
+            if (!asknaming(d, outfilename, can)) {  // no safe name: it cannot be created
                 nosafe = true;
                 break;
             }
@@ -360,54 +378,29 @@ bool isownfile(Decoding& d, const std::string& name) { return ownfile(d, name); 
 void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered) {
     Voice& v = d.voice;
     const std::string given = name;
-    const bool nosafe = !settlename(d, std::move(name), offered);
-    const std::string& outfilename = d.out.outfilename;
-    d.out.ofp = nosafe || outfilename.empty() || ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
-    OutputRecord rec;
-    rec.name = outfilename;
-    rec.given = given;
-    rec.encoding = by.name;
-    if (!d.out.ofp) rec.failure = "Could not Create " + outfilename + "!";
+    std::string outfilename;
+    const bool nosafe = !settlename(d, outfilename, std::move(name), offered);
+    std::unique_ptr<host::OutFile> ofp =
+        nosafe || outfilename.empty() || ownfile(d, outfilename) ? nullptr : d.dir.create(outfilename);
+    OpenOutput& o = d.out.streamed.emplace();
+    o.rec.name = outfilename;
+    o.rec.given = given;
+    o.rec.encoding = by.name;
+    if (!ofp) o.rec.failure = "Could not Create " + outfilename + "!";
     // Its data is passed over up to its end line.
-    rec.failed = !d.out.ofp;
-    rec.created = d.out.ofp != nullptr;
-    rec.inputs.push_back({.article = d.dec.input, .differs = d.dec.copiesdiffer});
-    d.out.current = std::move(rec);
-    d.out.owner = &by;
-    if (!d.out.ofp) couldnot(v, "Create", outfilename, FileOf::output);
+    o.rec.failed = !ofp;
+    o.rec.created = ofp != nullptr;
+    o.rec.inputs.push_back({.article = d.dec.input, .differs = d.dec.copiesdiffer});
+    o.ofp = std::move(ofp);
+    o.owner = &by;
+    o.outfilename = std::move(outfilename);
+    if (!o.ofp) couldnot(v, "Create", o.outfilename, FileOf::output);
 }
 
 OpenOutput& parkoutput(Decoding& d) {
-    OpenOutput& o = d.out.parked.emplace_back();
-    o.outfilename = d.out.outfilename;
-    o.ofp = std::move(d.out.ofp);
-    o.rec = std::move(*d.out.current);
-    o.owner = d.out.owner;
-    d.out.current.reset();
-    d.out.owner = nullptr;
+    OpenOutput& o = d.out.parked.emplace_back(std::move(*d.out.streamed));
+    d.out.streamed.reset();
     return o;
-}
-
-namespace {
-
-// The first bytes of an output, kept in its record as they are written.
-void takelead(OutputRecord& o, std::uint64_t offset, const unsigned char* data, std::size_t n) {
-    constexpr std::size_t kLead = 8;
-    if (offset > o.lead.size() || offset >= kLead) return;
-    o.lead.resize(static_cast<std::size_t>(offset));
-    o.lead.append(reinterpret_cast<const char*>(data), std::min(n, kLead - o.lead.size()));
-}
-
-}  // namespace
-
-bool writeparked(Decoding& d, OpenOutput& o, std::uint64_t offset, const unsigned char* p, std::size_t n) {
-    if (!o.ofp || o.rec.failed) return false;
-    takelead(o.rec, offset, p, n);
-    if (o.ofp->writeat(offset, p, n)) return true;
-    couldnot(d.voice, "Write", o.outfilename, FileOf::output);
-    o.rec.failed = true;
-    o.rec.failure = "Could not Write " + o.outfilename + "!";
-    return false;
 }
 
 void closeparked(Decoding& d, OpenOutput& o, std::optional<std::uint64_t> length) {
@@ -435,68 +428,53 @@ void straydata(Decoding& d, int n) {
 }
 
 void readinginput(Decoding& d) {
-    if (d.out.current) d.out.current->inputs.push_back({.article = d.dec.input, .joined = d.dec.joining, .differs = d.dec.copiesdiffer});
+    if (d.out.current()) d.out.current()->inputs.push_back({.article = d.dec.input, .joined = d.dec.joining, .differs = d.dec.copiesdiffer});
 }
 
 void damaged(Decoding& d, const std::string& what) {
-    if (d.out.current) evidence::markwrong(evidence::item(d.out.current->evidence, Evidence::Kind::stream), what);
+    if (d.out.current()) evidence::markwrong(evidence::item(d.out.current()->evidence, Evidence::Kind::stream), what);
 }
 
 void unproven(Decoding& d, const std::string& why) {
-    if (d.out.current) evidence::markunproven(evidence::item(d.out.current->evidence, Evidence::Kind::stream), why);
-}
-
-void writebytes(Decoding& d, const unsigned char* data, std::size_t n) {
-    if (d.out.current && d.out.current->lead.size() < 8) takelead(*d.out.current, d.out.current->lead.size(), data, n);
-    if (n > 0 && d.out.ofp && !d.out.ofp->failed() && !d.out.ofp->write(data, n)) writefailed(d);
-}
-
-void writeout(Decoding& d) {
-    if (d.out.current && d.out.current->lead.size() < 8)
-        takelead(*d.out.current, d.out.current->lead.size(), d.dec.outline.get(), static_cast<std::size_t>(d.dec.pos));
-    if (d.dec.pos > 0 && d.out.ofp && !d.out.ofp->failed() &&
-        !d.out.ofp->write(d.dec.outline.get(), static_cast<std::size_t>(d.dec.pos)))
-        writefailed(d);
-    d.dec.pos = 0;
+    if (d.out.current()) evidence::markunproven(evidence::item(d.out.current()->evidence, Evidence::Kind::stream), why);
 }
 
 void closeoutput(Decoding& d) {
     writeout(d);
-    if (!d.out.ofp) return;
-    const bool reported = d.out.ofp->failed();
-    const bool ok = d.out.ofp->close();
-    d.out.ofp.reset();
-    if (!ok && !reported) writefailed(d);
+    if (!d.out.streamed || !d.out.streamed->ofp) return;
+    OpenOutput& o = *d.out.streamed;
+    const bool reported = o.ofp->failed();
+    const bool ok = o.ofp->close();
+    o.ofp.reset();
+    if (!ok && !reported) {
+        couldnot(d.voice, "Write", o.outfilename, FileOf::output);
+        o.rec.failed = true;
+        if (o.rec.failure.empty()) o.rec.failure = "Could not Write " + o.outfilename + "!";
+    }
 }
 
 void finishoutput(Decoding& d, OutputEnd how) {
     Voice& v = d.voice;
-    // A line that only began with "end" and no data of the output after it:
-    // the output ends there.  The input files read since then gave it
-    // nothing, and are not its inputs.
-    if (d.dec.falseend && d.out.current && (how == OutputEnd::endline || how == OutputEnd::open)) {
-        std::vector<OutputRecord::Input>& in = d.out.current->inputs;
-        while (static_cast<int>(in.size()) > d.dec.falseendinput + 1 && in.back().datalines == 0) in.pop_back();
-        how = OutputEnd::endline;
-    }
-    d.dec.falseend = false;
+    if (!d.out.streamed) return;  // nothing is being streamed
     closeoutput(d);
-    d.dec.damage.clear();
+    const Encoding* const owner = d.out.owner();
     // What its decoder found wrong goes on its record first.
-    if (d.out.current && d.out.owner && d.out.owner->finishing) d.out.owner->finishing(d);
+    if (owner && owner->finishing) owner->finishing(d, how);
+    const EncodingState* const ownerstate = owner ? d.states.find(*owner) : nullptr;
+    const bool endlineseen = ownerstate && ownerstate->endlineseen();
     const bool failed = d.out.failed();
-    if (d.out.current) {
+    if (d.out.current()) {
         // The end line is registered while the file that holds (or follows)
         // it is read: the record's last input.
-        if (how == OutputEnd::endline) d.out.current->endinput = static_cast<int>(d.out.current->inputs.size()) - 1;
-        d.out.current->how = how;
-        settlestream(*d.out.current);
+        if (how == OutputEnd::endline) d.out.current()->endinput = static_cast<int>(d.out.current()->inputs.size()) - 1;
+        d.out.current()->how = how;
+        settlestream(*d.out.current());
     }
     // Damaged data is told right after the output's name, once: what its
     // stream showed, and a digest that does not match.
     std::string wrong;
     for (Evidence::Kind k : {Evidence::Kind::stream, Evidence::Kind::digest}) {
-        const Evidence* e = d.out.current ? evidence::find(d.out.current->evidence, k) : nullptr;
+        const Evidence* e = d.out.current() ? evidence::find(d.out.current()->evidence, k) : nullptr;
         if (e && e->wrong()) wrong += (wrong.empty() ? "" : ", ") + e->words;
     }
     // Why its record does not prove it whole, told once it is named and
@@ -504,19 +482,19 @@ void finishoutput(Decoding& d, OutputEnd how) {
     // no line of damaged data (below) tells it.
     std::string reason;
     const auto tellflaw = [&] {
-        if (failed || !d.out.current || !d.flaw || !wrong.empty()) return;
-        const std::string why = d.flaw(*d.out.current);
+        if (failed || !d.out.current() || !d.flaw || !wrong.empty()) return;
+        const std::string why = d.flaw(*d.out.current());
         if (why.empty()) return;
-        sayof(v, reason, fmt("Not Proven Whole => %s: %s\n", {d.out.outfilename, why}));
-        d.out.current->told = true;
+        sayof(v, reason, fmt("Not Proven Whole => %s: %s\n", {d.out.streamed->outfilename, why}));
+        d.out.current()->told = true;
     };
     switch (how) {
     case OutputEnd::endline:
-        if (!failed) sayof(v, reason, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
+        if (!failed) sayof(v, reason, fmt("The UUDeCoded File is %s\n", {d.out.streamed->outfilename}));
         tellflaw();
         break;
     case OutputEnd::givenup:
-        if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.outfilename}));
+        if (!failed) say(v, fmt("The UUDeCoded File is %s\n", {d.out.streamed->outfilename}));
         sayof(v, reason, "END Line not Found, UUdeCoded File may Exist Errors!\n");
         tellflaw();
         if (!d.onefile)
@@ -526,23 +504,22 @@ void finishoutput(Decoding& d, OutputEnd how) {
     case OutputEnd::open:
         // Still open at the final report: the file is closed first, so that
         // a failed close is known and such a file is not reported as decoded.
-        if (!failed) sayof(v, reason, fmt("The UUDeCoded File is %s        \n", {d.out.outfilename}));
-        if (!d.dec.uuend) sayof(v, reason, "END Line not Found, UUDeCoded File may Exist Errors!\n");
+        if (!failed) sayof(v, reason, fmt("The UUDeCoded File is %s        \n", {d.out.streamed->outfilename}));
+        if (!endlineseen) sayof(v, reason, "END Line not Found, UUDeCoded File may Exist Errors!\n");
         tellflaw();
         break;
     case OutputEnd::stopped:
         break;
     }
     if (!wrong.empty() && !failed && how != OutputEnd::stopped) {
-        sayof(v, reason, fmt("Damaged Data (%s) => %s\n", {wrong, d.out.outfilename}));
-        d.out.current->told = true;
+        sayof(v, reason, fmt("Damaged Data (%s) => %s\n", {wrong, d.out.streamed->outfilename}));
+        d.out.current()->told = true;
     }
-    if (d.out.current) {
-        d.out.current->reason = reason;
-        d.out.finished.push_back(std::move(*d.out.current));
-        d.out.current.reset();
+    if (d.out.streamed) {
+        d.out.streamed->rec.reason = reason;
+        d.out.finished.push_back(std::move(d.out.streamed->rec));
+        d.out.streamed.reset();
     }
-    d.out.owner = nullptr;
 }
 
 ShortName shortname(std::string_view name) {

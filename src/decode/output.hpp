@@ -25,9 +25,10 @@ namespace zorv {
 struct Encoding;
 class EncodingStates;
 
-// An output that stays open while the decoder that owns it waits for more
-// of its data, which may come in any order and in any input file (a yEnc
-// file's parts): parked beside the one being streamed.
+// An output being written: its name, its file, its record and the decoder
+// that owns it.  The one being streamed takes its data in order; a parked
+// one stays open while its decoder waits for more of its data, which may
+// come in any order and in any input file (a yEnc file's parts).
 struct OpenOutput {
     std::string outfilename;             // its name (8.3, or as typed)
     std::unique_ptr<host::OutFile> ofp;  // null when it could not be created, or once closed
@@ -41,12 +42,10 @@ struct OpenOutput {
 };
 
 struct Outputs {
-    // The output being streamed, one at a time (what an OpenOutput holds):
-    std::unique_ptr<host::OutFile> ofp;  // the open output file (null when it could not be created)
-    std::string outfilename;             // its name (8.3, or as typed)
-    const Encoding* owner = nullptr;     // the decoder whose data goes into the open output
-    // The open output's record, and those of every finished output.
-    std::optional<OutputRecord> current;
+    // The output being streamed, one at a time (none between outputs);
+    // its record is the open output's.
+    std::optional<OpenOutput> streamed;
+    // The records of every finished output.
     std::vector<OutputRecord> finished;
     // The parked outputs, in the order opened (a deque: each stays where
     // it is as more are added).
@@ -57,18 +56,45 @@ struct Outputs {
     // first time an output's name stands for an existing file, sorted.
     std::optional<std::vector<std::pair<std::uint64_t, std::uint64_t>>> inputids;
 
+    // The streamed output's record (null when none is open).
+    OutputRecord* current() { return streamed ? &streamed->rec : nullptr; }
+    const OutputRecord* current() const { return streamed ? &streamed->rec : nullptr; }
+    // The decoder whose data goes into the streamed output (null when none is open).
+    const Encoding* owner() const { return streamed ? streamed->owner : nullptr; }
     // An output is open (begun, not yet finished).
-    bool isopen() const { return current.has_value(); }
+    bool isopen() const { return streamed.has_value(); }
     // The open output has failed: nothing more is written to it, and its
     // data is passed over up to its end line.
-    bool failed() const { return current && current->failed; }
+    bool failed() const { return streamed && streamed->rec.failed; }
     // Some output of the run could not be created or written.
     bool anyfailed() const;
     // Some output of the run was shown wrong by its evidence: damaged
     // data, or a check that failed.
     bool anywrong() const;
     // Some output was begun in this run.
-    bool anybegun() const { return current || !finished.empty() || !parked.empty(); }
+    bool anybegun() const { return streamed || !finished.empty() || !parked.empty(); }
+};
+
+// Where a decoder's bytes go: the output it writes, appended in order (the
+// streamed output) or placed by offset (a parked one).  It knows nothing
+// of the encoding that decoded them.  A failed write is reported (once)
+// and marks the output's record failed; while the output could not be
+// created, or once a write has failed, nothing more is written.
+class OutputSink {
+public:
+    // The sink of `out` (null: one that writes nothing).
+    OutputSink(Voice& voice, OpenOutput* out) : voice_(voice), out_(out) {}
+    // n bytes after those written so far.
+    // Its first bytes are kept in its record.
+    void append(const unsigned char* p, std::size_t n);
+    // n bytes at `offset` (those among its first bytes kept in its
+    // record).  False when nothing was written.
+    bool writeat(std::uint64_t offset, const unsigned char* p, std::size_t n);
+
+private:
+    void failedwrite();
+    Voice& voice_;
+    OpenOutput* out_;
 };
 
 // What decoding works on, handed in by the run: where it reports, the
@@ -128,9 +154,9 @@ void openoutput(Decoding& d, std::string name, const Encoding& by, bool offered 
 // The naming rules in force and their questions for a name an output is
 // to have, as openoutput() applies them (a name made safe, the 8.3 form
 // under /8, the question about an existing file): the name settled on is
-// left in outfilename.  False when no safe name was found (nothing may be
+// left in `outfilename`.  False when no safe name was found (nothing may be
 // made under it).
-bool settlename(Decoding& d, std::string name, bool offered = false);
+bool settlename(Decoding& d, std::string& outfilename, std::string name, bool offered = false);
 // One of the run's own files (the OK list, its scratch file, the log while
 // it is kept), which no output may take.
 bool isownfile(Decoding& d, const std::string& name);
@@ -139,9 +165,12 @@ bool isownfile(Decoding& d, const std::string& name);
 // the streamed output, which is free again.
 OpenOutput& parkoutput(Decoding& d);
 
-// n bytes at `offset` of a parked output; a failed write is reported
-// (once) and marks its record failed.  False when nothing was written.
-bool writeparked(Decoding& d, OpenOutput& o, std::uint64_t offset, const unsigned char* p, std::size_t n);
+// The sink of the output being streamed (one that writes nothing when no
+// output is open).
+inline OutputSink streamsink(Decoding& d) { return {d.voice, d.out.streamed ? &*d.out.streamed : nullptr}; }
+
+// The sink of a parked output.
+inline OutputSink parkedsink(Decoding& d, OpenOutput& o) { return {d.voice, &o}; }
 
 // Closes a parked output's file, first setting its length when one is
 // given; a failure (not reported before) is reported and marks it failed.
@@ -156,7 +185,7 @@ void readinginput(Decoding& d);
 
 // n data lines of the current input file went into the open output.
 inline void datalines(Decoding& d, int n) {
-    if (d.out.current && !d.out.current->inputs.empty()) d.out.current->inputs.back().datalines += n;
+    if (d.out.current() && !d.out.current()->inputs.empty()) d.out.current()->inputs.back().datalines += n;
 }
 
 // Marks the open output's data as damaged, `what` saying how (the first
@@ -181,9 +210,9 @@ void settlestream(OutputRecord& o);
 // `repaired` of those put right (and decoded into it).  Its damage tells
 // them in words when it is finished.
 inline void damagedlines(Decoding& d, int lines, int repaired) {
-    if (!d.out.current) return;
-    d.out.current->damagedlines += lines;
-    d.out.current->repaired += repaired;
+    if (!d.out.current()) return;
+    d.out.current()->damagedlines += lines;
+    d.out.current()->repaired += repaired;
 }
 
 // n data lines of the current input file that no output was open for
@@ -191,14 +220,11 @@ inline void damagedlines(Decoding& d, int lines, int repaired) {
 // began with "end").
 void straydata(Decoding& d, int n);
 
-// Writes n bytes to the open output straight from `data`, as writeout()
-// writes outline.
-void writebytes(Decoding& d, const unsigned char* data, std::size_t n);
-
-// Hands what waits in outline to the output file.  Once a write has failed
-// the rest of that file is dropped (and reported only the once); while the
-// output could not be created there is nothing to write to.
-void writeout(Decoding& d);
+// Hands what waits in outline to the streamed output's sink.
+inline void writeout(Decoding& d) {
+    if (d.dec.pos > 0) streamsink(d).append(d.dec.outline.get(), static_cast<std::size_t>(d.dec.pos));
+    d.dec.pos = 0;
+}
 
 // Writes out what waits in outline and closes the output file; reports a
 // failed write or close.

@@ -1,5 +1,5 @@
-// The decoder's state: the input file and its current line, the held line,
-// the buffer of decoded bytes; and the record of how each output ended.
+// The decoder's state: the input file and its current line, the buffer of
+// decoded bytes; and the record of how each output ended.
 #pragma once
 
 #include <cstddef>
@@ -11,13 +11,12 @@
 #include "article/article.hpp"
 #include "decode/damage.hpp"
 #include "decode/evidence.hpp"
-#include "decode/xx/xx.hpp"
 #include "host/files.hpp"
 
 namespace zorv {
 
 // Buffer sizes that behaviour depends on.
-inline constexpr int kLineSize = 500;      // inline_ and templine
+inline constexpr int kLineSize = 500;      // inline_ and the uu decoder's held line
 inline constexpr int kLineLimit = 490;     // a longer line is cut here
 inline constexpr int kOutlineSize = 30100; // outline
 inline constexpr int kOutlineFlush = 30000;
@@ -38,7 +37,6 @@ protected:
 struct Decoder {
     Decoder()
         : inline_(std::make_unique<char[]>(kLineSize)),
-          templine(std::make_unique<char[]>(kLineSize)),
           outline(std::make_unique<unsigned char[]>(kOutlineSize)) {}
 
     std::unique_ptr<host::InFile> ifp;  // the current input file
@@ -52,20 +50,6 @@ struct Decoder {
     std::unique_ptr<char[]> inline_;    // the current line, its line feed included
     int length = 0;                     // characters of the line before its line feed
     bool endfile = false;               // no further line can be read from ifp
-    std::unique_ptr<char[]> templine;   // the held line
-    int t_length = 0;                   // its length
-    int temp_char_length = 0;           // its encoded-character count, from its length character
-    bool heldwaits = false;             // only empty lines came after the held line so far:
-                                        // a terminator or an end line may still take it in
-    bool heldunstuffed = false;         // the held line lost the dot a news transport put before it
-    bool strayshort = false;            // with no output open, a short data line came, and only
-                                        // empty lines after it so far
-    bool uuend = false;                 // the end line of the open output has been seen
-    // A line that only begins with "end" came after the open output's data:
-    // it ends the output unless data lines of it follow, in the same input
-    // file or in the next before any start (it was text then).
-    bool falseend = false;
-    int falseendinput = -1;             // the output's input that held it
     // The input file read now is the next part of the posting of the one
     // read before it, as the plan tells (where there is no plan, as when
     // the files are handed in one by one, each is taken to be).
@@ -81,15 +65,11 @@ struct Decoder {
     // The input file read now is one of several copies of a part, and
     // another copy as clean gave other bytes.
     bool copiesdiffer = false;
-    // The alphabet of the open output's data lines, told by the first line
-    // after its begin line that is shaped like data (undecided reads as uu).
-    xx::Encoding lines = xx::Encoding::undecided;
     LineWatcher* watcher = nullptr;     // sees every line read (null: none does)
     int char_length = 0;                // characters that decode() takes from the line
     int count = 0;                      // position in inline_ of the next encoded character
     std::unique_ptr<unsigned char[]> outline;  // decoded bytes waiting to be written
     int pos = 0;                        // bytes waiting in outline
-    DamageWatch damage{uualphabet()};   // the open uu or xx output's lines, watched for damaged data
 };
 
 // How an output file ended.

@@ -51,7 +51,7 @@ void processfile(Decoding& d, const Article& article) {
     if (!d.dec.ifp) {
         if (!changed) say(d.voice, fmt("Could not Open %s\r", {name}), fmt("Could not Open %s\n", {name}));
         // An output carried across it lacks that file's data.
-        if (d.out.current) d.out.current->missedinput = true;
+        if (d.out.current()) d.out.current()->missedinput = true;
         return;
     }
     d.dec.opened = true;
@@ -91,7 +91,7 @@ void closeinput(Decoder& dec) { dec.ifp.reset(); }
 
 const Encoding* findstart(Decoding& d) {
     d.dec.endfile = false;
-    if (d.out.isopen()) return d.out.owner;
+    if (d.out.isopen()) return d.out.owner();
     // Data that the file before left open goes on here.
     if (const Encoding* e = carrier(d)) return e;
     while (!d.dec.endfile) {

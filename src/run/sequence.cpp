@@ -55,7 +55,7 @@ bool finalreport(Run& r) {
         if (!o.told) say(r.voice, fmt("Not Proven Whole => %s: %s\n", {o.name, u.why}));
     }
     reportoutputs(r, verdict);
-    if (r.dec.opened && !wasopen && r.walked && !r.dec.uuend) say(r.voice, std::string(41, ' '));
+    if (r.dec.opened && !wasopen && r.walked && !endlineseen(d)) say(r.voice, std::string(41, ' '));
     if (r.opt.logfile) closelogfile(r.voice);
     return verdict.unproven.empty();
 }

@@ -11,9 +11,11 @@
 //   names, bounds    the name list of the directory and the range walked
 //   plan             what the ordering step gave: complete runs, suspects,
 //                    the decode order
-//   dec.inline_      the current input line; dec.templine the held line,
-//                    the last line not decoded at once, kept until the next
-//                    line shows whether it was a short last data line
+//   dec.inline_      the current input line
+//   states           each encoding's own part of the run (the uu decoder's
+//                    held line: the last line not decoded at once, kept
+//                    until the next line shows whether it was a short last
+//                    data line)
 //   out              the outputs: the open one and the records of all
 //   files            the OK list "zorv_ok.log" while the run makes it
 #pragma once

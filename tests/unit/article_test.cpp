@@ -248,8 +248,8 @@ TEST(SeveralArticles, AFileThatChangedAfterItsArticlesWereFoundIsNotReadOn) {
     ASSERT_NE(at, std::string::npos) << t.con.out;
     EXPECT_EQ(t.con.out.find(line, at + 1), std::string::npos) << "said once";
     EXPECT_EQ(t.con.out.find("all.mbox:2"), std::string::npos) << t.con.out;
-    ASSERT_TRUE(t.run.out.current);
-    EXPECT_TRUE(t.run.out.current->missedinput);
+    ASSERT_TRUE(t.run.out.current());
+    EXPECT_TRUE(t.run.out.current()->missedinput);
 }
 
 }  // namespace

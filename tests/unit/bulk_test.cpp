@@ -14,6 +14,7 @@
 
 #include "decode/decode.hpp"
 #include "decode/encodings.hpp"
+#include "decode/uu/state.hpp"
 #include "decode/uu/uu.hpp"
 #include "fakes.hpp"
 #include "uuencode.hpp"
@@ -121,17 +122,21 @@ void samestate(const Run& a, const Run& b, const test::TestRun& ta, const test::
     EXPECT_EQ(a.dec.endfile, b.dec.endfile);
     ASSERT_EQ(a.dec.pos, b.dec.pos);
     EXPECT_EQ(std::memcmp(a.dec.outline.get(), b.dec.outline.get(), static_cast<std::size_t>(a.dec.pos)), 0) << "outline";
-    EXPECT_EQ(std::string_view(a.dec.templine.get(), static_cast<std::size_t>(a.dec.t_length)),
-              std::string_view(b.dec.templine.get(), static_cast<std::size_t>(b.dec.t_length)))
+    const UuLines& ua = a.states.of<UuLines>(kUuEncoding);
+    const UuLines& ub = b.states.of<UuLines>(kUuEncoding);
+    EXPECT_EQ(std::string_view(ua.templine.get(), static_cast<std::size_t>(ua.t_length)),
+              std::string_view(ub.templine.get(), static_cast<std::size_t>(ub.t_length)))
         << "held line";
-    EXPECT_EQ(a.dec.temp_char_length, b.dec.temp_char_length);
-    EXPECT_EQ(a.dec.heldwaits, b.dec.heldwaits);
+    EXPECT_EQ(ua.temp_char_length, ub.temp_char_length);
+    EXPECT_EQ(ua.heldwaits, ub.heldwaits);
     EXPECT_EQ(a.out.isopen(), b.out.isopen());
-    EXPECT_EQ(a.dec.uuend, b.dec.uuend);
-    EXPECT_EQ(a.out.outfilename, b.out.outfilename);
-    EXPECT_EQ(a.out.current.has_value(), b.out.current.has_value());
-    if (a.out.current && b.out.current) {
-        EXPECT_EQ(a.out.current->inputs.back().datalines, b.out.current->inputs.back().datalines);
+    EXPECT_EQ(ua.uuend, ub.uuend);
+    EXPECT_EQ(a.out.streamed.has_value(), b.out.streamed.has_value());
+    if (a.out.streamed && b.out.streamed) {
+        EXPECT_EQ(a.out.streamed->outfilename, b.out.streamed->outfilename);
+    }
+    if (a.out.current() && b.out.current()) {
+        EXPECT_EQ(a.out.current()->inputs.back().datalines, b.out.current()->inputs.back().datalines);
     }
     ASSERT_EQ(a.out.finished.size(), b.out.finished.size());
     for (std::size_t k = 0; k < a.out.finished.size(); ++k) {

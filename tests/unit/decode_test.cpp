@@ -10,6 +10,7 @@
 
 #include "decode/decode.hpp"
 #include "decode/encodings.hpp"
+#include "decode/uu/state.hpp"
 #include "decode/uu/uu.hpp"
 #include "fakes.hpp"
 #include "printing.hpp"
@@ -295,14 +296,14 @@ TEST_P(Naming, EightDotThree) {
     r.dec.length = static_cast<int>(line.size()) - 1;
     Decoding d = r.decoding();
     getname(d);
-    EXPECT_EQ(r.out.outfilename, c.out);
+    EXPECT_EQ(r.out.streamed->outfilename, c.out);
     const std::string asked = "Not a Standard MS-DOS UUDecoded File Name, ReNamed it to " + c.out +
                               "\nLike the name?! (C)hange or (K)eep it... Action -> Keep it...\n";
     EXPECT_EQ(t.con.out, c.prompt ? asked : "");
     EXPECT_EQ(t.kbd.asked, c.prompt ? 1 : 0);
-    EXPECT_TRUE(r.out.ofp);
+    EXPECT_TRUE(r.out.streamed->ofp);
     EXPECT_TRUE(r.out.anybegun());
-    r.out.ofp.reset();
+    r.out.streamed->ofp.reset();
     EXPECT_TRUE(t.scratch.has(c.out));
 }
 
@@ -336,11 +337,11 @@ TEST(Naming, ChangedNameIsTakenAsTyped) {
     r.dec.length = static_cast<int>(line.size()) - 1;
     Decoding d = r.decoding();
     getname(d);
-    EXPECT_EQ(r.out.outfilename, "ab+cd.long");
+    EXPECT_EQ(r.out.streamed->outfilename, "ab+cd.long");
     EXPECT_EQ(t.con.out,
               "Not a Standard MS-DOS UUDecoded File Name, ReNamed it to veryname.jpe\n"
               "Like the name?! (C)hange or (K)eep it... Action -> Enter File Name: ");
-    r.out.ofp.reset();
+    r.out.streamed->ofp.reset();
     EXPECT_TRUE(t.scratch.has("ab+cd.long"));
     EXPECT_FALSE(t.scratch.has("veryname.jpe"));
 }
@@ -360,13 +361,13 @@ TEST_P(HostNaming, KeptOrMadeSafe) {
     r.dec.length = static_cast<int>(line.size()) - 1;
     Decoding d = r.decoding();
     getname(d);
-    EXPECT_EQ(r.out.outfilename, c.out);
+    EXPECT_EQ(r.out.streamed->outfilename, c.out);
     const std::string asked = "Not a Standard MS-DOS UUDecoded File Name, ReNamed it to " + c.out +
                               "\nLike the name?! (C)hange or (K)eep it... Action -> Keep it...\n";
     EXPECT_EQ(t.con.out, c.prompt ? asked : "");
     EXPECT_EQ(t.kbd.asked, c.prompt ? 1 : 0);
-    EXPECT_TRUE(r.out.ofp);
-    r.out.ofp.reset();
+    EXPECT_TRUE(r.out.streamed->ofp);
+    r.out.streamed->ofp.reset();
     EXPECT_TRUE(t.scratch.has(c.out));
 }
 
@@ -407,13 +408,13 @@ TEST(HostNaming, TypedLineIsTheNameAndIsTestedToo) {
     r.dec.length = static_cast<int>(line.size()) - 1;
     Decoding d = r.decoding();
     getname(d);
-    EXPECT_EQ(r.out.outfilename, "my file.txt");
+    EXPECT_EQ(r.out.streamed->outfilename, "my file.txt");
     EXPECT_EQ(t.con.out,
               "Not a Standard MS-DOS UUDecoded File Name, ReNamed it to _profile\n"
               "Like the name?! (C)hange or (K)eep it... Action -> Enter File Name: "
               "Not a Standard MS-DOS UUDecoded File Name, ReNamed it to _my file.txt\n"
               "Like the name?! (C)hange or (K)eep it... Action -> Enter File Name: ");
-    r.out.ofp.reset();
+    r.out.streamed->ofp.reset();
     EXPECT_TRUE(t.scratch.has("my file.txt"));
 }
 
@@ -519,8 +520,8 @@ TEST(Naming, NoNameFieldIsOfferedTheSafeName) {
         r.dec.length = static_cast<int>(std::strlen(line)) - 1;
         Decoding d = r.decoding();
         getname(d);
-        EXPECT_EQ(r.out.outfilename, "_");
-        EXPECT_TRUE(r.out.ofp);
+        EXPECT_EQ(r.out.streamed->outfilename, "_");
+        EXPECT_TRUE(r.out.streamed->ofp);
         EXPECT_FALSE(r.out.anyfailed());
         EXPECT_TRUE(t.scratch.has("_"));
         EXPECT_EQ(t.con.out,
@@ -542,7 +543,7 @@ TEST(Naming, NoFreeSafeNameCreatesNothing) {
     r.dec.length = static_cast<int>(line.size()) - 1;
     Decoding d = r.decoding();
     getname(d);
-    EXPECT_FALSE(r.out.ofp);
+    EXPECT_FALSE(r.out.streamed->ofp);
     EXPECT_TRUE(r.out.anyfailed());
     const auto files = std::distance(std::filesystem::directory_iterator(t.scratch.path), {});
     EXPECT_EQ(files, 9);  // the names taken before, and nothing else
@@ -594,17 +595,17 @@ TEST_P(Joining, ThreePartsGiveTheWholeFile) {
         if (std::string(name) != "a.03") {
             // Still open, with two data lines from each part read so far.
             EXPECT_TRUE(r.out.isopen());
-            ASSERT_TRUE(r.out.current);
-            EXPECT_EQ(r.out.current->inputs.size(), std::string(name) == "a.01" ? 1u : 2u);
-            EXPECT_EQ(r.out.current->inputs.back().article.file, name);
-            EXPECT_EQ(r.out.current->inputs.back().datalines, 2);
+            ASSERT_TRUE(r.out.current());
+            EXPECT_EQ(r.out.current()->inputs.size(), std::string(name) == "a.01" ? 1u : 2u);
+            EXPECT_EQ(r.out.current()->inputs.back().article.file, name);
+            EXPECT_EQ(r.out.current()->inputs.back().datalines, 2);
         }
     }
     EXPECT_FALSE(r.out.isopen());
-    EXPECT_FALSE(r.dec.uuend);
+    EXPECT_FALSE(r.states.of<UuLines>(kUuEncoding).uuend);
     EXPECT_TRUE(r.out.anybegun());
     EXPECT_TRUE(r.dec.opened);
-    EXPECT_FALSE(r.out.ofp);
+    EXPECT_FALSE(r.out.streamed);
     EXPECT_EQ(t.scratch.get("pic.gif"), data);
     const std::string pad28(28, ' ');
     EXPECT_EQ(t.con.out, "Reading........ a.01" + pad28 + "\rStart to Write => pic.gif" + std::string(18, ' ') +

@@ -58,8 +58,8 @@ void armorstart(Decoding& d) {
     armorlines(d) = ArmorLines{};
     openoutput(d, *base64::armorname(current(d.dec), d.dosnames), kArmorEncoding);
     if (!d.out.failed())
-        say(d.voice, fmt("Start to Write => %s                  \r", {d.out.outfilename}),
-            fmt("Start to Write => %s\n", {d.out.outfilename}));
+        say(d.voice, fmt("Start to Write => %s                  \r", {d.out.streamed->outfilename}),
+            fmt("Start to Write => %s\n", {d.out.streamed->outfilename}));
 }
 
 // The output ends: its last group, then its verdict.

@@ -101,16 +101,16 @@ void passed(Decoding& d) {
 
 void announce(Decoding& d) {
     if (!d.out.failed())
-        say(d.voice, fmt("Start to Write => %s                  \r", {d.out.outfilename}),
-            fmt("Start to Write => %s\n", {d.out.outfilename}));
+        say(d.voice, fmt("Start to Write => %s                  \r", {d.out.streamed->outfilename}),
+            fmt("Start to Write => %s\n", {d.out.streamed->outfilename}));
 }
 
 // What the open output's CRCs prove goes into its record: the CRC of its
 // fork, and for the data fork the header's (and the empty resource fork's
 // when it has none beside it), all read and holding, or one failing.
 void crcevidence(Decoding& d, const binhex::Stream& s, bool rsrc) {
-    if (!d.out.current) return;
-    Evidence& e = evidence::item(d.out.current->evidence, Evidence::Kind::wholecrc);
+    if (!d.out.current()) return;
+    Evidence& e = evidence::item(d.out.current()->evidence, Evidence::Kind::wholecrc);
     std::vector<std::optional<binhex::Check>> checks{rsrc ? s.rsrccheck() : s.datacheck()};
     if (!rsrc) checks.push_back(s.headercheck());
     if (!rsrc && s.header() && s.header()->rsrclength == 0) checks.push_back(s.rsrccheck());
@@ -132,7 +132,7 @@ void drain(Decoding& d) {
     BinhexLines& b = binhexlines(d);
     binhex::Stream& s = *b.stream;
     if (!b.rsrcout) {
-        writebytes(d, s.data().data(), s.data().size());
+        streamsink(d).append(s.data().data(), s.data().size());
         s.data().clear();
         const bool past = s.section() == binhex::Section::rsrc || s.section() == binhex::Section::rsrccrc ||
                           s.section() == binhex::Section::done;
@@ -143,17 +143,17 @@ void drain(Decoding& d) {
             // The resource fork cannot be decoded again without the
             // articles before it (the header is in the first): it reads
             // them too, so that they are kept while it is not proven.
-            std::vector<OutputRecord::Input> before = d.out.current ? d.out.current->inputs : std::vector<OutputRecord::Input>{};
+            std::vector<OutputRecord::Input> before = d.out.current() ? d.out.current()->inputs : std::vector<OutputRecord::Input>{};
             finishoutput(d, OutputEnd::endline);
             const std::string name = s.header()->name.empty() ? std::string("binhex.bin") : s.header()->name;
             openoutput(d, name + ".rsrc", kBinhexEncoding);
-            if (d.out.current && !before.empty()) d.out.current->inputs = std::move(before);
+            if (d.out.current() && !before.empty()) d.out.current()->inputs = std::move(before);
             announce(d);
             b.rsrcout = true;
         }
     }
     if (b.rsrcout) {
-        writebytes(d, s.rsrc().data(), s.rsrc().size());
+        streamsink(d).append(s.rsrc().data(), s.rsrc().size());
         s.rsrc().clear();
     }
 }

@@ -126,7 +126,7 @@ constexpr std::size_t kStepRoom = 4096;
 void flush(Decoding& d) {
     MimeLines& m = mimelines(d);
     if (m.md5 && m.buffer) m.md5->update(m.buffer.get(), m.waiting);
-    if (m.buffer) writebytes(d, m.buffer.get(), m.waiting);
+    if (m.buffer) streamsink(d).append(m.buffer.get(), m.waiting);
     m.waiting = 0;
 }
 
@@ -163,8 +163,8 @@ void openattachment(Decoding& d, const mime::Attachment& a) {
             if (static_cast<unsigned char>(c) >= 0x80) c = '_';
     openoutput(d, std::move(name), kMimeEncoding);
     if (!d.out.failed())
-        say(d.voice, fmt("Start to Write => %s                  \r", {d.out.outfilename}),
-            fmt("Start to Write => %s\n", {d.out.outfilename}));
+        say(d.voice, fmt("Start to Write => %s                  \r", {d.out.streamed->outfilename}),
+            fmt("Start to Write => %s\n", {d.out.streamed->outfilename}));
 }
 
 // One line of the open attachment's body.
@@ -187,8 +187,8 @@ void closeattachment(Decoding& d, mime::Close how) {
     if (how == mime::Close::outer) add("its multipart was never closed");
     if (!what.empty()) damaged(d, what);
     // The digest its Content-MD5 gives, over the bytes decoded.
-    if (m.md5 && d.out.current) {
-        Evidence& e = evidence::item(d.out.current->evidence, Evidence::Kind::digest);
+    if (m.md5 && d.out.current()) {
+        Evidence& e = evidence::item(d.out.current()->evidence, Evidence::Kind::digest);
         if (m.md5->matches())
             evidence::settle(e, true);
         else
@@ -314,7 +314,7 @@ void readjoined(Decoding& d, const std::vector<std::string>& files, bool disagre
             if (s.kind == mime::Kind::opens && decodedhere(reader.attachment())) {
                 openattachment(d, reader.attachment());
                 mimelines(d).claimed = true;
-                d.out.current->inputs = inputs();
+                d.out.current()->inputs = inputs();
                 if (lost) damaged(d, "a fragment could not be read");
                 if (disagree) unproven(d, "its fragments disagree on their total");
                 open = true;

@@ -397,11 +397,9 @@ void Par2Check::renames() {
         if (target.empty()) continue;
         OutputRecord& o = rec(c);
         const std::string old = o.name;
-        const std::string kept = d_.out.outfilename;
         say(v_, fmt("PAR2 Names %s => %s\n", {old, target}));
-        const bool safe = settlename(d_, target);
-        const std::string now = d_.out.outfilename;
-        d_.out.outfilename = kept;
+        std::string now;
+        const bool safe = settlename(d_, now, target);
         if (safe && host::foldcase(now) == host::foldcase(old)) continue;
         if (!safe || isownfile(d_, now) || !d_.dir.cancreate(now) || !d_.dir.rename_over(old, now)) {
             couldnot(v_, "Rename", old, FileOf::output);
@@ -551,10 +549,8 @@ bool Par2Check::repairin(Set& s, std::vector<Member>& members, const std::string
                 say(v_, fmt("PAR2 Repair Failed => %s\n", {n}));
                 continue;
             }
-            const std::string kept = d_.out.outfilename;
-            const bool safe = settlename(d_, n);
-            const std::string as = d_.out.outfilename;
-            d_.out.outfilename = kept;
+            std::string as;
+            const bool safe = settlename(d_, as, n);
             if (!safe || isownfile(d_, as) || !d_.dir.cancreate(as) || !copyfile(*work, n, d_.dir, as)) {
                 couldnot(v_, "Create", as, FileOf::output);
                 continue;

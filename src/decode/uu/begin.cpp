@@ -3,6 +3,7 @@
 #include <string>
 
 #include "decode/lines.hpp"
+#include "decode/uu/state.hpp"
 #include "decode/uu/uu.hpp"
 
 namespace zorv {
@@ -10,8 +11,8 @@ namespace zorv {
 void startoutput(Decoding& d) {
     getname(d);
     if (!d.out.failed())
-        say(d.voice, fmt("Start to Write => %s                  \r", {d.out.outfilename}),
-            fmt("Start to Write => %s\n", {d.out.outfilename}));
+        say(d.voice, fmt("Start to Write => %s                  \r", {d.out.streamed->outfilename}),
+            fmt("Start to Write => %s\n", {d.out.streamed->outfilename}));
 }
 
 bool begin_found(Decoding& d) {
@@ -35,9 +36,11 @@ void getname(Decoding& d) {
     if (!d.dosnames)
         while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r')) name.pop_back();
     // Which alphabet its data lines use is told by the first of them.
-    d.dec.lines = xx::Encoding::undecided;
+    UuLines& u = uulines(d);
+    u.lines = xx::Encoding::undecided;
+    u.kind = uukind();
     openoutput(d, std::move(name), kUuEncoding);
-    d.dec.damage.begun();
+    u.damage.begun();
 }
 
 }  // namespace zorv

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "decode/lines.hpp"
+#include "decode/uu/state.hpp"
 #include "decode/uu/uu.hpp"
 #include "decode/xx/kernel.hpp"
 
@@ -41,15 +42,15 @@ Raw rawfull(const unsigned char* p, std::size_t n, unsigned char full) {
 
 int takefull(Decoding& d) {
     Decoder& dec = d.dec;
+    UuLines& u = uulines(d);
     char* const line = dec.inline_.get();
     // The plain loop takes the first line of every run, so whatever it does
     // at the change from other lines to data lines is done there.
     // xx lines are taken the same way, "h" their full length character.
-    const bool xxlines = dec.lines == xx::Encoding::xx;
-    const char full = xxlines ? 'h' : 'M';
+    const char full = u.kind.full;
     if (dec.endfile || line[0] != full || (dec.length != 61 && dec.length != 62)) return 0;
     host::InFile& in = *dec.ifp;
-    const auto decodefull = xxlines ? kernels::xxkernel().full : kernels::uukernel().full;
+    const auto decodefull = u.kind.decodefull;
     int taken = 0;
     for (;;) {
         const auto buf = in.ahead();
@@ -61,7 +62,7 @@ int takefull(Decoding& d) {
             if (raw.size == 0) break;
             if (!decodefull(reinterpret_cast<const char*>(p) + 1, dec.outline.get() + dec.pos)) break;
             // (Until the lines have shown how they write 0.)
-            if (!dec.damage.zerosknown()) dec.damage.zeros(reinterpret_cast<const char*>(p), raw.length);
+            if (!u.damage.zerosknown()) u.damage.zeros(reinterpret_cast<const char*>(p), raw.length);
             dec.pos += kFullBytes;
             ++taken;
             lastlength = raw.length;
@@ -77,7 +78,7 @@ int takefull(Decoding& d) {
     }
     if (taken == 0) return 0;
     datalines(d, taken);
-    dec.damage.sawdata(dec.length);
+    u.damage.sawdata(dec.length);
     return taken;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "decode/lines.hpp"
+#include "decode/uu/state.hpp"
 #include "decode/uu/uu.hpp"
 #include "decode/xx/kernel.hpp"
 
@@ -12,22 +13,21 @@ namespace zorv {
 
 namespace {
 
-void emptyheld(Decoder& dec) {
-    dec.templine[0] = '\0';
-    dec.t_length = 0;
-    dec.temp_char_length = 0;
+void emptyheld(UuLines& u) {
+    u.templine[0] = '\0';
+    u.t_length = 0;
+    u.temp_char_length = 0;
 }
 
 // The current line becomes the held line.
-void hold(Decoder& dec) {
-    std::strncpy(dec.templine.get(), dec.inline_.get(), static_cast<std::size_t>(dec.length));
-    dec.t_length = dec.length;
-    dec.temp_char_length = dec.char_length;
-    dec.heldwaits = true;
-    dec.heldunstuffed = false;
+void hold(const Decoder& dec, UuLines& u) {
+    std::strncpy(u.templine.get(), dec.inline_.get(), static_cast<std::size_t>(dec.length));
+    u.t_length = dec.length;
+    u.temp_char_length = dec.char_length;
+    u.heldwaits = true;
+    u.heldunstuffed = false;
 }
 
-bool xxlines(const Decoder& dec);
 
 // The xx alphabet as the damage rules read it.
 const LineAlphabet& xxalphabet() {
@@ -48,8 +48,8 @@ const LineAlphabet& xxalphabet() {
 // as data lines of the input file they stood in.
 void takedamage(Decoding& d) {
     Decoder& dec = d.dec;
-    const DamageWatch::Damage damage = dec.damage.take();
-    const auto groups = kernels::uukernel().groups;
+    UuLines& u = uulines(d);
+    const DamageWatch::Damage damage = u.damage.take();
     int repaired = 0;
     for (const DamageWatch::Damage::Line& line : damage.lines) {
         if (line.padded.empty()) continue;
@@ -59,15 +59,12 @@ void takedamage(Decoding& d) {
         // line is, one character less than that given.
         const int chars = static_cast<int>(line.padded.size()) - 1;
         unsigned char* const out = dec.outline.get() + dec.pos;
-        dec.pos += xxlines(dec) ? lines::decodegroups(lines::xx(), line.padded.data() + 1, chars - 1, out).bytes
-                                : groups(line.padded.data() + 1, chars - 1, out).bytes;
-        if (d.out.current && line.input >= 0 && line.input < static_cast<int>(d.out.current->inputs.size()))
-            ++d.out.current->inputs[static_cast<std::size_t>(line.input)].datalines;
+        dec.pos += u.kind.groups(line.padded.data() + 1, chars - 1, out).bytes;
+        if (d.out.current() && line.input >= 0 && line.input < static_cast<int>(d.out.current()->inputs.size()))
+            ++d.out.current()->inputs[static_cast<std::size_t>(line.input)].datalines;
     }
     damagedlines(d, static_cast<int>(damage.lines.size()), repaired);
 }
-
-bool xxlines(const Decoder& dec) { return dec.lines == xx::Encoding::xx; }
 
 // The classes of the loop for a line of xx data: the same rules over the
 // xx alphabet, "+" (no bytes) the terminator.
@@ -80,74 +77,56 @@ LineShape xxlineclass(const char* line, int length) {
     return {cls, c.char_length};
 }
 
-bool shortheld(const Decoder& dec) {
-    return xxlines(dec) ? lines::shortline(lines::xx(), dec.templine.get(), dec.t_length)
-                        : heldshort(dec.templine.get(), dec.t_length);
-}
+bool shortheld(const UuLines& u) { return u.kind.shortline(u.templine.get(), u.t_length); }
 
 // The short last data line, about to be taken in, shows how the lines
 // write 0 too (before the close decides on the lines held back).
-void heldzeros(Decoder& dec) {
-    if (!dec.damage.zerosknown()) dec.damage.zeros(dec.templine.get(), dec.t_length);
+void heldzeros(UuLines& u) {
+    if (!u.damage.zerosknown()) u.damage.zeros(u.templine.get(), u.t_length);
 }
 
 // Decodes the current line.
-void decodeline(Decoding& d) {
+void decodeline(Decoding& d, const UuLines& u) {
     Decoder& dec = d.dec;
-    if (xxlines(dec)) {
-        kernels::xxkernel().full(dec.inline_.get() + dec.count, dec.outline.get() + dec.pos);
-        dec.count += lines::kFullChars;
-        dec.pos += lines::kFullBytes;
-    } else {
-        decode(dec);
-    }
+    u.kind.line(dec);
     datalines(d, 1);
 }
 
 // Decodes the held short line (it is used up then).
-void decodeheld(Decoding& d) {
+void decodeheld(Decoding& d, UuLines& u) {
     Decoder& dec = d.dec;
-    dec.char_length = dec.temp_char_length - 1;
-    int chars, bytes;
-    if (xxlines(dec)) {
-        const lines::Decoded got =
-            lines::decodegroups(lines::xx(), dec.templine.get() + 1, dec.char_length, dec.outline.get() + dec.pos);
-        chars = got.chars;
-        bytes = got.bytes;
-    } else {
-        const Decoded got = kernels::uukernel().groups(dec.templine.get() + 1, dec.char_length, dec.outline.get() + dec.pos);
-        chars = got.chars;
-        bytes = got.bytes;
-    }
-    dec.count = 1 + chars;
-    dec.pos += bytes;
+    dec.char_length = u.temp_char_length - 1;
+    const Decoded got = u.kind.groups(u.templine.get() + 1, dec.char_length, dec.outline.get() + dec.pos);
+    dec.count = 1 + got.chars;
+    dec.pos += got.bytes;
     datalines(d, 1);
     // A short line that the news transport had stuffed with a dot.
-    if (dec.heldunstuffed) damagedlines(d, 1, 1);
-    emptyheld(dec);
-    dec.heldunstuffed = false;
+    if (u.heldunstuffed) damagedlines(d, 1, 1);
+    emptyheld(u);
+    u.heldunstuffed = false;
 }
 
 // The open output ends at its registered end line.
 void endoutput(Decoding& d) {
     finishoutput(d, OutputEnd::endline);
-    d.dec.uuend = false;
-    emptyheld(d.dec);
+    UuLines& u = uulines(d);
+    u.uuend = false;
+    emptyheld(u);
 }
 
 // Data lines of the open output came after a line that only began with
 // "end": that line was text, and the output goes on.
-void falseendwastext(Decoder& dec) {
-    if (!dec.falseend) return;
-    dec.falseend = false;
-    if (heldisend(dec)) emptyheld(dec);
+void falseendwastext(UuLines& u) {
+    if (!u.falseend) return;
+    u.falseend = false;
+    if (heldisend(u)) emptyheld(u);
 }
 
 // One line of the decode loop (not the reader's empty last call).
-void takeline(Decoding& d) {
+void takeline(Decoding& d, UuLines& u) {
     Decoder& dec = d.dec;
-    if (isbegin(dec) && !dec.uuend) {
-        if (heldisend(dec) || dec.falseend) {
+    if (isbegin(dec) && !u.uuend) {
+        if (heldisend(u) || u.falseend) {
             // The end line just before it closes the open file as complete.
             endoutput(d);
             startoutput(d);
@@ -159,76 +138,78 @@ void takeline(Decoding& d) {
 
     // The first line shaped like data tells its alphabet; a uu line keeps
     // the output uu to its end.
-    if (dec.lines == xx::Encoding::undecided) {
-        dec.lines = xx::lineencoding(dec.inline_.get(), dec.length);
+    if (u.lines == xx::Encoding::undecided) {
+        u.lines = xx::lineencoding(dec.inline_.get(), dec.length);
         // A uu full line that lost or gained characters tells uu too: the
         // xx line after it must not take the output for xx.
-        if (dec.lines == xx::Encoding::undecided && dec.length > 0 && dec.inline_[0] == 'M') {
+        if (u.lines == xx::Encoding::undecided && dec.length > 0 && dec.inline_[0] == 'M') {
             const LineFit fit = linefit(uualphabet(), dec.inline_.get(), dec.length);
-            if (fit == LineFit::tooshort || fit == LineFit::toolong) dec.lines = xx::Encoding::uu;
+            if (fit == LineFit::tooshort || fit == LineFit::toolong) u.lines = xx::Encoding::uu;
         }
-        if (xxlines(dec)) dec.damage.use(xxalphabet());
+        if (u.lines == xx::Encoding::xx) {
+            u.kind = xxkind();
+            u.damage.use(xxalphabet());
+        }
     }
     // A short line that a news transport stuffed with a dot: the dot goes.
     bool unstuffed = false;
-    if (dotstuffed(dec.damage.alphabet(), dec.inline_.get(), dec.length, dec.damage.lastfull())) {
+    if (dotstuffed(u.damage.alphabet(), dec.inline_.get(), dec.length, u.damage.lastfull())) {
         std::memmove(dec.inline_.get(), dec.inline_.get() + 1, static_cast<std::size_t>(dec.length));
         --dec.length;
         unstuffed = true;
     }
 
-    const LineShape shape =
-        xxlines(dec) ? xxlineclass(dec.inline_.get(), dec.length) : lineclass(dec.inline_.get(), dec.length);
+    const LineShape shape = u.kind.classify(dec.inline_.get(), dec.length);
     dec.char_length = shape.char_length;
     switch (shape.cls) {
     case LineClass::full:
     case LineClass::fullextra:
-        falseendwastext(dec);
-        if (!dec.damage.zerosknown()) dec.damage.zeros(dec.inline_.get(), dec.length);
-        if (dec.damage.data(dec.length)) takedamage(d);
-        decodeline(d);
+        falseendwastext(u);
+        if (!u.damage.zerosknown()) u.damage.zeros(dec.inline_.get(), dec.length);
+        if (u.damage.data(dec.length)) takedamage(d);
+        decodeline(d, u);
         // A short line held before full lines was not the last one: nothing
         // takes it in any more.
-        dec.heldwaits = false;
+        u.heldwaits = false;
         break;
     case LineClass::terminator: {
         // Only a short data line waiting right before it is decoded, and
         // only once.
-        const bool takeshort = shortheld(dec) && dec.heldwaits;
-        if (takeshort) heldzeros(dec);
-        if (dec.damage.closing()) takedamage(d);
-        if (takeshort) decodeheld(d);
+        const bool takeshort = shortheld(u) && u.heldwaits;
+        if (takeshort) heldzeros(u);
+        if (u.damage.closing()) takedamage(d);
+        if (takeshort) decodeheld(d, u);
         break;
     }
     case LineClass::other: {
         // Only an end line that is nothing else closes the data here (a
         // text line that begins with "end" still ends the output, below).
         const bool end = isendonly(dec);
-        const bool waiting = shortheld(dec) && dec.heldwaits;
+        const bool waiting = shortheld(u) && u.heldwaits;
         // (Before its first data line tells the alphabet, a lone "+" is the
         // terminator of an empty xx file.)
-        const bool xxterminator = dec.lines == xx::Encoding::undecided && dec.length == 1 && dec.inline_[0] == '+';
+        const bool xxterminator = u.lines == xx::Encoding::undecided && dec.length == 1 && dec.inline_[0] == '+';
         if (end) {
-            if (waiting) heldzeros(dec);
-            if (dec.damage.closing()) takedamage(d);
+            if (waiting) heldzeros(u);
+            if (u.damage.closing()) takedamage(d);
         } else if (!isbegin(dec) && !xxterminator) {
-            dec.damage.line(dec.inline_.get(), dec.length);
+            u.damage.line(dec.inline_.get(), dec.length);
         }
         if (waiting) {
             // Right behind the short line, a terminator of one blank that
             // lost its blank on the way leaves it waiting; an end line
             // without any terminator before it still takes it in.
             if (dec.length == 0) break;
-            if (end) decodeheld(d);
+            if (end) decodeheld(d, u);
         }
         // The line after an end line registers it; a line that only
         // begins with "end" waits for what comes after it.
-        if (heldendonly(dec)) dec.uuend = true;
-        hold(dec);
-        dec.heldunstuffed = unstuffed;
-        if (heldisend(dec) && !end && !dec.uuend && !dec.falseend && d.out.current) {
-            dec.falseend = true;
-            dec.falseendinput = static_cast<int>(d.out.current->inputs.size()) - 1;
+        if (heldendonly(u)) u.uuend = true;
+        hold(dec, u);
+        u.heldunstuffed = unstuffed;
+        if (heldisend(u) && !end && !u.uuend && !u.falseend && d.out.current()) {
+            u.falseend = true;
+            u.falseendinput = static_cast<int>(d.out.current()->inputs.size()) - 1;
         }
         break;
     }
@@ -240,6 +221,7 @@ bool uuclaims(const Decoding& d) { return isbegin(d.dec); }
 
 void uupassed(Decoding& d) {
     Decoder& dec = d.dec;
+    UuLines& u = uulines(d);
     const bool end = isend(dec);
     if (end) say(d.voice, "END Line Found without BEGIN Line -> Some Parts Miss!\n");
     // Data lines with no output open for them: a full data line, or a short
@@ -252,17 +234,17 @@ void uupassed(Decoding& d) {
     };
     if (cls == LineClass::full || cls == LineClass::fullextra) {
         if (fits()) straydata(d, 1);
-        dec.strayshort = false;
+        u.strayshort = false;
     } else if (line[0] == 'h' && (dec.length == 61 || dec.length == 62) &&
                xx::lineencoding(line, dec.length) == xx::Encoding::xx) {
         // A full line of xx data.
         straydata(d, 1);
-        dec.strayshort = false;
-    } else if (dec.strayshort && (cls == LineClass::terminator || end)) {
+        u.strayshort = false;
+    } else if (u.strayshort && (cls == LineClass::terminator || end)) {
         straydata(d, 1);
-        dec.strayshort = false;
-    } else if (!(dec.strayshort && dec.length == 0)) {
-        dec.strayshort = fits();
+        u.strayshort = false;
+    } else if (!(u.strayshort && dec.length == 0)) {
+        u.strayshort = fits();
     }
 }
 
@@ -286,8 +268,19 @@ std::string linedamage(const OutputRecord& o) {
 // A uu or xx output is finished: a part of its data lines cut short, and
 // the damaged lines, said as its damage.  A part saved in two files counts
 // as the one part it is.  xx lines are named on its record.
-void uufinishing(Decoding& d) {
-    OutputRecord& o = *d.out.current;
+void uufinishing(Decoding& d, OutputEnd& how) {
+    OutputRecord& o = *d.out.current();
+    UuLines& u = uulines(d);
+    // A line that only began with "end" and no data of the output after it:
+    // the output ends there.  The input files read since then gave it
+    // nothing, and are not its inputs.
+    if (u.falseend && (how == OutputEnd::endline || how == OutputEnd::open)) {
+        std::vector<OutputRecord::Input>& in = o.inputs;
+        while (static_cast<int>(in.size()) > u.falseendinput + 1 && in.back().datalines == 0) in.pop_back();
+        how = OutputEnd::endline;
+    }
+    u.falseend = false;
+    u.damage.clear();
     std::vector<int> lines;
     lines.reserve(o.inputs.size());
     bool joined = false, differ = false;
@@ -304,7 +297,7 @@ void uufinishing(Decoding& d) {
     const std::string what = linedamage(o);
     if (!what.empty()) damaged(d, what);
     // Its record names the alphabet its lines were in.
-    if (xxlines(d.dec)) o.encoding = "xx";
+    if (u.lines == xx::Encoding::xx) o.encoding = "xx";
     // uu lines carry no offsets, and posters cut their parts evenly, so
     // nothing in the lines proves that the rest of a part came from the
     // file it was taken from: only a digest over the output does.  Nor does
@@ -316,20 +309,39 @@ void uufinishing(Decoding& d) {
     if (differ && !digested) unproven(d, "copies of a part differ");
 }
 
-// The uu decoder's hooks.  (What it keeps between lines stands in the
-// decoding state.)
-struct UuState final : EncodingState {
-    void newfile(Decoding& d) override {
-        d.dec.strayshort = false;
-        // A line that only began with "end" in the file before, and this
-        // file is no part of that posting: it was the end line.
-        if (d.out.isopen() && d.dec.falseend && !d.dec.sameposting) endoutput(d);
-    }
-};
+std::unique_ptr<EncodingState> makeuustate() { return std::make_unique<UuLines>(); }
 
-std::unique_ptr<EncodingState> makeuustate() { return std::make_unique<UuState>(); }
+// A full xx data line: its 60 characters give 45 bytes.
+void xxline(Decoder& dec) {
+    kernels::xxkernel().full(dec.inline_.get() + dec.count, dec.outline.get() + dec.pos);
+    dec.count += lines::kFullChars;
+    dec.pos += lines::kFullBytes;
+}
+
+Decoded xxgroups(const char* in, int char_length, unsigned char* out) {
+    return lines::decodegroups(lines::xx(), in, char_length, out);
+}
+
+bool xxshort(const char* line, int length) { return lines::shortline(lines::xx(), line, length); }
 
 }  // namespace
+
+const LineKind& uukind() {
+    static const LineKind k{'M', lineclass, heldshort, decode, kernels::uukernel().groups, kernels::uukernel().full};
+    return k;
+}
+
+const LineKind& xxkind() {
+    static const LineKind k{'h', xxlineclass, xxshort, xxline, xxgroups, kernels::xxkernel().full};
+    return k;
+}
+
+void UuLines::newfile(Decoding& d) {
+    strayshort = false;
+    // A line that only began with "end" in the file before, and this
+    // file is no part of that posting: it was the end line.
+    if (d.out.isopen() && falseend && !d.dec.sameposting) endoutput(d);
+}
 
 const Encoding kUuEncoding{"uu", uuclaims, startoutput, process, uupassed, uufinishing, makeuustate};
 
@@ -343,15 +355,16 @@ void decode(Decoder& dec) {
 
 int decodestep(Decoding& d, bool bulk) {
     Decoder& dec = d.dec;
+    UuLines& u = uulines(d);
     dec.count = 1;
     // After a line that only began with "end", lines are taken one by one
     // until it is known whether the data goes on.
-    int lines = bulk && !dec.falseend ? takefull(d) : 0;
+    int lines = bulk && !u.falseend ? takefull(d) : 0;
     if (lines == 0) {
         lines = 1;
         readline(dec);
         // Another encoding's start after it: it was the end line.
-        if (dec.falseend && !isbegin(dec) && (!dec.endfile || dec.length > 0)) {
+        if (u.falseend && !isbegin(dec) && (!dec.endfile || dec.length > 0)) {
             if (const Encoding* e = claimant(d, &kUuEncoding)) {
                 endoutput(d);
                 e->start(d);
@@ -365,22 +378,22 @@ int decodestep(Decoding& d, bool bulk) {
             // there (complete when its end line came right before), and
             // that decoder takes the line, as a begin line does here.
             if (const Encoding* e = interrupter(d, kUuEncoding)) {
-                if (heldisend(dec))
+                if (heldisend(u))
                     endoutput(d);
                 else
                     finishoutput(d, OutputEnd::givenup);
                 e->start(d);
                 return 0;
             }
-            takeline(d);
+            takeline(d, u);
         }
-        if (dec.endfile && heldendonly(dec)) dec.uuend = true;
+        if (dec.endfile && heldendonly(u)) u.uuend = true;
     }
     if (dec.pos > kOutlineFlush) writeout(d);
-    if (d.out.isopen() && dec.uuend) {
+    if (d.out.isopen() && u.uuend) {
         // A short data line right after the end line: the data went on, so
         // that end line was text (a line that only begins with "end").
-        const bool dataafter = linefit(dec.damage.alphabet(), dec.inline_.get(), dec.length) == LineFit::fits;
+        const bool dataafter = linefit(u.damage.alphabet(), dec.inline_.get(), dec.length) == LineFit::fits;
         endoutput(d);
         if (dataafter) straydata(d, 1);
         // The line that registered the end line may start another
@@ -400,25 +413,26 @@ int decodestep(Decoding& d, bool bulk) {
 
 const Encoding* process(Decoding& d) {
     Decoder& dec = d.dec;
+    UuLines& u = uulines(d);
     dec.pos = 0;
-    if (d.out.current) dec.damage.newfile(static_cast<int>(d.out.current->inputs.size()) - 1);
+    if (d.out.current()) u.damage.newfile(static_cast<int>(d.out.current()->inputs.size()) - 1);
     while (!dec.endfile)
         if (decodestep(d, true) == 0) {
             // The decoder whose start the search found after the output
             // ended: the owner of the output it opened, or the one whose
             // data it began goes on (a yEnc part, its outputs parked).
-            if (d.out.isopen()) return d.out.owner;
+            if (d.out.isopen()) return d.out.owner();
             return carrier(d);
         }
     // A line that only began with "end" in an earlier file, and this file
     // gave the output no data: that line was its end line.
-    if (dec.falseend && d.out.current && dec.falseendinput != static_cast<int>(d.out.current->inputs.size()) - 1) {
+    if (u.falseend && d.out.current() && u.falseendinput != static_cast<int>(d.out.current()->inputs.size()) - 1) {
         endoutput(d);
         return nullptr;
     }
     // The input file ends with the output file open: the next input file
     // goes on with it.
-    dec.damage.fileend();
+    u.damage.fileend();
     writeout(d);
     return nullptr;
 }

@@ -133,12 +133,12 @@ void refileyenc(Decoding& d, yenc::OpenFile& f);
 // Finishes every yEnc output still open (the run's end).
 void finishallyenc(Decoding& d, OutputEnd how);
 
-// The bytes of a yEnc file go to its output by offset (writeparked).
+// The bytes of a yEnc file go to its output by offset (its parked sink).
 class YencSink final : public yenc::Sink {
 public:
     YencSink(Decoding& d, yenc::OpenFile& f) : d_(d), f_(f) {}
     bool write(std::uint64_t offset, const unsigned char* p, std::size_t n) override {
-        return writeparked(d_, *f_.out, offset, p, n);
+        return parkedsink(d_, *f_.out).writeat(offset, p, n);
     }
 
 private:
