@@ -2,12 +2,15 @@
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "article/mbox.hpp"
 
 #ifdef ZORV_ARCHIVES
 #include <archive.h>
 #include <archive_entry.h>
+
+#include "host/library.hpp"
 #endif
 
 namespace zorv {
@@ -35,6 +38,39 @@ ArchiveRead readarchive(host::InFile&, const std::string&, std::uint64_t, std::u
 bool archivesupported() { return true; }
 
 namespace {
+
+// The library's functions that the reader calls.  The library is loaded
+// when an archive is met, not when the program starts: it pulls in a dozen
+// others whose loading would cost every run as long as a small run takes.
+struct Api {
+    std::unique_ptr<host::Library> lib;
+    decltype(&archive_read_new) read_new = nullptr;
+    decltype(&archive_read_free) read_free = nullptr;
+    decltype(&archive_read_support_filter_all) filter_all = nullptr;
+    decltype(&archive_read_support_format_tar) format_tar = nullptr;
+    decltype(&archive_read_support_format_gnutar) format_gnutar = nullptr;
+    decltype(&archive_read_support_format_zip) format_zip = nullptr;
+    decltype(&archive_read_open) read_open = nullptr;
+    decltype(&archive_read_next_header) next_header = nullptr;
+    decltype(&archive_entry_filetype) filetype = nullptr;
+    decltype(&archive_read_data) read_data = nullptr;
+
+    bool load() {
+        lib = host::loadlibrary(ZORV_LIBARCHIVE);
+        if (!lib) return false;
+        auto get = [&](auto& f, const char* name) {
+            f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(lib->symbol(name));
+            return f != nullptr;
+        };
+        return get(read_new, "archive_read_new") && get(read_free, "archive_read_free") &&
+               get(filter_all, "archive_read_support_filter_all") &&
+               get(format_tar, "archive_read_support_format_tar") &&
+               get(format_gnutar, "archive_read_support_format_gnutar") &&
+               get(format_zip, "archive_read_support_format_zip") && get(read_open, "archive_read_open") &&
+               get(next_header, "archive_read_next_header") && get(filetype, "archive_entry_filetype") &&
+               get(read_data, "archive_read_data");
+    }
+};
 
 la_ssize_t readbytes(struct archive*, void* data, const void** buffer) {
     host::InFile& in = *static_cast<host::InFile*>(data);
@@ -77,25 +113,27 @@ ArchiveRead readarchive(host::InFile& in, const std::string& name, std::uint64_t
     ArchiveRead out;
     const std::uint64_t most = std::min(kArchiveMost, std::max(kSmallArchive, size * kExpansion));
     const std::uint64_t left = kHeldMost > held ? kHeldMost - held : 0;
-    std::unique_ptr<struct archive, int (*)(struct archive*)> a(archive_read_new(), archive_read_free);
+    Api api;
+    if (!api.load()) return {{}, "libarchive is not installed"};
+    std::unique_ptr<struct archive, int (*)(struct archive*)> a(api.read_new(), api.read_free);
     if (!a) return {{}, "no memory"};
-    archive_read_support_filter_all(a.get());
-    archive_read_support_format_tar(a.get());
-    archive_read_support_format_gnutar(a.get());
-    archive_read_support_format_zip(a.get());
-    if (archive_read_open(a.get(), &in, nullptr, readbytes, nullptr) != ARCHIVE_OK)
+    api.filter_all(a.get());
+    api.format_tar(a.get());
+    api.format_gnutar(a.get());
+    api.format_zip(a.get());
+    if (api.read_open(a.get(), &in, nullptr, readbytes, nullptr) != ARCHIVE_OK)
         return {{}, "damaged, or no tar or zip file"};
     std::uint64_t total = 0;
     struct archive_entry* entry = nullptr;
     for (;;) {
-        const int r = archive_read_next_header(a.get(), &entry);
+        const int r = api.next_header(a.get(), &entry);
         if (r == ARCHIVE_EOF) break;
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return {{}, "damaged, or no tar or zip file"};
-        if (archive_entry_filetype(entry) != AE_IFREG) continue;
+        if (api.filetype(entry) != AE_IFREG) continue;
         auto bytes = std::make_shared<std::string>();
         char buf[64 * 1024];
         for (;;) {
-            const la_ssize_t n = archive_read_data(a.get(), buf, sizeof buf);
+            const la_ssize_t n = api.read_data(a.get(), buf, sizeof buf);
             if (n == 0) break;
             if (n < 0) return {{}, "damaged, or no tar or zip file"};
             total += static_cast<std::uint64_t>(n);
