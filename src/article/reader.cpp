@@ -73,7 +73,10 @@ private:
                         carry_ = work.substr(i);
                         return;
                     }
-                    if (std::string_view(work).substr(q).starts_with("From ") && q - i <= kMostQuotes) ++i;
+                    if (std::string_view(work).substr(q).starts_with("From ") && q - i <= kMostQuotes) {
+                        ++i;
+                        ++src_->unquoted;
+                    }
                 }
             }
             const std::size_t nl = work.find('\n', i);
@@ -136,16 +139,17 @@ std::unique_ptr<host::InFile> openarticle(std::shared_ptr<ArticleSource> source,
     return std::make_unique<ArticleIn>(std::move(source), article);
 }
 
-std::unique_ptr<host::InFile> openheld(const Article& article) {
+std::unique_ptr<host::InFile> openheld(const Article& article, std::shared_ptr<ArticleSource>* source) {
     if (!article.content) return nullptr;
-    return openarticle(
-        std::make_shared<ArticleSource>(ArticleSource{std::make_unique<HeldIn>(article.content), article.file, 0}),
-        article);
+    auto held = std::make_shared<ArticleSource>(ArticleSource{std::make_unique<HeldIn>(article.content), article.file, 0});
+    if (source) *source = held;
+    return openarticle(std::move(held), article);
 }
 
 std::unique_ptr<host::InFile> textfile(std::string bytes) { return std::make_unique<TextIn>(std::move(bytes)); }
 
-std::size_t splitfile(host::InFile& in, const std::string& name, const std::function<void(FoundArticle&&)>& take) {
+std::size_t splitfile(host::InFile& in, const std::string& name, const std::function<void(FoundArticle&&)>& take,
+                      const std::function<void(std::uint64_t, std::size_t)>& progress) {
     // The stamp of the file as its reading begins: a file that changes
     // while it is split is not the one its articles will be read from.
     const auto stamp = in.stamp();
@@ -176,6 +180,8 @@ std::size_t splitfile(host::InFile& in, const std::string& name, const std::func
         in.consume(a.size());
         if (s.nombox()) return 0;
         for (auto& f : s.take()) found(std::move(f));
+        // The article whose "From " line was seen last is begun too.
+        if (progress) progress(in.readin(), count + 1);
     }
     s.finish();
     for (auto& f : s.take()) found(std::move(f));

@@ -20,6 +20,7 @@ struct ArticleSource {
     std::unique_ptr<host::InFile> in;
     std::string file;
     std::uint64_t pos = 0;  // its bytes taken so far
+    std::size_t unquoted = 0;  // lines that lost a ">" (see openarticle())
 };
 
 // The article's bytes of `source`, read in text mode as a file is; with
@@ -27,8 +28,9 @@ struct ArticleSource {
 // ">".  Null when the source has read past the article's start.
 std::unique_ptr<host::InFile> openarticle(std::shared_ptr<ArticleSource> source, const Article& article);
 
-// An article whose bytes are held in memory (`content`), read as a file.
-std::unique_ptr<host::InFile> openheld(const Article& article);
+// An article whose bytes are held in memory (`content`), read as a file;
+// `source`, when given, is set to what it is read from.
+std::unique_ptr<host::InFile> openheld(const Article& article, std::shared_ptr<ArticleSource>* source = nullptr);
 
 // Text in memory read as a file.
 std::unique_ptr<host::InFile> textfile(std::string bytes);
@@ -46,7 +48,10 @@ struct FoundArticle {
 std::vector<FoundArticle> splitfile(host::InFile& in, const std::string& name);
 // The same, each article handed to `take` as soon as it is known (the
 // first once the second is found), so that only one article's first bytes
-// are held at a time; returns how many were handed on.
-std::size_t splitfile(host::InFile& in, const std::string& name, const std::function<void(FoundArticle&&)>& take);
+// are held at a time; returns how many were handed on.  `progress`, when
+// given, hears after each block how many bytes were read and how many
+// articles begun.
+std::size_t splitfile(host::InFile& in, const std::string& name, const std::function<void(FoundArticle&&)>& take,
+                      const std::function<void(std::uint64_t, std::size_t)>& progress = {});
 
 }  // namespace zorv

@@ -1,5 +1,6 @@
 #include "ask/ask.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/names.hpp"
@@ -89,6 +90,27 @@ void couldnot(Voice& v, std::string_view verb, std::string_view name, FileOf who
         tell(v, text);
         v.filefailed = true;
     }
+}
+
+Progress::Progress(Voice& v, std::string name, std::uint64_t total)
+    : v_(v), name_(std::move(name)), total_(total), on_(v.con.terminal()) {
+    if (on_) start_ = v_.con.millis();
+}
+
+void Progress::update(std::uint64_t done, long long articles) {
+    if (!on_) return;
+    const std::int64_t now = v_.con.millis();
+    if (now - start_ < kAfter || (shown_ && now - last_ < kEvery)) return;
+    last_ = now;
+    shown_ = true;
+    // A file that grows while it is read shows no more than all of it.
+    const std::uint64_t part = total_ == 0 ? 100 : std::min<std::uint64_t>(100, done * 100 / total_);
+    const std::string share = std::to_string(part) + "%";
+    if (articles < 0)
+        tell(v_, fmt("Reading........ %s %i\r", {name_, share}));
+    else
+        tell(v_, fmt("Reading........ %s %i, %i Articles\r", {name_, share, std::to_string(articles)}));
+    v_.con.flush();
 }
 
 void say(Voice& v, const Message& console, const Message& log) {

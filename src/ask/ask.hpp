@@ -5,6 +5,7 @@
 // key prompt and the typed word read the keyboard.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -86,6 +87,32 @@ inline void say(Voice& v, const Message& both) { say(v, both, both); }
 void tell(Voice& v, const Message& console);
 // Log only (heading, end line, the sorted list).
 void note(Voice& v, const Message& log);
+
+// How far a long read of one file is, shown on a terminal alone: once the
+// read has taken about a second, its "Reading........" line is drawn again
+// in place, a few times a second, with the share of its bytes read and,
+// where its articles are counted, how many were found so far.  Through a
+// pipe or into a file, and in the log, nothing is shown.
+class Progress {
+public:
+    Progress(Voice& v, std::string name, std::uint64_t total);
+    // `done` of the total bytes read; `articles` found so far (negative:
+    // not counted).
+    void update(std::uint64_t done, long long articles = -1);
+    // Whether a line was drawn.
+    bool shown() const { return shown_; }
+
+private:
+    static constexpr std::int64_t kAfter = 1000;  // ms before the first line
+    static constexpr std::int64_t kEvery = 200;   // ms between lines
+    Voice& v_;
+    const std::string name_;
+    const std::uint64_t total_;
+    const bool on_;
+    std::int64_t start_ = 0;
+    std::int64_t last_ = 0;
+    bool shown_ = false;
+};
 
 // Whose file could not be created or written.
 enum class FileOf {

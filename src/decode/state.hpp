@@ -45,6 +45,8 @@ struct Decoder {
     // found (said once each).
     std::vector<std::string> changedfiles;
     bool opened = false;                // some input file could be opened
+    std::uint64_t shortby = 0;          // bytes a part read from the current input came short
+                                        // of its range by (its check failed so)
     std::unique_ptr<char[]> inline_;    // the current line, its line feed included
     int length = 0;                     // characters of the line before its line feed
     bool endfile = false;               // no further line can be read from ifp

@@ -14,7 +14,8 @@ namespace {
 // Opens one of a file's several articles.  Null when the file cannot be
 // opened, or is no longer the file whose articles were found (`changed`;
 // said once for the file).
-std::unique_ptr<host::InFile> openpart(Decoding& d, const Article& article, bool& changed) {
+std::unique_ptr<host::InFile> openpart(Decoding& d, const Article& article, bool& changed,
+                                       std::shared_ptr<ArticleSource>& source) {
     Decoder& dec = d.dec;
     // Opened where the article begins, for its bytes alone: the host seeks
     // there, so the articles cost one read of them in any order.
@@ -29,8 +30,8 @@ std::unique_ptr<host::InFile> openpart(Decoding& d, const Article& article, bool
         changed = true;
         return nullptr;
     }
-    return openarticle(std::make_shared<ArticleSource>(ArticleSource{std::move(in), article.file, article.offset}),
-                       article);
+    source = std::make_shared<ArticleSource>(ArticleSource{std::move(in), article.file, article.offset});
+    return openarticle(source, article);
 }
 
 }  // namespace
@@ -42,9 +43,11 @@ void processfile(Decoding& d, const Article& article) {
     // A plain file is its article; an article of an archive is held in
     // memory; one of an mbox is read where it begins.
     bool changed = false;
+    std::shared_ptr<ArticleSource> source;
+    d.dec.shortby = 0;
     d.dec.ifp = article.whole()     ? d.dir.open_text(article.file)
-                : article.content ? openheld(article)
-                                  : openpart(d, article, changed);
+                : article.content ? openheld(article, &source)
+                                  : openpart(d, article, changed, source);
     if (!d.dec.ifp) {
         if (!changed) say(d.voice, fmt("Could not Open %s\r", {name}), fmt("Could not Open %s\n", {name}));
         // An output carried across it lacks that file's data.
@@ -57,11 +60,31 @@ void processfile(Decoding& d, const Article& article) {
     // check after the run, whatever its name.
     if (article.offset == 0) d.out.read.back().par2 = par2::ispar2(d.dec.ifp->ahead());
     say(d.voice, fmt("Reading........ %s                            \r", {name}), fmt("Reading........ %s\n", {name}));
+    {
+        // A long read shows on its line how far it is.
+        const auto st = d.dec.ifp->stamp();
+        const std::uint64_t total = !article.whole() && article.length > 0 ? article.length : st ? st->size : 0;
+        auto progress = std::make_shared<Progress>(d.voice, name, total);
+        d.dec.ifp->onblock = [progress, in = d.dec.ifp.get()] { progress->update(in->readin()); };
+    }
     for (auto& [e, s] : d.states) s->newfile(d);
     // An output carried on from the files before reads this one too.
     if (d.out.isopen()) readinginput(d);
     for (const Encoding* e = findstart(d); e != nullptr;) e = e->take(d);
     for (auto& [e, s] : d.states) s->filedone(d);
+    // In an mbox a body line ">From " is a quoted "From " line, or (where
+    // the mailer quoted only "From ") data that begins so.  A yEnc part
+    // that came short of its range by no more bytes than such lines lost a
+    // ">" (a data byte each) is read once more with them as they stand, as
+    // a copy of itself: its own check decides which reading is right.  A
+    // part of the right length that failed its CRC is damaged, and its
+    // first reading stands.
+    if (source && d.dec.shortby > 0 && d.dec.shortby <= source->unquoted && !d.out.isopen()) {
+        say(d.voice, fmt("Check Failed, Read Again with >From Lines as They Stand => %s\n", {name}));
+        Article raw = article;
+        raw.unquote = false;
+        processfile(d, raw);
+    }
 }
 
 void closeinput(Decoder& dec) { dec.ifp.reset(); }

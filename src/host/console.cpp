@@ -1,5 +1,7 @@
 #include "host/console.hpp"
 
+#include <chrono>
+
 #include "host/names.hpp"
 
 namespace zorv::host {
@@ -119,6 +121,11 @@ void BufferedConsole::flush() {
     if (buf_.empty()) return;
     emit(buf_);
     buf_.clear();
+}
+
+std::int64_t BufferedConsole::millis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace zorv::host

@@ -4,6 +4,7 @@
 // records every byte and a fake keyboard that replays a script of keys.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,12 @@ public:
     // A line was typed at the terminal: its echo, Enter and all, left the
     // cursor at the start of a new row.
     virtual void typedline() {}
+    // The console is a terminal, where a long read may show how far it is
+    // on a line that is redrawn in place; anywhere else it shows nothing.
+    virtual bool terminal() const { return false; }
+    // Milliseconds since some fixed moment, steady (never set back): how
+    // long a read has taken.
+    virtual std::int64_t millis() { return 0; }
 };
 
 class Keyboard {
@@ -76,6 +83,8 @@ public:
     void writeforeign(std::string_view text) override;
     void flush() override;
     void typedline() override { column_ = progress_ = 0; }
+    bool terminal() const override { return tty_; }
+    std::int64_t millis() override;
 
 protected:
     // Hands gathered text to the system.  A host's destructor calls flush()

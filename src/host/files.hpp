@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -114,6 +115,12 @@ public:
     void consume(std::size_t n) { p_ += n; }
     // The file is read with carriage returns as its line ends.
     bool crlines() const { return crlines_; }
+    // How many of the file's raw bytes have been read in so far (taken or
+    // waiting in ahead()).
+    std::uint64_t readin() const { return readin_; }
+    // Called after each block is read in (null: nothing is), so that a
+    // long read can show how far it is; it must not read this file.
+    std::function<void()> onblock;
 
     // The stamp of the file this reads, taken from the open file itself;
     // nothing when the host cannot tell (such a file is never taken for
@@ -132,6 +139,7 @@ private:
     bool firstblock_ = true;  // the next block read is the file's first
     bool crlines_ = false;    // carriage returns end the lines
     bool aftercr_ = false;    // the last block ended with a carriage return
+    std::uint64_t readin_ = 0;
     const unsigned char* p_ = nullptr;
     const unsigned char* end_ = nullptr;
 };

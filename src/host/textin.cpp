@@ -35,6 +35,8 @@ bool InFile::fill() {
     }
     p_ = block.data();
     end_ = p_ + block.size();
+    readin_ += block.size();
+    if (onblock) onblock();
     if (firstblock_) {
         // Judged on the same first bytes whatever the size of a host's blocks.
         firstblock_ = false;

@@ -159,7 +159,13 @@ Plan sortname(const OrderingInput& in) {
                 const auto one = [&](FoundArticle&& f) {
                     scanheader(*add(f.article), textfile(std::move(f.head)).get());
                 };
-                if (splitfile(*file, name, one) > 0) return;
+                // A long split shows how far it is and the articles found.
+                const auto st = file->stamp();
+                Progress progress(v, name, st ? st->size : 0);
+                const auto shown = [&](std::uint64_t bytes, std::size_t articles) {
+                    progress.update(bytes, static_cast<long long>(articles));
+                };
+                if (splitfile(*file, name, one, shown) > 0) return;
                 file = in.dir.open_text(name);
             }
         }

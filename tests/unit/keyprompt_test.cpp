@@ -61,3 +61,53 @@ TEST(ReadWord, SkipsWhiteSpaceAndLeavesTheRest) {
 
 }  // namespace
 }  // namespace zorv
+
+namespace zorv {
+namespace {
+
+// A terminal whose clock the test sets.
+class ClockedTerminal : public host::Console {
+public:
+    void write(std::string_view text) override { out.append(text); }
+    bool terminal() const override { return tty; }
+    std::int64_t millis() override { return now; }
+    bool tty = true;
+    std::int64_t now = 5000;
+    std::string out;
+};
+
+// A long read's line: nothing in its first second, then redrawn at most
+// every 200 ms, its share capped at all of it; nothing at all off a
+// terminal, whatever the clock says.
+TEST(Progress, WaitsASecondThenRedrawsAFewTimesASecond) {
+    ClockedTerminal con;
+    test::FakeKeyboard kbd("");
+    Voice v(con, kbd);
+    Progress p(v, "all.mbox", 1000);
+    con.now += 999;
+    p.update(100, 3);
+    EXPECT_EQ(con.out, "");
+    EXPECT_FALSE(p.shown());
+    con.now += 1;
+    p.update(250, 7);
+    EXPECT_EQ(con.out, "Reading........ all.mbox 25%, 7 Articles\r");
+    con.now += 199;
+    p.update(400, 9);
+    EXPECT_EQ(con.out, "Reading........ all.mbox 25%, 7 Articles\r");
+    con.now += 1;
+    p.update(1500);  // a file that grew while it was read
+    EXPECT_EQ(con.out, "Reading........ all.mbox 25%, 7 Articles\rReading........ all.mbox 100%\r");
+    EXPECT_TRUE(p.shown());
+
+    ClockedTerminal pipe;
+    pipe.tty = false;
+    Voice pv(pipe, kbd);
+    Progress q(pv, "all.mbox", 1000);
+    pipe.now += 5000;
+    q.update(500, 1);
+    EXPECT_EQ(pipe.out, "");
+    EXPECT_FALSE(q.shown());
+}
+
+}  // namespace
+}  // namespace zorv

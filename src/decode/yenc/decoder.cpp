@@ -174,7 +174,10 @@ void endpart(Decoding& d, const std::optional<EndLine>& end) {
             if (f.assembly.another(y.part->part)) moveaway(d, y.part->file, y.part->part, end);
         }
         OpenFile& f = y.files[y.part->file];
-        const bool moved = f.assembly.parts()[y.part->part].check == yenc::PartCheck::moved;
+        const yenc::PartRecord& rec = f.assembly.parts()[y.part->part];
+        if (rec.check == yenc::PartCheck::length && rec.length && !rec.longer && rec.decoded < *rec.length)
+            d.dec.shortby = std::max(d.dec.shortby, *rec.length - rec.decoded);
+        const bool moved = rec.check == yenc::PartCheck::moved;
         if (f.out->done && moved) {
             refileyenc(d, f);
         } else if (f.out->done) {

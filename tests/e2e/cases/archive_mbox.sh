@@ -50,6 +50,44 @@ verdict ../o/quoted.bin quoted.bin
 verdict ../o/from.bin from.bin
 
 fresh
+row "mboxo: a data line that begins >From is real data, one that begins From is quoted by the mailer: both exact"
+# Python's mbox writer quotes a body line "From " and leaves ">From " as
+# it is, so both lines stand in the mbox as ">From ": one level undone is
+# right for the first, wrong for the second, whose part CRC then fails and
+# it is read again as it stands.
+$MB m.mbox ../a/quoted.1 ../a/from.1
+grep -c '^>From ' m.mbox
+printf 'nn' | z '*'
+verdict ../o/quoted.bin quoted.bin
+verdict ../o/from.bin from.bin
+
+fresh
+fresh
+if posix_row "the same mbox as a member of a tar.gz: read again there too, both exact" "the Windows build has no archive reader"; then
+$MB ../m.mbox ../a/quoted.1 ../a/from.1
+tar -czf m.tar.gz -C .. m.mbox
+printf 'nn' | z '*'
+verdict ../o/quoted.bin quoted.bin
+verdict ../o/from.bin from.bin
+fi
+
+fresh
+# damage MBOX: one data byte changed on the line after the first ">From ".
+damage() { perl -pi -e 'if ($next) { substr($_, 3, 1) = chr(ord(substr($_, 3, 1)) ^ 1); $next = 0 } $next = 1 if /^>From / && !$seen++' "$1"; }
+row "a mailer-quoted From line in a damaged yEnc part (its length right, its CRC wrong): not read again, nothing proven"
+$MB m.mbox ../a/from.1 ../a/y.1
+damage m.mbox
+printf 'nn' | z '*'
+verdict ../o/from.bin from.bin
+
+fresh
+row "a real >From data line in a damaged yEnc part (a byte short): read again, its CRC still wrong, the second reading stands"
+$MB m.mbox ../a/quoted.1 ../a/y.1
+damage m.mbox
+printf 'nn' | z '*'
+verdict ../o/quoted.bin quoted.bin
+
+fresh
 row "From me to you after a text line, and after an empty line, without a date: no message begins there"
 {
   printf '%s\nSubject: pic.bin (1/3)\n\nHello,\nFrom me to you\n\nFrom me to you, with love\n\n' "$FROM"
