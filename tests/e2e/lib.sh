@@ -128,3 +128,15 @@ need_windows() {
     echo "for the Windows build only" >&2; exit 77
   fi
 }
+
+# same FILE REF: whether FILE holds what ../ref/REF holds (the reference
+# copy a case keeps of a payload), else how it differs or that it is missing.
+same() {
+  if cmp -s -- "$1" "../ref/$2"; then echo "$1: same as $2"
+  elif [ -e "$1" ]; then echo "$1: DIFFERS from $2 ($(stat -c %s -- "$1") bytes)"
+  else echo "$1: MISSING"; fi
+}
+
+# payload SIZE FILE: SIZE random bytes, seeded by SIZE, in FILE ($py is the
+# Python the case found).
+payload() { $py -c 'import random,sys; random.seed(int(sys.argv[1])); sys.stdout.buffer.write(random.randbytes(int(sys.argv[1])))' "$1" > "$2"; }

@@ -9,11 +9,6 @@ done
 py=/usr/bin/python3
 [ -x $py ] || py=$(command -v python3) || { echo "needs python3" >&2; exit 77; }
 mkdir -p ../ref
-same() {
-  if cmp -s -- "$1" "../ref/$2"; then echo "$1: same as $2"
-  elif [ -e "$1" ]; then echo "$1: DIFFERS from $2 ($(stat -c %s -- "$1") bytes)"
-  else echo "$1: MISSING"; fi
-}
 # The payloads: random bytes with runs in them (the run-length encoding,
 # 0x90 bytes among them), and a MacBinary file of both forks for binhex.
 $py - <<'PY'

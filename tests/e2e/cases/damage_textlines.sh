@@ -11,11 +11,6 @@ py=/usr/bin/python3
 mkdir -p ../ref
 $py -c 'import random,sys; random.seed(5); sys.stdout.buffer.write(random.randbytes(9000))' > ../ref/pic.bin
 (cd ../ref && uuencode pic.bin pic.bin > pic.uue)
-same() {
-  if cmp -s -- "$1" "../ref/$2"; then echo "$1: same as $2"
-  elif [ -e "$1" ]; then echo "$1: DIFFERS from $2 ($(stat -c %s -- "$1") bytes)"
-  else echo "$1: MISSING"; fi
-}
 # post UUE AFTER1 [AFTER2]: the encoded file in two parts (GNU uuencode's
 # lines 1-100 and the rest), AFTER1 printed right after the first part's
 # data, AFTER2 after the second part's end line.

@@ -9,17 +9,11 @@ command -v uuencode >/dev/null || { echo "needs uuencode (sharutils)" >&2; exit 
 command -v uuenview >/dev/null || { echo "needs uuenview (uudeview)" >&2; exit 77; }
 py=/usr/bin/python3
 [ -x $py ] || py=$(command -v python3) || { echo "needs python3" >&2; exit 77; }
-payload() { $py -c 'import random,sys; random.seed(int(sys.argv[1])); sys.stdout.buffer.write(random.randbytes(int(sys.argv[1])))' "$1" > "$2"; }
 mkdir -p ../ref
 payload 3000 ../ref/a.bin
 payload 2000 ../ref/b.bin
 (cd ../ref && uuencode a.bin a.bin > a.uue && uuenview -x a.bin > a.xxe 2>/dev/null && uuenview -y b.bin > b.yenc 2>/dev/null &&
   uuencode -m b.bin b.bin > b.b64)
-same() {
-  if cmp -s -- "$1" "../ref/$2"; then echo "$1: same as $2"
-  elif [ -e "$1" ]; then echo "$1: DIFFERS from $2 ($(stat -c %s -- "$1") bytes)"
-  else echo "$1: MISSING"; fi
-}
 
 row "the clean posting: one uu file, decoded, deleted at /d"
 art post 'a.bin (1/1)' < ../ref/a.uue

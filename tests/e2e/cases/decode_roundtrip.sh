@@ -8,7 +8,6 @@ py=/usr/bin/python3
 [ -x $py ] || py=$(command -v python3) || { echo "needs python3" >&2; exit 77; }
 
 # payload SIZE FILE: SIZE bytes of fixed pseudo-random data.
-payload() { $py -c 'import random,sys; random.seed(int(sys.argv[1])); sys.stdout.buffer.write(random.randbytes(int(sys.argv[1])))' "$1" > "$2"; }
 # b2a NAME BACKTICK < DATA: the whole encoded file, the way Python's own uu
 # module wrote it, from binascii.b2a_uu.
 b2a() {

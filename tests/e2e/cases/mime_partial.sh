@@ -13,11 +13,6 @@ rm -rf ../frag && mkdir ../frag
 (cd ../frag && cp ../ref/file.bin . && mpack -s 'the file' -m 3500 -o part file.bin && rm file.bin)
 # The ids and message ids mpack makes from the time and the process: fixed here.
 perl -pi -e 's/<[0-9]+\.[0-9]+\@[^>]*>/<msg\@example.org>/g; s/id="[^"]*"/id="frag.1\@example.org"/' ../frag/part.*
-same() {
-  if cmp -s -- "$1" "../ref/$2"; then echo "$1: same as $2"
-  elif [ -e "$1" ]; then echo "$1: DIFFERS from $2 ($(stat -c %s -- "$1") bytes)"
-  else echo "$1: MISSING"; fi
-}
 
 row "four fragments in order: joined, decoded, the fragments deleted at y"
 ls ../frag; head -8 ../frag/part.01

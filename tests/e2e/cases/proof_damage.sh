@@ -10,7 +10,6 @@ py=/usr/bin/python3
 
 beside() { { printf 'begin 644 b45.bin\n'; data b45; printf '`\nend\n'; } | art ok.1 'b45.bin (1/1)'; }
 # payload SIZE FILE: SIZE bytes of fixed pseudo-random data.
-payload() { $py -c 'import random,sys; random.seed(int(sys.argv[1])); sys.stdout.buffer.write(random.randbytes(int(sys.argv[1])))' "$1" > "$2"; }
 # b2a NAME < DATA: the whole encoded file as Python's binascii.b2a_uu
 # writes it (zero as a blank), with its begin line, terminator and end line.
 b2a() {

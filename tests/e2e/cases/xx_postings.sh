@@ -5,13 +5,7 @@
 command -v uuenview >/dev/null || { echo "needs uuenview (uudeview)" >&2; exit 77; }
 py=/usr/bin/python3
 [ -x $py ] || py=$(command -v python3) || { echo "needs python3" >&2; exit 77; }
-payload() { $py -c 'import random,sys; random.seed(int(sys.argv[1])); sys.stdout.buffer.write(random.randbytes(int(sys.argv[1])))' "$1" > "$2"; }
 mkdir -p ../ref
-same() {
-  if cmp -s -- "$1" "../ref/$2"; then echo "$1: same as $2"
-  elif [ -e "$1" ]; then echo "$1: DIFFERS from $2 ($(stat -c %s -- "$1") bytes)"
-  else echo "$1: MISSING"; fi
-}
 # post NAME SIZE LINES: the payload xxencoded by uuenview in parts of LINES
 # lines, each part an article "NAME (k/n)" named by its part (art.1, ...).
 post() {
