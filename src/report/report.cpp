@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <cstdint>
 #include <span>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "ordering/ordering.hpp"
 
@@ -210,81 +211,131 @@ std::string recordflaw(const OutputRecord& o) {
 
 bool decodedcompletely(const OutputRecord& o) { return recordflaw(o).empty(); }
 
+namespace {
+
+// The articles that the plan and the records name, each a small number:
+// one per file and place in it (the identity that an article's label
+// spells), so that the verdict looks each article up once per record that
+// names it and builds a label only for the words of a reason.
+class ArticleIds {
+public:
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    // The article's number, given when it is new.
+    std::uint32_t of(const Article& a) {
+        auto [it, fresh] = ids_.try_emplace(Key{a.file, a.number}, static_cast<std::uint32_t>(first_.size()));
+        if (fresh) first_.push_back(&a);
+        return it->second;
+    }
+    std::size_t size() const { return first_.size(); }
+    // How the report names article `id`.
+    std::string label(std::uint32_t id) const { return first_[id]->label(); }
+
+private:
+    struct Key {
+        std::string_view file;
+        int number;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Key& k) const {
+            return std::hash<std::string_view>{}(k.file) ^ (static_cast<std::size_t>(k.number) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::unordered_map<Key, std::uint32_t, Hash> ids_;
+    std::vector<const Article*> first_;  // the first record of each, which names it
+};
+
+}  // namespace
+
 PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs,
                          const std::vector<InputRecord>& read) {
     PartsVerdict verdict;
     // The names outputs were written to, as the file system tells names
     // apart, and the last output of each.
     std::unordered_map<std::string, std::size_t> last;
-    std::unordered_set<std::string> written;
     for (std::size_t k = 0; k < outputs.size(); ++k) {
-        const std::string l = host::foldcase(outputs[k].name);
-        last[l] = k;
-        written.insert(l);
+        last[host::foldcase(outputs[k].name)] = k;
         if (outputs[k].failed) verdict.failed.push_back(outputs[k].name);
     }
+    // Every article named, by its number: those read, those the outputs
+    // read, the parts of the complete runs and the suspects.
+    ArticleIds ids;
+    std::vector<std::uint32_t> readid, inputid, completeid, suspectid;
+    readid.reserve(read.size());
+    for (const InputRecord& r : read) readid.push_back(ids.of(r.article));
+    for (const OutputRecord& o : outputs)
+        for (const OutputRecord::Input& in : o.inputs) inputid.push_back(ids.of(in.article));
+    completeid.reserve(plan.complete.size());
+    for (const PlannedPart& p : plan.complete) completeid.push_back(ids.of(p.article));
+    suspectid.reserve(plan.suspects.size());
+    for (const PlannedPart& p : plan.suspects) suspectid.push_back(ids.of(p.article));
+    const std::size_t n = ids.size();
+
     // The articles read, and what of their data went nowhere ("" when
     // nothing did): data lines no output took, a begin line no output read.
-    std::unordered_map<std::string, std::string> clean;
-    for (const InputRecord& r : read) {
-        const std::string label = r.article.label();
-        std::string why;
+    std::vector<char> isread(n, 0);
+    std::vector<std::string> dirty(n);
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        const InputRecord& r = read[k];
+        const std::uint32_t id = readid[k];
+        isread[id] = 1;
+        if (!dirty[id].empty()) continue;
         if (r.straylines > 0)
-            why = "stray data lines in " + label;
+            dirty[id] = "stray data lines in " + ids.label(id);
         else if (r.unreadbegins > 0)
-            why = "a begin line that no output read in " + label;
-        auto [it, fresh] = clean.emplace(label, why);
-        if (it->second.empty()) it->second = why;
+            dirty[id] = "a begin line that no output read in " + ids.label(id);
     }
     // The articles some output read.
-    std::unordered_set<std::string> readby;
-    for (const OutputRecord& o : outputs)
-        for (const OutputRecord::Input& in : o.inputs) readby.insert(in.article.label());
+    std::vector<char> readby(n, 0);
+    for (const std::uint32_t id : inputid) readby[id] = 1;
 
     // The complete runs, and what keeps each from being read whole (""
     // when nothing does).
     const std::span<const PlannedPart> complete = plan.complete;
     std::vector<std::span<const PlannedPart>> runs;
+    std::vector<std::size_t> runstart;  // where each run begins among the complete parts
     std::size_t covered = 0;
     for (std::size_t size : plan.runsizes) {
         size = std::min(size, complete.size() - covered);
         runs.push_back(complete.subspan(covered, size));
+        runstart.push_back(covered);
         covered += size;
     }
-    std::unordered_map<std::string, std::size_t> runof;
+    constexpr std::size_t kNoRun = ~std::size_t{0};
+    std::vector<std::size_t> runof(n, kNoRun);
     std::vector<std::string> runflaw(runs.size());
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const std::span<const PlannedPart> parts = runs[r];
         const std::string subject = parts.empty() ? std::string() : partless(parts.front().subject);
-        for (const PlannedPart& p : parts) {
-            const std::string label = p.article.label();
-            runof.emplace(label, r);
+        for (std::size_t j = 0; j < parts.size(); ++j) {
+            const PlannedPart& p = parts[j];
+            const std::uint32_t id = completeid[runstart[r] + j];
+            if (runof[id] == kNoRun) runof[id] = r;
             std::string& why = runflaw[r];
             if (!why.empty()) continue;
-            auto c = clean.find(label);
-            if (c == clean.end())
-                why = "a part of its posting could not be opened: " + label;
-            else if (!c->second.empty())
-                why = c->second;
+            if (!isread[id])
+                why = "a part of its posting could not be opened: " + ids.label(id);
+            else if (!dirty[id].empty())
+                why = dirty[id];
             else if (partless(p.subject) != subject)
                 why = "parts of differing subjects joined";
             // A part read while no output was open, and that started none,
             // had its data (if any) go nowhere: the chain of the posting
             // broke before it (an end line too early, a begin line lost).
             // Only a part 0, the posting's description, stands apart.
-            else if (p.part != 0 && !readby.count(label))
-                why = "a part of its posting went into no output: " + label;
+            else if (p.part != 0 && !readby[id])
+                why = "a part of its posting went into no output: " + ids.label(id);
         }
     }
     // The suspects that carry a part number: parts of postings whose parts
     // are not all here (or not in their order).
-    std::unordered_set<std::string> broken;
-    for (const PlannedPart& p : plan.suspects)
-        if (p.part != 0) broken.insert(p.article.label());
+    std::vector<char> broken(n, 0);
+    for (std::size_t k = 0; k < plan.suspects.size(); ++k)
+        if (plan.suspects[k].part != 0) broken[suspectid[k]] = 1;
 
     // Whether each output is proven whole, and why not.
     std::vector<std::string> flaw(outputs.size());
-    for (std::size_t k = 0; k < outputs.size(); ++k) {
+    for (std::size_t k = 0, at = 0; k < outputs.size(); at += outputs[k].inputs.size(), ++k) {
         const OutputRecord& o = outputs[k];
         std::string why = recordflaw(o);
         // An output whose evidence checks its bytes (a CRC, a size, a
@@ -293,15 +344,13 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
         const bool selfproven = std::any_of(o.evidence.begin(), o.evidence.end(),
                                             [](const Evidence& e) { return e.kind != Evidence::Kind::stream; });
         for (std::size_t i = 0; why.empty() && !selfproven && i < o.inputs.size(); ++i) {
-            const std::string f = o.inputs[i].article.label();
-            auto c = clean.find(f);
-            auto r = runof.find(f);
-            if (c != clean.end() && !c->second.empty())
-                why = c->second;
-            else if (broken.count(f))
-                why = "a part of an incomplete posting: " + f;
-            else if (r != runof.end() && !runflaw[r->second].empty())
-                why = runflaw[r->second];
+            const std::uint32_t f = inputid[at + i];
+            if (!dirty[f].empty())
+                why = dirty[f];
+            else if (broken[f])
+                why = "a part of an incomplete posting: " + ids.label(f);
+            else if (runof[f] != kNoRun && !runflaw[runof[f]].empty())
+                why = runflaw[runof[f]];
         }
         // A file that a recovery set's blocks put right stands proven (its
         // set's item holds), but proves none of the data it was decoded from.
@@ -314,20 +363,19 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
     // output of the run took its name (its file is not what it wrote any
     // more).  For every article an output read: whether each output that
     // read it proves it, and whether each output that took data lines from
-    // it does.
-    std::unordered_map<std::string, bool> proven, fedproven;
-    auto both = [](std::unordered_map<std::string, bool>& m, const std::string& n, bool yes) {
-        auto [it, fresh] = m.emplace(n, yes);
-        if (!fresh) it->second = it->second && yes;
-    };
-    for (std::size_t k = 0; k < outputs.size(); ++k) {
+    // it does (-1: none read it, or took data lines from it).
+    std::vector<signed char> proven(n, -1), fedproven(n, -1);
+    auto both = [](signed char& m, bool yes) { m = m != 0 && yes ? 1 : 0; };
+    for (std::size_t k = 0, at = 0; k < outputs.size(); at += outputs[k].inputs.size(), ++k) {
         const OutputRecord& o = outputs[k];
         const bool proves = flaw[k].empty() && last[host::foldcase(o.name)] == k;
-        for (const OutputRecord::Input& in : o.inputs) {
+        for (std::size_t i = 0; i < o.inputs.size(); ++i) {
+            const OutputRecord::Input& in = o.inputs[i];
+            const std::uint32_t id = inputid[at + i];
             // An input whose data the output left unused is kept alone.
-            both(proven, in.article.label(), proves && !in.unused);
+            both(proven[id], proves && !in.unused);
             // A failed output keeps every part of its runs, whatever it took.
-            if (in.datalines > 0 || o.failed) both(fedproven, in.article.label(), proves);
+            if (in.datalines > 0 || o.failed) both(fedproven[id], proves);
         }
     }
 
@@ -336,14 +384,12 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const std::span<const PlannedPart> parts = runs[r];
         bool whole = !parts.empty() && runflaw[r].empty();
-        for (const PlannedPart& p : parts) {
-            auto f = fedproven.find(p.article.label());
-            if (f != fedproven.end() && !f->second) whole = false;
-        }
-        for (const PlannedPart& p : parts) {
+        for (std::size_t j = 0; whole && j < parts.size(); ++j)
+            if (fedproven[completeid[runstart[r] + j]] == 0) whole = false;
+        for (std::size_t j = 0; j < parts.size(); ++j) {
+            const PlannedPart& p = parts[j];
             if (!p.article.whole()) continue;
-            auto o = proven.find(p.article.label());
-            if (whole && o != proven.end() && o->second && !written.count(host::foldcase(p.article.file)))
+            if (whole && proven[completeid[runstart[r] + j]] == 1 && !last.count(host::foldcase(p.article.file)))
                 verdict.remove.push_back(p.article.file);
             else
                 verdict.keep.push_back(p.article.file);
@@ -353,8 +399,9 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
     for (const PlannedPart& p : complete.subspan(covered))
         if (p.article.whole()) verdict.keep.push_back(p.article.file);
     auto several = [&](const PlannedPart& p) {
-        if (!p.article.whole() &&
-            std::find(verdict.several.begin(), verdict.several.end(), p.article.file) == verdict.several.end())
+        if (p.article.whole()) return;
+        if (!verdict.several.empty() && verdict.several.back() == p.article.file) return;
+        if (std::find(verdict.several.begin(), verdict.several.end(), p.article.file) == verdict.several.end())
             verdict.several.push_back(p.article.file);
     };
     for (const PlannedPart& p : plan.complete) several(p);
