@@ -442,7 +442,9 @@ void cleanup(const CleanupInput& in) {
     const Acting a{in.voice, in.dir};
     RunFiles& files = in.files;
     const Fates fates{in.fates};
-    const PartsVerdict verdict = decideparts(in.plan, in.outputs, in.read);
+    std::optional<PartsVerdict> decided;
+    if (!in.verdict) decided = decideparts(in.plan, in.outputs, in.read);
+    const PartsVerdict& verdict = in.verdict ? *in.verdict : *decided;
     // Every part the verdict names that the steps below do not settle
     // otherwise stays, for the reason given.
     auto keepall = [&](const std::vector<std::string>& parts, const std::string& why) {

@@ -15,8 +15,6 @@ namespace zorv {
 
 namespace {
 
-// Steps 24 to 32: what the decode step left, reported.  True when every
-// output written is proven whole.
 // The output records of the report for scripts, once the run has settled
 // how each output ended (its rule of proof in `verdict`); once a run.
 void reportoutputs(Run& r, const PartsVerdict& verdict) {
@@ -28,7 +26,10 @@ void reportoutputs(Run& r, const PartsVerdict& verdict) {
     for (std::size_t k = 0; k < r.out.finished.size(); ++k) reportoutput(d, r.out.finished[k], why[k]);
 }
 
-bool finalreport(Run& r) {
+// Steps 24 to 32: what the decode step left, reported.  The verdict on the
+// records, which the clean-up then acts on: every output written is proven
+// whole when it names none unproven.
+PartsVerdict finalreport(Run& r) {
     if (Decoding d = r.decoding(); !anybegun(d)) {
         if (r.dec.opened)
             say(r.voice, "BEGIN Line not Found!                   \n", "BEGIN Line not Found!              \n");
@@ -57,7 +58,7 @@ bool finalreport(Run& r) {
     reportoutputs(r, verdict);
     if (r.dec.opened && !wasopen && r.walked && !endlineseen(d)) say(r.voice, std::string(41, ' '));
     if (r.opt.logfile) closelogfile(r.voice);
-    return verdict.unproven.empty();
+    return verdict;
 }
 
 // False when the run could not start its OK list: it stops there.
@@ -458,10 +459,11 @@ int runwith(Run& r, const std::vector<std::string>& argv) {
             r.voice.con.flush();
             return 3;
         }
-        proven = finalreport(r);
+        const PartsVerdict verdict = finalreport(r);
+        proven = verdict.unproven.empty();
         closeinput(r.dec);
         std::vector<PartFate> fates;
-        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.out.read, r.opt.setdelete, &fates});
+        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.out.read, r.opt.setdelete, &fates, &verdict});
         reportarticles(r, &fates, "in no complete run: never deleted");
     } catch (const InputEnded&) {
         closeinput(r.dec);
