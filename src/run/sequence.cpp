@@ -120,6 +120,10 @@ const Continuation* restof(const Plan& plan, const std::vector<bool>& joined, co
         if (left.kind == LeftOpen::Kind::lines) return c.kind == Continuation::Kind::uu;
         return c.kind == Continuation::Kind::yenc && c.part == left.part && (!c.size || !left.size || *c.size == *left.size);
     };
+    // Most runs have no such file: the search for the article in name
+    // order (a walk of the whole list for every article read) is left out
+    // when none would fit.
+    if (std::none_of(plan.continuations.begin(), plan.continuations.end(), fits)) return nullptr;
     const auto at = std::find(plan.nameorder.begin(), plan.nameorder.end(), last);
     if (at != plan.nameorder.end() && at + 1 != plan.nameorder.end())
         if (const Continuation* c = continuationat(plan, *(at + 1)); c && fits(*c)) return c;
