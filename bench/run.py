@@ -10,7 +10,10 @@ questions are answered "n" (decode no suspects; keep the parts, make no
 list), but in the row "parts200y": there the parts are deleted once the
 output is decoded (zorv answered "y", which flushes the output to disk
 before the parts go; uudeview -c), the articles linked in again before
-every run.  Nothing is deleted from the sets themselves.
+every run.  Nothing is deleted from the sets themselves.  On the sets of
+many outputs zorv is also timed with one worker (ZORV_JOBS=1), beside cp of
+the outputs one after another and in parallel, and the speedups are
+printed under the table.
 """
 import argparse
 import filecmp
