@@ -220,10 +220,14 @@ namespace {
 class ArticleIds {
 public:
     static constexpr std::uint32_t kNone = ~std::uint32_t{0};
-    // The article's number, given when it is new.
+    // The article's number, given when it is new.  The records and the
+    // plan mostly name the articles in the same order: the one after the
+    // article named last is tried before the table.
     std::uint32_t of(const Article& a) {
+        if (next_ < first_.size() && first_[next_]->number == a.number && first_[next_]->file == a.file) return next_++;
         auto [it, fresh] = ids_.try_emplace(Key{a.file, a.number}, static_cast<std::uint32_t>(first_.size()));
         if (fresh) first_.push_back(&a);
+        next_ = it->second + 1;
         return it->second;
     }
     std::size_t size() const { return first_.size(); }
@@ -243,6 +247,7 @@ private:
     };
     std::unordered_map<Key, std::uint32_t, Hash> ids_;
     std::vector<const Article*> first_;  // the first record of each, which names it
+    std::uint32_t next_ = 0;             // the number after the one given last
 };
 
 }  // namespace
