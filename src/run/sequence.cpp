@@ -467,7 +467,9 @@ int runwith(Run& r, const std::vector<std::string>& argv) {
         proven = verdict.unproven.empty();
         closeinput(r.dec);
         std::vector<PartFate> fates;
-        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.out.read, r.opt.setdelete, &fates, &verdict});
+        // What became of each part is kept only for the report for scripts.
+        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.out.read, r.opt.setdelete,
+                 r.voice.report.on() ? &fates : nullptr, &verdict});
         reportarticles(r, &fates, "in no complete run: never deleted");
     } catch (const InputEnded&) {
         closeinput(r.dec);
