@@ -114,9 +114,19 @@ const Encoding* carrier(const Decoding& d) {
     return nullptr;
 }
 
+namespace {
+
+// Whether the current line may be claimed by `e`: it begins as every line
+// that `e` claims does.
+bool mayclaim(const Encoding& e, const Decoder& dec) {
+    return e.lead == '\0' || (dec.length > 0 && dec.inline_[0] == e.lead);
+}
+
+}  // namespace
+
 const Encoding* interrupter(const Decoding& d, const Encoding& owner) {
     for (const Encoding* e : encodings()) {
-        if (e == &owner || !e->claims(d)) continue;
+        if (e == &owner || !mayclaim(*e, d.dec) || !e->claims(d)) continue;
         bool waits = false;
         for (auto& [k, s] : d.states) waits = waits || (k == e && s->waits());
         if (!waits) return e;
@@ -126,7 +136,7 @@ const Encoding* interrupter(const Decoding& d, const Encoding& owner) {
 
 const Encoding* claimant(const Decoding& d, const Encoding* besides) {
     for (const Encoding* e : encodings())
-        if (e != besides && e->claims(d)) return e;
+        if (e != besides && mayclaim(*e, d.dec) && e->claims(d)) return e;
     return nullptr;
 }
 

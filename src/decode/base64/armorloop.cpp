@@ -155,6 +155,6 @@ const Encoding* armortake(Decoding& d) {
 
 }  // namespace
 
-const Encoding kArmorEncoding{"begin-base64", armorclaims, armorstart, armortake, nullptr, nullptr, makestate};
+const Encoding kArmorEncoding{"begin-base64", armorclaims, armorstart, armortake, nullptr, nullptr, makestate, 'b'};
 
 }  // namespace zorv
