@@ -126,12 +126,12 @@ Plan sortname(const OrderingInput& in) {
     plan.found = range.found;
     std::vector<std::unique_ptr<node>> nodes;
     Ordering ord;
-    auto add = [&](const Article& a) {
+    auto add = [&](Article a) {
         nodes.push_back(std::make_unique<node>());
         node* nd = nodes.back().get();
         ord.subject_node.push_back(nd);
         nd->filename = a.label();
-        nd->article = a;
+        nd->article = std::move(a);
         return nd;
     };
     // A file that begins with "From " may be an mbox: each of its articles
@@ -150,14 +150,14 @@ Plan sortname(const OrderingInput& in) {
                 say(v, fmt("Archive not Read (%s), Kept => %s\n", {got.refused, name}));
                 return;
             }
-            for (FoundArticle& f : got.articles) scanheader(*add(f.article), textfile(std::move(f.head)).get());
+            for (FoundArticle& f : got.articles) scanheader(*add(std::move(f.article)), textfile(std::move(f.head)).get());
             return;
         }
         if (file) {
             const auto first = file->ahead();
             if (first.size() >= 5 && std::memcmp(first.data(), "From ", 5) == 0) {
                 const auto one = [&](FoundArticle&& f) {
-                    scanheader(*add(f.article), textfile(std::move(f.head)).get());
+                    scanheader(*add(std::move(f.article)), textfile(std::move(f.head)).get());
                 };
                 // A long split shows how far it is and the articles found.
                 const auto st = file->stamp();
