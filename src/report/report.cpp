@@ -4,7 +4,6 @@
 #include <optional>
 #include <cstdint>
 #include <span>
-#include <string_view>
 #include <unordered_map>
 
 #include "ordering/ordering.hpp"
@@ -216,36 +215,49 @@ namespace {
 // The articles that the plan and the records name, each a small number:
 // one per file and place in it (the identity that an article's label
 // spells), so that the verdict looks each article up once per record that
-// names it and builds a label only for the words of a reason.
+// names it and builds a label only for the words of a reason.  The table is
+// open addressing over the articles' numbers, made for at most `most`
+// articles (half full at most): no allocation for each.
 class ArticleIds {
 public:
-    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    explicit ArticleIds(std::size_t most) {
+        std::size_t n = 16;
+        while (n < 2 * most) n *= 2;
+        slots_.assign(n, kFree);
+        first_.reserve(most);
+    }
     // The article's number, given when it is new.  The records and the
     // plan mostly name the articles in the same order: the one after the
     // article named last is tried before the table.
     std::uint32_t of(const Article& a) {
-        if (next_ < first_.size() && first_[next_]->number == a.number && first_[next_]->file == a.file) return next_++;
-        auto [it, fresh] = ids_.try_emplace(Key{a.file, a.number}, static_cast<std::uint32_t>(first_.size()));
-        if (fresh) first_.push_back(&a);
-        next_ = it->second + 1;
-        return it->second;
+        if (next_ < first_.size() && same(*first_[next_], a)) return next_++;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash(a) & mask;; at = (at + 1) & mask) {
+            std::uint32_t& slot = slots_[at];
+            if (slot == kFree) {
+                slot = static_cast<std::uint32_t>(first_.size());
+                first_.push_back(&a);
+            } else if (!same(*first_[slot], a)) {
+                continue;
+            }
+            next_ = slot + 1;
+            return slot;
+        }
     }
     std::size_t size() const { return first_.size(); }
     // How the report names article `id`.
     std::string label(std::uint32_t id) const { return first_[id]->label(); }
 
 private:
-    struct Key {
-        std::string_view file;
-        int number;
-        bool operator==(const Key&) const = default;
-    };
-    struct Hash {
-        std::size_t operator()(const Key& k) const {
-            return std::hash<std::string_view>{}(k.file) ^ (static_cast<std::size_t>(k.number) * 0x9E3779B97F4A7C15ull);
-        }
-    };
-    std::unordered_map<Key, std::uint32_t, Hash> ids_;
+    static constexpr std::uint32_t kFree = ~std::uint32_t{0};
+    static bool same(const Article& x, const Article& y) { return x.number == y.number && x.file == y.file; }
+    static std::size_t hash(const Article& a) {
+        std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a over the name, then the place
+        for (const char c : a.file) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+        h = (h ^ static_cast<std::uint32_t>(a.number)) * 0x100000001b3ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+    std::vector<std::uint32_t> slots_;   // an article's number, or kFree
     std::vector<const Article*> first_;  // the first record of each, which names it
     std::uint32_t next_ = 0;             // the number after the one given last
 };
@@ -264,7 +276,9 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
     }
     // Every article named, by its number: those read, those the outputs
     // read, the parts of the complete runs and the suspects.
-    ArticleIds ids;
+    std::size_t named = read.size() + plan.complete.size() + plan.suspects.size();
+    for (const OutputRecord& o : outputs) named += o.inputs.size();
+    ArticleIds ids(named);
     std::vector<std::uint32_t> readid, inputid, completeid, suspectid;
     readid.reserve(read.size());
     for (const InputRecord& r : read) readid.push_back(ids.of(r.article));

@@ -248,6 +248,44 @@ TEST(SeveralArticles, TheVerdictTellsArticlesApartByFileAndPlace) {
     EXPECT_EQ(w.unproven[0].why, "stray data lines in all.mbox:2");
 }
 
+// Many articles, read and decoded in other orders than the plan's (the
+// records found in the verdict's table, not by their places): each part is
+// judged by its own record.
+TEST(SeveralArticles, ManyArticlesInAnyOrderAreEachJudgedByTheirOwnRecord) {
+    constexpr int kCount = 300;
+    auto name = [](int k) { return "f" + std::to_string(k); };
+    auto stray = [](int k) { return k % 7 == 3; };
+    Plan plan;
+    for (int k = 0; k < kCount; ++k) {
+        plan.complete.push_back({Article(name(k)), "post " + std::to_string(k) + " (1/1)", 1, {}});
+        plan.runsizes.push_back(1);
+    }
+    std::vector<InputRecord> read;
+    for (int k = kCount - 1; k >= 0; --k) read.push_back({Article(name(k)), std::nullopt, stray(k) ? 2 : 0});
+    std::vector<OutputRecord> outputs;
+    for (int j = 0; j < kCount; ++j) {
+        const int k = j * 37 % kCount;
+        OutputRecord o;
+        o.name = "out" + std::to_string(k);
+        o.inputs = {{Article(name(k)), 3}};
+        o.endinput = 0;
+        o.how = OutputEnd::endline;
+        o.created = true;
+        settlestream(o);
+        outputs.push_back(std::move(o));
+    }
+    const PartsVerdict v = decideparts(plan, outputs, read);
+    std::vector<std::string> removed, kept, unproven;
+    for (int k = 0; k < kCount; ++k) (stray(k) ? kept : removed).push_back(name(k));
+    for (int j = 0; j < kCount; ++j)
+        if (const int k = j * 37 % kCount; stray(k)) unproven.push_back("out" + std::to_string(k) + ": stray data lines in " + name(k));
+    EXPECT_EQ(v.remove, removed);
+    EXPECT_EQ(v.keep, kept);
+    std::vector<std::string> told;
+    for (const PartsVerdict::Unproven& u : v.unproven) told.push_back(outputs[u.output].name + ": " + u.why);
+    EXPECT_EQ(told, unproven);
+}
+
 // A file opened where an article begins: the host's seek and the default
 // that reads through the bytes before give the same, below a tree too.
 TEST(ArticleRead, OpenedAtAnOffset) {
