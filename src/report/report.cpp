@@ -270,8 +270,10 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
     // The names outputs were written to, as the file system tells names
     // apart, and the last output of each.
     std::unordered_map<std::string, std::size_t> last;
+    std::vector<std::string> folded(outputs.size());
     for (std::size_t k = 0; k < outputs.size(); ++k) {
-        last[host::foldcase(outputs[k].name)] = k;
+        folded[k] = host::foldcase(outputs[k].name);
+        last[folded[k]] = k;
         if (outputs[k].failed) verdict.failed.push_back(outputs[k].name);
     }
     // Every article named, by its number: those read, those the outputs
@@ -387,7 +389,7 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
     auto both = [](signed char& m, bool yes) { m = m != 0 && yes ? 1 : 0; };
     for (std::size_t k = 0, at = 0; k < outputs.size(); at += outputs[k].inputs.size(), ++k) {
         const OutputRecord& o = outputs[k];
-        const bool proves = flaw[k].empty() && last[host::foldcase(o.name)] == k;
+        const bool proves = flaw[k].empty() && last[folded[k]] == k;
         for (std::size_t i = 0; i < o.inputs.size(); ++i) {
             const OutputRecord::Input& in = o.inputs[i];
             const std::uint32_t id = inputid[at + i];
