@@ -52,7 +52,7 @@ struct Options {
 struct Run {
     // A fresh run, every part at its start value and the buffers allocated.
     Run(host::Console& console, host::Keyboard& keyboard, host::Dir& directory)
-        : voice(console, keyboard), tree(host::treedir(directory)), dir(*tree) {}
+        : voice(console, keyboard), tree(host::serialdir(host::treedir(directory))), dir(*tree) {}
 
     Voice voice;                      // the console, the keyboard and the log
     std::unique_ptr<host::Dir> tree;  // the directory with its subdirectories
@@ -75,11 +75,14 @@ struct Run {
     std::string reportname;               // the report file's bare name when it is in this directory
     std::string reportpath;               // the report file's path as given, without a leading "./"
     bool outputsreported = false;         // the report's output records are written
+    // The threads that decode ("ZORV_JOBS"): with more than one, postings
+    // are decoded ahead of the walk on workers (run/ahead.hpp).
+    std::size_t jobs = 1;
 
     // The parts the decode step works on.
     Decoding decoding() {
         return Decoding{voice, dir, dec, out, states, opt.onefile, opt.logfile, opt.dosnames, reportname,
-                        &recordflaw, plan.decodeorder};
+                        &recordflaw, plan.decodeorder, jobs};
     }
 };
 
