@@ -29,6 +29,14 @@ Sets (full size; --smoke makes them tiny):
     mime64     one mail of about 88 MB: a text part and a 64 MiB attachment in
                base64, 76 characters a line, as Python's email package writes it
     xx         the "one" article's payload xxencoded (as uuenview -x writes it)
+    yenc8      eight different 64 MiB files, each in 50 yEnc articles as
+               uuenview -y writes them (about 555 MB of articles),
+               Subject "[f/8] - "fileF.bin" yEnc (k/50)"
+    uu8        the same eight files as GNU uuencode writes them, each in 200
+               articles, Subject "fileF.bin (k/200)"
+
+The three multi-output sets at full size (yenc8, uu8, mail100) take about
+3.6 GB in DIR (1.1, 1.3 and 1.2); a set the disk has no room for is refused.
 """
 import argparse
 import binascii
@@ -54,6 +62,8 @@ FULL = {
     "mime64": 64 * MiB,
     "mail100": 5 * MiB,
     "xx": 64 * MiB,
+    "yenc8": 64 * MiB,
+    "uu8": 64 * MiB,
 }
 SMOKE = {
     "one": 256 * 1024,
@@ -68,8 +78,21 @@ SMOKE = {
     "mime64": 256 * 1024,
     "mail100": 16 * 1024,
     "xx": 256 * 1024,
+    "yenc8": 64 * 1024 + 500,
+    "uu8": 40 * 1024 + 500,
 }
 PARTS = 200
+# The eight-file sets: FILES outputs, in about YENC8_PARTS yEnc articles
+# each (fewer at smoke size, where uuenview's least part of 200 lines
+# makes three) or in UU8_PARTS uu articles each.
+FILES = 8
+YENC8_PARTS = 50
+UU8_PARTS = {False: 200, True: 10}
+# The set's bytes on disk for each payload byte (originals, articles,
+# joined texts), to refuse a set that the disk has no room for.
+ON_DISK = {"one": 3.8, "crlf": 3.8, "parts200": 3.8, "cg": 3.8, "xx": 3.8, "yenc100": 2.1, "mbox100": 2.1,
+           "mime64": 3.7, "mail100": 2.4, "yenc8": 2.1, "uu8": 2.4}
+COUNT = {"mail100": 100, "yenc8": FILES, "uu8": FILES}
 PER_POSTING = 4
 
 
@@ -217,30 +240,28 @@ def make_parts(root, name, size):
     finish(d, label, "parts", size)
 
 
-def make_yenc(root, name, size, parts=100):
+def yenc_bodies(enc, fname, data, parts):
     """uuenview's yEnc parts of one file (as many lines to a part as make
-    about `parts` of them; never fewer than its 200), each in an article."""
-    d, _ = new_set(root, name, "")
-    data = payload("yenc", size)
-    enc = os.path.join(d, "enc")
+    about `parts` of them; never fewer than its 200), made in the scratch
+    directory enc: their texts in order."""
     os.makedirs(enc, exist_ok=True)
-    write(os.path.join(enc, "big.bin"), data)
-    shutil.copy(os.path.join(enc, "big.bin"), os.path.join(d, "orig", "big.bin"))
+    write(os.path.join(enc, fname), data)
+    stem = fname.rsplit(".", 1)[0]
     # The lines of the whole encoded file, as uuenview writes it in one part.
-    subprocess.run(["uuenview", "-y", "-o", "big.bin"], cwd=enc, check=True,
+    subprocess.run(["uuenview", "-y", "-o", fname], cwd=enc, check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    whole = open(os.path.join(enc, "big.001"), "rb").read().count(b"\n") - 2
-    os.remove(os.path.join(enc, "big.001"))
+    whole = open(os.path.join(enc, stem + ".001"), "rb").read().count(b"\n") - 2
+    os.remove(os.path.join(enc, stem + ".001"))
     # uuenview puts somewhat more data lines in a part than it is asked
     # for: one trial shows how many more, the second run asks for that
     # many fewer.
     def split(lines):
         for n in os.listdir(enc):
-            if n != "big.bin":
+            if n != fname:
                 os.remove(os.path.join(enc, n))
-        subprocess.run(["uuenview", "-y", "-%d" % lines, "-o", "big.bin"], cwd=enc, check=True,
+        subprocess.run(["uuenview", "-y", "-%d" % lines, "-o", fname], cwd=enc, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        return sorted(n for n in os.listdir(enc) if n != "big.bin")
+        return sorted(n for n in os.listdir(enc) if n != fname)
     want = -(-whole // parts)
     lines = max(200, want)
     bodies = split(lines)
@@ -251,13 +272,69 @@ def make_yenc(root, name, size, parts=100):
         while len(bodies) > parts:
             lines += 8
             bodies = split(lines)
-    for k, n in enumerate(bodies):
-        body = open(os.path.join(enc, n), "rb").read()
+    texts = [open(os.path.join(enc, n), "rb").read() for n in bodies]
+    shutil.rmtree(enc)
+    return texts
+
+
+def make_yenc(root, name, size, parts=100):
+    """One file in yEnc articles as uuenview -y writes them."""
+    d, _ = new_set(root, name, "")
+    data = payload("yenc", size)
+    write(os.path.join(d, "orig", "big.bin"), data)
+    bodies = yenc_bodies(os.path.join(d, "enc"), "big.bin", data, parts)
+    for k, body in enumerate(bodies):
         subject = '[1/1] - "big.bin" yEnc (%d/%d)' % (k + 1, len(bodies))
         art = headers("y%d" % (k + 1), subject, k * 60) + body
         write(os.path.join(d, "articles", "a%05d.msg" % (k + 1)), art + b"\n-- \nposted for the benchmark\n")
-    shutil.rmtree(enc)
     finish(d, "one %s file in %d yEnc articles" % (human(size), len(bodies)), "yenc", size)
+
+
+def eight_payloads(size):
+    """The eight different files of the sets yenc8 and uu8 (the same bytes
+    in both): their names and contents, one at a time."""
+    for f in range(1, FILES + 1):
+        yield "file%d.bin" % f, payload("eight%d" % f, size)
+
+
+def make_yenc8(root, name, size):
+    """Eight files, each in about YENC8_PARTS yEnc articles as uuenview -y
+    writes them, Subject "[f/8] - "fileF.bin" yEnc (k/n)"; the articles
+    named in posting order."""
+    d, _ = new_set(root, name, "")
+    at = 0
+    counts = []
+    for f, (fname, data) in enumerate(eight_payloads(size), 1):
+        write(os.path.join(d, "orig", fname), data)
+        bodies = yenc_bodies(os.path.join(d, "enc"), fname, data, YENC8_PARTS)
+        counts.append(len(bodies))
+        for k, body in enumerate(bodies):
+            subject = '[%d/%d] - "%s" yEnc (%d/%d)' % (f, FILES, fname, k + 1, len(bodies))
+            at += 1
+            art = headers("y%dp%d" % (f, k + 1), subject, at * 60) + body
+            write(os.path.join(d, "articles", "a%05d.msg" % at), art + b"\n-- \nposted for the benchmark\n")
+    per = "%d" % counts[0] if len(set(counts)) == 1 else "%d to %d" % (min(counts), max(counts))
+    finish(d, "%d files of %s, %s yEnc articles each" % (FILES, human(size), per), "yenc", size)
+
+
+def make_uu8(root, name, size, parts):
+    """The same eight files as GNU uuencode writes them, each split into
+    `parts` articles, Subject "fileF.bin (k/n)" (no joined texts: the
+    single-file decoders are not timed on it)."""
+    d, _ = new_set(root, name, "")
+    at = 0
+    for f, (fname, data) in enumerate(eight_payloads(size), 1):
+        orig = os.path.join(d, "orig", fname)
+        write(orig, data)
+        text = uuencode_gnu(orig, fname)
+        lines = text.splitlines(True)
+        n = len(lines)
+        for k in range(parts):
+            body = b"".join(lines[k * n // parts:(k + 1) * n // parts])
+            at += 1
+            art = headers("u%dp%d" % (f, k + 1), "%s (%d/%d)" % (fname, k + 1, parts), at * 60) + body
+            write(os.path.join(d, "articles", "a%05d.msg" % at), art + b"\n-- \nposted for the benchmark\n")
+    finish(d, "%d files of %s, %d uu articles each" % (FILES, human(size), parts), "parts", size)
 
 
 def make_mbox(root, name, size):
@@ -326,7 +403,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("dir")
     ap.add_argument("--smoke", action="store_true", help="tiny sizes")
-    ap.add_argument("--sets", default="one,crlf,parts200,small2000,small10000,small50000,yenc100,mbox100,mime64,mail100,xx")
+    ap.add_argument("--sets", default="one,crlf,parts200,small2000,small10000,small50000,yenc100,mbox100,mime64,mail100,xx,"
+                    "yenc8,uu8")
     a = ap.parse_args()
     sizes = SMOKE if a.smoke else FULL
     os.makedirs(a.dir, exist_ok=True)
@@ -339,6 +417,11 @@ def main():
             if "size=%d\n" % sizes[s] in open(info).read():
                 continue  # made already at this size, and the bytes never change
             shutil.rmtree(os.path.join(a.dir, s))
+        need = sizes[s] * COUNT.get(s, 1) * ON_DISK.get(s, 0)
+        free = shutil.disk_usage(a.dir).free
+        if need > free:
+            sys.exit("make_data: the set %s needs about %.1f GB in %s, which has %.1f GB free"
+                     % (s, need / 1e9, a.dir, free / 1e9))
         if s in ("one", "crlf", "cg"):
             make_single(a.dir, s, sizes[s], s == "crlf")
         elif s == "mime64":
@@ -353,6 +436,10 @@ def main():
             make_yenc(a.dir, s, sizes[s])
         elif s == "mbox100":
             make_mbox(a.dir, s, sizes[s])
+        elif s == "yenc8":
+            make_yenc8(a.dir, s, sizes[s])
+        elif s == "uu8":
+            make_uu8(a.dir, s, sizes[s], UU8_PARTS[a.smoke])
         else:
             make_small(a.dir, s, sizes[s])
 

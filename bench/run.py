@@ -10,7 +10,10 @@ questions are answered "n" (decode no suspects; keep the parts, make no
 list), but in the row "parts200y": there the parts are deleted once the
 output is decoded (zorv answered "y", which flushes the output to disk
 before the parts go; uudeview -c), the articles linked in again before
-every run.  Nothing is deleted from the sets themselves.
+every run.  Nothing is deleted from the sets themselves.  On the sets of
+many outputs zorv is also timed with one worker (ZORV_JOBS=1), beside cp of
+the outputs one after another and in parallel, and the speedups are
+printed under the table.
 """
 import argparse
 import filecmp
@@ -25,7 +28,8 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SETS = ["one", "crlf", "parts200", "parts200y", "small2000", "small10000", "small50000", "yenc100", "mbox100", "mime64", "mail100", "xx"]
+SETS = ["one", "crlf", "parts200", "parts200y", "small2000", "small10000", "small50000", "yenc100", "mbox100", "mime64", "mail100", "xx",
+        "yenc8", "uu8"]
 # A row on the data of another set, and what it does otherwise.
 SAME_DATA = {"parts200y": "parts200"}
 DELETING = {"parts200y"}
@@ -35,11 +39,17 @@ TOOLS = ["zorv", "gnu", "uudeview", "busybox", "cat"]
 # and busybox do not decode them), MIME mail (uudeview and munpack); the
 # parts deleted (uudeview -c).
 SET_TOOLS = {"yenc100": ["zorv", "uudeview", "cat"], "mbox100": ["zorv", "uudeview", "cat"], "mime64": ["zorv", "uudeview", "munpack", "cp", "cat"],
-             "mail100": ["zorv", "uudeview", "munpack", "cp", "cat"],
+             "mail100": ["zorv", "zorv1", "uudeview", "munpack", "cp", "cpp", "cat"],
+             "yenc8": ["zorv", "zorv1", "uudeview", "cp", "cpp", "cat"],
+             "uu8": ["zorv", "zorv1", "uudeview", "cp", "cpp", "cat"],
              "xx": ["zorv", "uudeview", "cat"], "parts200y": ["zorv", "uudeview", "cat"]}
 NAMES = {"zorv": "zorv", "before": "zorv before", "gnu": "GNU uudecode", "uudeview": "uudeview -i -a",
          "busybox": "busybox uudecode", "munpack": "munpack", "cat": "cat (floor)",
-         "cp": "cp of the outputs"}
+         "cp": "cp of the outputs", "zorv1": "zorv, one worker", "cpp": "cp of the outputs, in parallel"}
+# The sets of many outputs, and what the parallel decoding is to reach on
+# each: zorv at least so many times as fast as with one worker, and (on
+# yenc8) at most so many times the parallel copy of its outputs.
+GOALS = {"yenc8": (4, 2), "uu8": (3, None), "mail100": (3, None)}
 DELETING_NAMES = {"zorv": "zorv, answered y", "before": "zorv before, answered y", "uudeview": "uudeview -i -a -c"}
 CLEAN = "find . -maxdepth 1 -type f ! -name '*.msg' -delete"
 
@@ -70,11 +80,19 @@ def command(tool, kind, setdir, zorv, deleting):
     joined = shlex.quote(os.path.join(setdir, "joined"))
     if tool in ("zorv", "before"):
         return "printf %s | %s '*.*'" % ("yy" if deleting else "nn", shlex.quote(zorv)), None
+    if tool == "zorv1":
+        # One worker: the decoding as one thread does it.
+        return "printf nn | ZORV_JOBS=1 %s '*.*'" % shlex.quote(zorv), None
     if tool == "cat":
         return "cat -- *.msg > /dev/null", None
     if tool == "cp":
         # The other floor: the decoded files copied, one after another.
         return "cp -- %s/* ." % shlex.quote(os.path.join(setdir, "orig")), None
+    if tool == "cpp":
+        # The floor of a parallel decoder: one cp per decoded file, all at
+        # once, each waited for (a failed copy fails the row).
+        return ("pids=; for f in %s/*; do cp -- \"$f\" . & pids=\"$pids $!\"; done; "
+                "for p in $pids; do wait \"$p\" || exit 1; done" % shlex.quote(os.path.join(setdir, "orig"))), None
     if deleting:
         return "uudeview -i -a -c *.msg", None
     if tool == "uudeview":
@@ -231,11 +249,36 @@ def table(rows):
     for r in rows:
         if "fail" in r:
             foot.append("%s on %s failed: %s" % (NAMES[r["tool"]], r["set"], r["fail"]))
+    if any(r["tool"] in ("zorv1", "cpp") for r in rows):
+        foot.append("cp of the outputs: the decoded files copied one after another; in parallel: one cp per file, "
+                    "all at once.")
     foot.append("× best peer and × floor: median time divided by the fastest peer's (GNU uudecode, uudeview, busybox, "
                 "munpack: those that read the set) "
                 "and by cat's; MB/s: the set's article bytes over the median; per article: the median over the "
                 "article count.")
-    return "\n".join(out) + "\n\n" + "\n".join(foot)
+    speed = speedups(rows)
+    return "\n".join(out) + "\n\n" + "\n".join(foot) + ("\n\n" + "\n".join(speed) if speed else "")
+
+
+def speedups(rows):
+    """For each set of many outputs: zorv with one worker over zorv (how
+    much the workers gain) and zorv over the parallel copy of the outputs
+    (how far from the floor), beside the goals."""
+    out = []
+    for s in dict.fromkeys(r["set"] for r in rows):
+        med = {r["tool"]: r["median"] for r in rows if r["set"] == s and "median" in r and "fail" not in r}
+        if "zorv" not in med or not ({"zorv1", "cpp"} & set(med)):
+            continue
+        gain, floor = GOALS.get(s, (None, None))
+        parts = []
+        if "zorv1" in med:
+            parts.append("zorv, one worker / zorv %.2f%s" % (med["zorv1"] / med["zorv"],
+                                                            " (goal at least %g)" % gain if gain else ""))
+        if "cpp" in med:
+            parts.append("zorv / parallel cp %.2f%s" % (med["zorv"] / med["cpp"],
+                                                        " (goal at most %g)" % floor if floor else ""))
+        out.append("%s: %s" % (s, "; ".join(parts)))
+    return out
 
 
 def callgrind(a, data, tmp):

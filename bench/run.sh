@@ -1,7 +1,7 @@
 #!/bin/bash
 # Runs the benchmark: zorv beside GNU uudecode, uudeview, busybox uudecode,
-# munpack and cat on the sets of bench/make_data.py, every output checked byte for
-# byte, one table on standard output (progress on standard error).
+# munpack, cat and cp on the sets of bench/make_data.py, every output checked
+# byte for byte, one table on standard output (progress on standard error).
 #   bench/run.sh [--smoke] [--zorv PATH] [--data DIR] [--callgrind] [--remove] ...
 # Without --zorv the default preset's build is used, brought up to date
 # first.  bench/run.py --help lists every option.

@@ -74,6 +74,17 @@ rawshow() {
 
 # fresh: empties the scratch directory between rows of a table.
 fresh() { find . -mindepth 1 -delete; }
+# waitfor TEXT [FILE]: waits until a run in the background has printed TEXT
+# into FILE ($SCRATCH/first), two minutes at most (a loaded machine starts a
+# run late, wine later still); says so when it never came, which then shows
+# in the case's output.
+waitfor() {
+  local file=${2:-$SCRATCH/first} end=$((SECONDS + 120))
+  until grep -q -- "$1" "$file" 2>/dev/null; do
+    [ $SECONDS -ge $end ] && { echo "never came: $1"; return 0; }
+    sleep 0.05
+  done
+}
 
 # art NAME SUBJECT [DATE] < BODY: writes an article with realistic headers.
 art() {

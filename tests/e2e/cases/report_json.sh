@@ -172,7 +172,7 @@ if posix_row "a run stopped by SIGTERM while it waits at a question: complete li
   pid=$!
   exec 3>"$SCRATCH/keys"
   printf 'n' >&3
-  for _ in $(seq 500); do grep -q 'already Existed' "$SCRATCH/first" && break; sleep 0.02; done
+  waitfor 'already Existed'
   kill -TERM $pid; wait $pid; echo "[killed by SIGTERM: status $?]"
   exec 3>&-
   report "$R" --stopped --messages

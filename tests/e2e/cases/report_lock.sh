@@ -8,7 +8,7 @@ mkfifo "$SCRATCH/keys"
 "$ZORV" '*' <"$SCRATCH/keys" >"$SCRATCH/first" 2>&1 &
 first=$!
 exec 3>"$SCRATCH/keys"
-for _ in $(seq 200); do grep -q 'Decoded those' "$SCRATCH/first" && break; sleep 0.05; done
+waitfor 'Decoded those'
 
 if posix_row "a second run while the first waits at the question about suspects" "the Windows lock is a file of the directory"; then
 printf 'ny' | z /d '*'; files

@@ -13,7 +13,7 @@ three() {
   { line pic 5; line pic 6; printf '`\nend\n'; } | art "${1}3" "$2 (3/3)"
 }
 # waiting TEXT: waits until the run in the background has printed TEXT.
-waiting() { for _ in $(seq 400); do grep -q "$1" "$SCRATCH/first" && return; sleep 0.05; done; echo "never came: $1"; }
+waiting() { waitfor "$1"; }
 # background KEYS...: runs zorv '*' in the background, its keys through a
 # pipe; `answer` sends more keys, `finish` ends its input and shows it.
 background() { rm -f "$SCRATCH/keys"; mkfifo "$SCRATCH/keys"

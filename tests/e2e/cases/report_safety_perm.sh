@@ -36,7 +36,7 @@ as_nobody "$ZORV" '*' <"$SCRATCH/keys" >"$SCRATCH/first" 2>&1 &
 pid=$!
 exec 3>"$SCRATCH/keys"
 printf 'n' >&3
-for _ in $(seq 200); do grep -q 'Delete Suspected' "$SCRATCH/first" && break; sleep 0.05; done
+waitfor 'Delete Suspected'
 chmod 555 .; printf 'y' >&3; exec 3>&-
 wait $pid; st=$?; cat "$SCRATCH/first"; echo "[exit $st]"
 chmod 777 .; files

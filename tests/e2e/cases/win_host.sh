@@ -91,7 +91,7 @@ mkfifo "$SCRATCH/keys"
 "$ZORV" '*' <"$SCRATCH/keys" >"$SCRATCH/first" 2>&1 &
 first=$!
 exec 3>"$SCRATCH/keys"
-for _ in $(seq 200); do grep -q 'Decoded those' "$SCRATCH/first" && break; sleep 0.05; done
+waitfor 'Decoded those'
 printf 'ny' | z /d '*'
 z /r </dev/null
 files
@@ -134,7 +134,7 @@ if [ -x "$posix" ]; then
     fi
     pid=$!
     exec 3>"$SCRATCH/keys"
-    for _ in $(seq 600); do grep -q 'Decoded those' "$SCRATCH/first" && break; sleep 0.05; done
+    waitfor 'Decoded those'
     if [ $first = windows ]; then printf 'ny' | zp /d '*'; zp /r </dev/null
     else printf 'ny' | z /d '*'; z /r </dev/null; fi | grep -v '^Zorv Ver\|^    The'
     files
