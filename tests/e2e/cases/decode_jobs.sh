@@ -92,7 +92,7 @@ compare missing 'yn' '*'
 
 folder() {
   $py - <<'PY'
-import email.message, mailbox, random
+import email.message, mailbox, random, time
 random.seed(5)
 box = mailbox.mbox("mail.mbox")
 for k in range(1, 6):
@@ -102,7 +102,9 @@ for k in range(1, 6):
     m.set_content("the file is attached\n")
     m.add_attachment(random.randbytes(20000 + k), maintype="application", subtype="octet-stream",
                      filename="mail%d.bin" % k)
-    box.add(m)
+    mm = mailbox.mboxMessage(m)
+    mm.set_from("poster@example.org", time.gmtime(796903200))
+    box.add(mm)
 box.close()
 PY
   for k in 1 2 3 4; do
