@@ -373,7 +373,7 @@ void removeaheadscratch(host::Dir& dir) {
         if (e.regular && isscratch(e.name)) dir.remove_regular(e.name);
 }
 
-std::vector<AheadPosting> aheadpostings(const Plan& plan, std::size_t from, std::size_t count) {
+std::vector<AheadPosting> aheadpostings(const Plan& plan, std::size_t from, std::size_t count, std::uint64_t least) {
     std::vector<AheadPosting> all;
     auto special = [&](const Article& a) {
         for (const Continuation& c : plan.continuations)
@@ -391,8 +391,13 @@ std::vector<AheadPosting> aheadpostings(const Plan& plan, std::size_t from, std:
         at += n;
         if (n == 0 || first < from || at > from + count || at > plan.decodeorder.size()) continue;
         bool ok = true;
-        for (std::size_t k = first; k < at && ok; ++k) ok = !special(plan.decodeorder[k]);
-        if (ok) all.push_back({first, n, run});
+        std::uint64_t bytes = 0;
+        for (std::size_t k = first; k < at && ok; ++k) {
+            const Article& a = plan.decodeorder[k];
+            ok = !special(a);
+            bytes += a.content ? a.content->size() : !a.whole() ? a.length : a.found;
+        }
+        if (ok && bytes >= least) all.push_back({first, n, run});
     }
     return all;
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -63,8 +64,9 @@ private:
 // behind (hidden names, never listed as input) are removed.
 void removeaheadscratch(host::Dir& dir);
 
-// The postings of the plan that may be decoded ahead (AheadPosting), for
-// the walk over places [from, from + count) of the decode order.
-std::vector<AheadPosting> aheadpostings(const Plan& plan, std::size_t from, std::size_t count);
+// The postings of the plan that may be decoded ahead (AheadPosting), of
+// `least` bytes at least, for the walk over places [from, from + count)
+// of the decode order.
+std::vector<AheadPosting> aheadpostings(const Plan& plan, std::size_t from, std::size_t count, std::uint64_t least);
 
 }  // namespace zorv

@@ -166,7 +166,7 @@ bool listrun(Run& r, const std::string& last, const std::string& secondlast) {
     // With more than one thread, the postings after the one walked are
     // decoded ahead on workers (run/ahead.hpp); one thread walks alone.
     std::optional<Ahead> ahead;
-    if (r.jobs > 1 && !r.opt.onefile) ahead.emplace(r, aheadpostings(r.plan, walk.first, walk.count), r.jobs);
+    if (r.jobs > 1 && !r.opt.onefile) ahead.emplace(r, aheadpostings(r.plan, walk.first, walk.count, r.aheadfrom), r.jobs);
     for (std::size_t k = walk.first; k < walk.first + walk.count; ++k) {
         const Article& a = r.plan.decodeorder[k];
         if (const Continuation* c = continuationat(r.plan, a); c && joined[static_cast<std::size_t>(c - r.plan.continuations.data())])

@@ -20,6 +20,7 @@
 //   files            the OK list "zorv_ok.log" while the run makes it
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,11 @@ struct Options {
     std::optional<std::string> json;  // "--json=FILE": the report for scripts goes to FILE ("-": standard output)
     bool subdirs = false;       // "/s": the subdirectories too
 };
+
+// A posting of fewer bytes than this is decoded by the walk: a thread of
+// its own and the words recorded and said again would cost more than its
+// decoding (a directory of many small articles would be slower).
+inline constexpr std::uint64_t kAheadFrom = std::uint64_t{512} << 10;
 
 struct Run {
     // A fresh run, every part at its start value and the buffers allocated.
@@ -78,6 +84,7 @@ struct Run {
     // The threads that decode ("ZORV_JOBS"): with more than one, postings
     // are decoded ahead of the walk on workers (run/ahead.hpp).
     std::size_t jobs = 1;
+    std::uint64_t aheadfrom = kAheadFrom;  // the least bytes of a posting decoded ahead
 
     // The parts the decode step works on.
     Decoding decoding() {

@@ -128,6 +128,7 @@ Outcome decode(const std::vector<std::string>& names, std::size_t jobs, const st
     {
         Run run(con, kbd, dir);
         run.jobs = jobs;
+        run.aheadfrom = 0;  // postings this small are decoded ahead too
         if (hold) con.gate = [&] { dir.awaitscratch(); };
         o.status = run_program(run, {"zorv", "*"});
         for (const OutputRecord& r : run.out.finished)

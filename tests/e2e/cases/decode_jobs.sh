@@ -10,12 +10,13 @@ command -v uuenview >/dev/null || { echo "needs uuenview (uudeview)" >&2; exit 7
 py=/usr/bin/python3
 [ -x $py ] || py=$(command -v python3) || { echo "needs python3" >&2; exit 77; }
 
-# yposting NAME SEED [SUBJECT-NAME]: a yEnc posting of three articles (uuenview -y).
+# yposting NAME SEED [SUBJECT-NAME]: a yEnc posting of three articles (uuenview -y),
+# large enough to be decoded ahead.
 yposting() {
   local name=$1 seed=$2 subj=${3:-$1}
   mkdir -p ../enc && rm -f ../enc/*
-  payload $((60000 + seed)) "../enc/$name"
-  (cd ../enc && uuenview -y -200 -o "$name" >/dev/null 2>&1)
+  payload $((600000 + seed)) "../enc/$name"
+  (cd ../enc && uuenview -y -1700 -o "$name" >/dev/null 2>&1)
   local n=$(ls ../enc | grep -vc "^$name$") k=0
   for p in $(ls ../enc | grep -v "^$name$" | LC_ALL=C sort); do
     k=$((k + 1)); art "y$seed.$k" "[1/1] - \"$subj\" yEnc ($k/$n)" < "../enc/$p"
@@ -25,8 +26,8 @@ yposting() {
 uposting() {
   local name=$1 seed=$2
   mkdir -p ../enc && rm -f ../enc/*
-  payload $((25000 + seed)) "../enc/$name"
-  (cd ../enc && uuenview -u -200 -o "$name" >/dev/null 2>&1)
+  payload $((600000 + seed)) "../enc/$name"
+  (cd ../enc && uuenview -u -4500 -o "$name" >/dev/null 2>&1)
   local n=$(ls ../enc | grep -vc "^$name$") k=0
   for p in $(ls ../enc | grep -v "^$name$" | LC_ALL=C sort); do
     k=$((k + 1)); art "u$seed.$k" "$name ($k/$n)" < "../enc/$p"
@@ -100,7 +101,7 @@ for k in range(1, 6):
     m["From"] = "poster@example.org"; m["Subject"] = "attachment %d (1/1)" % k
     m["Date"] = "Mon, 3 Apr 95 10:00:%02d GMT" % k
     m.set_content("the file is attached\n")
-    m.add_attachment(random.randbytes(20000 + k), maintype="application", subtype="octet-stream",
+    m.add_attachment(random.randbytes(600000 + k), maintype="application", subtype="octet-stream",
                      filename="mail%d.bin" % k)
     mm = mailbox.mboxMessage(m)
     mm.set_from("poster@example.org", time.gmtime(796903200))
@@ -114,7 +115,7 @@ m = email.message.EmailMessage()
 m["From"] = "poster@example.org"; m["Subject"] = "file %s (1/1)" % sys.argv[1]
 m["Date"] = "Mon, 3 Apr 95 11:00:00 GMT"
 m.set_content("see the attachment\n")
-m.add_attachment(random.randbytes(30000), maintype="application", subtype="octet-stream", filename="att%s.bin" % sys.argv[1])
+m.add_attachment(random.randbytes(600000), maintype="application", subtype="octet-stream", filename="att%s.bin" % sys.argv[1])
 sys.stdout.write(m.as_string())' $k > "m$k.eml"
   done
 }
