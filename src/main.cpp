@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
 
     auto run = std::make_unique<zorv::Run>(*host.console, *host.keyboard, *host.dir);
     run->stdreport = std::move(stdreport);
+    run->jobs = zorv::host::jobs();
     const int status = zorv::run_program(*run, args);
     host.console->flush();
     return status;

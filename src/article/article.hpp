@@ -29,6 +29,9 @@ struct Article {
     // The bytes the article is a stretch of, where they are held in memory
     // (a member of an archive, read once): then the file is not read again.
     std::shared_ptr<const std::string> content;
+    // A whole file: its size when it was found (0 when not known), which
+    // tells how much work reading it is; nothing goes by it otherwise.
+    std::uint64_t found = 0;
 
     Article() = default;
     // A whole file of one article.

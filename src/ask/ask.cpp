@@ -73,6 +73,11 @@ void report(Voice& v, const JsonObject& record) {
         couldnot(v, "Write", v.report.name == "-" ? "the Report on Standard Output" : v.report.name, FileOf::run);
 }
 
+void reportline(Voice& v, std::string_view line) {
+    if (!v.report.putline(line))
+        couldnot(v, "Write", v.report.name == "-" ? "the Report on Standard Output" : v.report.name, FileOf::run);
+}
+
 void note(Voice& v, const Message& log) {
     if (!v.logfp) return;
     if (!v.logfp->write(log.text())) {

@@ -78,6 +78,9 @@ struct Voice {
 // cannot take it is given up once, with a word ("Could not Write FILE!"),
 // and the run's status tells it.
 void report(Voice& v, const JsonObject& record);
+// The same for a record's line as the report file takes it (line end
+// included): a record written elsewhere first, handed on.
+void reportline(Voice& v, std::string_view line);
 
 // A pair with its own console text and log copy.
 void say(Voice& v, const Message& console, const Message& log);

@@ -187,7 +187,11 @@ JsonObject record(std::string_view type) {
 
 bool ReportSink::put(const JsonObject& rec) {
     if (!on()) return true;
-    const std::string line = rec.done() + "\n";
+    return putline(rec.done() + "\n");
+}
+
+bool ReportSink::putline(std::string_view line) {
+    if (!on()) return true;
     if (file->write(line)) {
         written += line.size();
         return true;

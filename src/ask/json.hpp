@@ -72,6 +72,9 @@ struct ReportSink {
     // Writes one record (its line end added) in one piece; false when the
     // write failed, and then the file is cut back to its complete lines.
     bool put(const JsonObject& record);
+    // The same for a record's line as put() writes it, its line end
+    // included.
+    bool putline(std::string_view line);
 };
 
 // A record of the given type, its two leading fields set.

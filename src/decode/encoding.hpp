@@ -38,7 +38,19 @@
 
 namespace zorv {
 
-struct Decoding;  // what decoding works on (decode/output.hpp)
+struct Decoding;    // what decoding works on (decode/output.hpp)
+struct OpenOutput;  // an output being written (decode/output.hpp)
+
+// A posting decoded ahead of the walk, in a state of its own, taken into
+// the run's: where each of its parked outputs stands among the run's now.
+struct Absorbing {
+    std::vector<std::pair<OpenOutput*, OpenOutput*>> moved;  // (its own, the run's)
+    OpenOutput* at(OpenOutput* o) const {
+        for (const auto& [from, to] : moved)
+            if (from == o) return to;
+        return o;
+    }
+};
 
 // An encoding's own part of a run, made when the run starts and kept to
 // its end: what it carries from one input file to the next.
@@ -74,6 +86,27 @@ public:
     // The run ends (`how`: open at the final report, or stopped): what it
     // still holds open is finished.
     virtual void end(Decoding&, OutputEnd) {}
+
+    // Postings decoded ahead of the walk (on other threads, each in a
+    // fresh state of its own) are taken in only where these three say so.
+    // Nothing of its own is open, carried or waiting now: a posting read
+    // from here behaves as it would in a fresh state.  One that cannot
+    // tell says no, and nothing is decoded ahead past it.
+    virtual bool idle() const { return false; }
+    // `ahead` (of its own kind, fresh when its posting began, idle at its
+    // end) is what this state would have become over that posting: nothing
+    // this state holds (a file kept by name for later copies) would have
+    // changed how the posting was read.
+    virtual bool admits(const EncodingState& ahead) const {
+        (void)ahead;
+        return false;
+    }
+    // Takes `ahead` in: this state becomes what reading its posting here
+    // would have left.
+    virtual void absorb(EncodingState& ahead, const Absorbing& how) {
+        (void)ahead;
+        (void)how;
+    }
 };
 
 struct Encoding {

@@ -116,6 +116,8 @@ struct Decoding {
     std::string (*flaw)(const OutputRecord&) = nullptr;
     // The articles the run reads: no output may be written over their files.
     std::span<const Article> inputs = {};
+    // The threads the run may work on ("ZORV_JOBS"), its own among them.
+    std::size_t jobs = 1;
 };
 
 // How an output ended, in one word of the report for scripts ("proven",

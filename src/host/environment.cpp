@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 #include <ctime>
 #include <filesystem>
 
@@ -12,6 +14,19 @@ std::optional<std::string> environment(const char* name) {
     const char* v = std::getenv(name);
     if (!v) return std::nullopt;
     return std::string(v);
+}
+
+std::size_t jobs() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    std::size_t n = std::clamp<std::size_t>(cores, 1, 64);
+    if (const auto v = environment("ZORV_JOBS")) {
+        const std::string& s = *v;
+        if (!s.empty() && s.size() <= 2 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            const int k = std::stoi(s);
+            if (k >= 1 && k <= 64) n = static_cast<std::size_t>(k);
+        }
+    }
+    return n;
 }
 
 std::string current_directory() {

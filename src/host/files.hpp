@@ -416,6 +416,11 @@ public:
 // created or renamed.
 std::unique_ptr<Dir> treedir(Dir& root);
 
+// The same directory for several threads: its calls are made one at a
+// time (a host's directory keeps maps and lists that one thread at a time
+// may use).  The files it opens are each one thread's.
+std::unique_ptr<Dir> serialdir(std::unique_ptr<Dir> dir);
+
 // Whether a name is a relative path of plain components (a bare name is one).
 bool plainpath(std::string_view name);
 

@@ -2,6 +2,7 @@
 // system the program runs on.  Each host (POSIX, Win32) provides these.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,11 @@ std::string program_name(const char* argv0);
 
 // The value of an environment variable; none when it is not set.
 std::optional<std::string> environment(const char* name);
+
+// The workers that decode postings at once ("ZORV_JOBS"): the processors
+// available by default, 1 to 64; a value that is not a number in that
+// range counts as not set.
+std::size_t jobs();
 
 // The process's current directory, in UTF-8 ("" when it cannot be told).
 std::string current_directory();

@@ -169,7 +169,10 @@ Plan sortname(const OrderingInput& in) {
                 file = in.dir.open_text(name);
             }
         }
-        scanheader(*add(Article(name)), file.get());
+        Article whole(name);
+        if (file)
+            if (const auto st = file->stamp()) whole.found = st->size;
+        scanheader(*add(whole), file.get());
     };
     // A name handed on together with the end of the walk is taken only
     // when it is the upper bound itself.

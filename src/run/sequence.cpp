@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "fileset/fileset.hpp"
 #include "ordering/ordering.hpp"
 #include "report/report.hpp"
+#include "run/ahead.hpp"
 #include "run/state.hpp"
 
 namespace zorv {
@@ -97,6 +99,7 @@ bool startlistrun(Run& r, std::string last, std::string secondlast) {
     // The OK list before the log: a run that cannot start its list stops
     // before it has made or changed anything.
     if (!openoklist(r.voice, r.dir, r.files)) return false;
+    removeaheadscratch(r.dir);
     if (r.opt.logfile) openlogfile(r.voice, r.dir);
     return true;
 }
@@ -169,10 +172,18 @@ bool listrun(Run& r, const std::string& last, const std::string& secondlast) {
         }
     }
     std::vector<bool> joined(r.plan.continuations.size(), false);
+    // With more than one thread, the postings after the one walked are
+    // decoded ahead on workers (run/ahead.hpp); one thread walks alone.
+    std::optional<Ahead> ahead;
+    if (r.jobs > 1 && !r.opt.onefile) ahead.emplace(r, aheadpostings(r.plan, walk.first, walk.count, r.aheadfrom), r.jobs);
     for (std::size_t k = walk.first; k < walk.first + walk.count; ++k) {
         const Article& a = r.plan.decodeorder[k];
         if (const Continuation* c = continuationat(r.plan, a); c && joined[static_cast<std::size_t>(c - r.plan.continuations.data())])
             continue;
+        if (ahead && runof[k] != kNone && (k == walk.first || runof[k] != runof[k - 1]) && ahead->at(k)) {
+            k += r.plan.runsizes[runof[k]] - 1;
+            continue;
+        }
         r.dec.sameposting = k > walk.first && runof[k] != kNone && runof[k] == runof[k - 1];
         r.dec.posting = postingof[k];
         // A part posted twice: which copy is read.

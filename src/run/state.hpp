@@ -20,6 +20,7 @@
 //   files            the OK list "zorv_ok.log" while the run makes it
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,10 +50,15 @@ struct Options {
     bool subdirs = false;       // "/s": the subdirectories too
 };
 
+// A posting of fewer bytes than this is decoded by the walk: a thread of
+// its own and the words recorded and said again would cost more than its
+// decoding (a directory of many small articles would be slower).
+inline constexpr std::uint64_t kAheadFrom = std::uint64_t{512} << 10;
+
 struct Run {
     // A fresh run, every part at its start value and the buffers allocated.
     Run(host::Console& console, host::Keyboard& keyboard, host::Dir& directory)
-        : voice(console, keyboard), tree(host::treedir(directory)), dir(*tree) {}
+        : voice(console, keyboard), tree(host::serialdir(host::treedir(directory))), dir(*tree) {}
 
     Voice voice;                      // the console, the keyboard and the log
     std::unique_ptr<host::Dir> tree;  // the directory with its subdirectories
@@ -75,11 +81,15 @@ struct Run {
     std::string reportname;               // the report file's bare name when it is in this directory
     std::string reportpath;               // the report file's path as given, without a leading "./"
     bool outputsreported = false;         // the report's output records are written
+    // The threads that decode ("ZORV_JOBS"): with more than one, postings
+    // are decoded ahead of the walk on workers (run/ahead.hpp).
+    std::size_t jobs = 1;
+    std::uint64_t aheadfrom = kAheadFrom;  // the least bytes of a posting decoded ahead
 
     // The parts the decode step works on.
     Decoding decoding() {
         return Decoding{voice, dir, dec, out, states, opt.onefile, opt.logfile, opt.dosnames, reportname,
-                        &recordflaw, plan.decodeorder};
+                        &recordflaw, plan.decodeorder, jobs};
     }
 };
 

@@ -38,6 +38,10 @@ struct ArmorLines {
 // The decoder's part of the run.
 struct ArmorState final : EncodingState {
     ArmorLines lines;
+    // Its lines are made new at each output's start: with no output open
+    // (which the run looks at) nothing of them counts.
+    bool idle() const override { return true; }
+    bool admits(const EncodingState&) const override { return true; }
 };
 
 std::unique_ptr<EncodingState> makestate() { return std::make_unique<ArmorState>(); }

@@ -32,6 +32,12 @@ namespace {
 // The decoder's part of the run.
 struct BinhexState final : EncodingState {
     BinhexLines lines;
+    // Never a stream, nor a marker line, in this run so far.
+    bool idle() const override { return !lines.stream && !lines.pending && !lines.file && !lines.markerfile; }
+    bool admits(const EncodingState&) const override { return true; }
+    void absorb(EncodingState& ahead, const Absorbing&) override {
+        lines = std::move(static_cast<BinhexState&>(ahead).lines);
+    }
 };
 
 std::unique_ptr<EncodingState> makestate() { return std::make_unique<BinhexState>(); }

@@ -96,6 +96,20 @@ struct MimeState final : EncodingState, LineWatcher {
         if (!m.spoiled.empty()) spoiledfragments(d);
     }
     void report(Decoding& d) override;
+    // No attachment open, no fragment of a partial message seen (the sets
+    // are the whole run's).
+    bool idle() const override {
+        return !m.body && !m.md5 && m.joined.empty() && m.spoiled.empty() && m.fragments.empty() &&
+               m.waiting == 0;
+    }
+    bool admits(const EncodingState&) const override { return true; }
+    void absorb(EncodingState& ahead, const Absorbing&) override {
+        MimeLines& a = static_cast<MimeState&>(ahead).m;
+        m.reader = std::move(a.reader);
+        m.step = a.step;
+        m.quiet = a.quiet;
+        m.fragment = a.fragment;
+    }
 
 private:
     void spoiledfragments(Decoding& d);

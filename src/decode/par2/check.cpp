@@ -111,11 +111,11 @@ std::uint64_t badslices(host::ReadAt& f, const Set& s, const FileDesc& desc) {
     return bad;
 }
 
-// Runs work(0) .. work(n-1) on up to as many threads as the machine has
-// cores (at most 8), the run's own thread among them.
+// Runs work(0) .. work(n-1) on up to `jobs` threads (the run's workers,
+// at most 8), the run's own thread among them.
 template <class Work>
-void inparallel(std::size_t n, Work work) {
-    const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+void inparallel(std::size_t jobs, std::size_t n, Work work) {
+    const std::size_t cores = std::clamp<std::size_t>(jobs, 1, 8);
     std::atomic<std::size_t> next{0};
     auto body = [&] {
         for (std::size_t k; (k = next++) < n;) work(k);
@@ -350,12 +350,12 @@ void Par2Check::run() {
         const std::size_t n = std::min(kBatch, candidates.size() - from);
         std::vector<std::unique_ptr<host::ReadAt>> files(n);
         for (std::size_t k = 0; k < n; ++k) files[k] = d_.dir.open_binary(rec(*candidates[from + k]).name);
-        inparallel(n, [&](std::size_t k) {
+        inparallel(d_.jobs, n, [&](std::size_t k) {
             if (files[k]) candidates[from + k]->h = hashfile(*files[k]);
         });
         for (std::size_t k = 0; k < n; ++k)
             if (candidates[from + k]->h.ok) match(*candidates[from + k], described, rec(*candidates[from + k]).name);
-        inparallel(n, [&](std::size_t k) {
+        inparallel(d_.jobs, n, [&](std::size_t k) {
             Checked& c = *candidates[from + k];
             if (files[k] && c.desc && !c.verified) c.bad = badslices(*files[k], *c.set, *c.desc);
         });

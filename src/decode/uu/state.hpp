@@ -62,6 +62,13 @@ struct UuLines final : EncodingState {
 
     void newfile(Decoding& d) override;
     bool endlineseen() const override { return uuend; }
+    // No end line pending, no line held (a stray short line is forgotten
+    // at the next file's start).
+    bool idle() const override {
+        return !uuend && !falseend && t_length == 0 && (!heldwaits || !kind.shortline(templine.get(), 0));
+    }
+    bool admits(const EncodingState&) const override { return true; }
+    void absorb(EncodingState& ahead, const Absorbing&) override { *this = std::move(static_cast<UuLines&>(ahead)); }
 };
 
 // The uu decoder's part of the run.

@@ -146,4 +146,33 @@ void finishallyenc(Decoding& d, OutputEnd how) {
 
 void yenc::Files::end(Decoding& d, OutputEnd how) { finishallyenc(d, how); }
 
+bool yenc::Files::idle() const {
+    return !part && spill.empty() && pending.size == 0 &&
+           std::all_of(files.begin(), files.end(), [](const OpenFile& f) { return f.out->done && !f.out->ofp; });
+}
+
+bool yenc::Files::admits(const EncodingState& ahead) const {
+    const Files& a = static_cast<const Files&>(ahead);
+    for (const OpenFile& f : a.files)
+        for (const OpenFile& g : files)
+            if (host::foldcase(f.name) == host::foldcase(g.name)) return false;
+    return true;
+}
+
+void yenc::Files::absorb(EncodingState& ahead, const Absorbing& how) {
+    Files& a = static_cast<Files&>(ahead);
+    const std::size_t base = files.size();
+    for (OpenFile& f : a.files) {
+        f.out = how.at(f.out);
+        files.push_back(std::move(f));
+    }
+    // The outputs kept open, as yencinuse() would have kept them.
+    for (std::size_t k : a.active) active.push_back(base + k);
+    while (active.size() > kOpenOutputs) {
+        files[active.front()].active = false;
+        active.pop_front();
+    }
+    begun_ = begun_ || a.begun_;
+}
+
 }  // namespace zorv

@@ -96,6 +96,12 @@ struct Files final : EncodingState {
     }
     // Every yEnc output still open is finished (finishall).
     void end(Decoding& d, OutputEnd how) override;
+    // No part being read, every file's output finished.
+    bool idle() const override;
+    // No file of the same name: a part of it would have joined that file.
+    bool admits(const EncodingState& ahead) const override;
+    // Its files come after this state's, their outputs where they stand now.
+    void absorb(EncodingState& ahead, const Absorbing& how) override;
 };
 
 }  // namespace zorv::yenc

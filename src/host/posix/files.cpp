@@ -820,10 +820,15 @@ bool PosixDir::rename_over(std::string_view from, std::string_view to) {
     auto source = resolve(from);
     if (!source) return false;
     const std::string target = resolve(to).value_or(std::string(to));
+    const bool synced = insync();
     forget();
     forgetfile(*source);
     forgetfile(target);
     if (::renameat(fd_, source->c_str(), fd_, target.c_str()) != 0) return false;
+    // The map stays in step, as after a file made or deleted here: outputs
+    // made under scratch names take theirs without the directory read again.
+    keep(synced, *source, false);
+    keep(synced, target, true);
     // A file made here is flushed under its new name.
     for (std::string& n : written_)
         if (n == *source) n = target;

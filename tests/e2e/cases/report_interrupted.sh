@@ -46,12 +46,14 @@ interrupt() {
   exec 3>&-
   echo "articles: $(count '^f[0-9]*\.[123]$')"
   [ "$2" = question ] && echo "outputs: $(count '^f[0-9]*\.bin$')"
-  ls -a | grep '^\.zorv\|^zorv'; show zorv_ok.log
+  # Postings decoded ahead on other threads may have left scratch outputs
+  # (hidden, never listed), as many as the moment of the signal allows.
+  ls -a | grep '^\.zorv\|^zorv' | grep -v '^\.zorv_ahead_'; show zorv_ok.log
   z /r </dev/null
   echo "articles: $(count '^f[0-9]*\.[123]$')"
-  ls -a | grep '^\.zorv\|^zorv'
-  # The next run, with a pattern that matches the scratch file: it is not
-  # listed, and it is removed.
+  ls -a | grep '^\.zorv\|^zorv' | grep -v '^\.zorv_ahead_'
+  # The next run, with a pattern that matches the scratch files: they are
+  # not listed, and they are removed.
   printf 'n' | z '.zorv*'
   echo "after the next run:"; ls -a | grep '^\.zorv\|^zorv'; echo "articles: $(count '^f[0-9]*\.[123]$')"
 }
