@@ -92,6 +92,10 @@ struct Encoding {
     void (*finishing)(Decoding& d, OutputEnd& how) = nullptr;
     // Makes its part of a run; null when it keeps none.
     std::unique_ptr<EncodingState> (*makestate)() = nullptr;
+    // The first character of every line it claims, when its claim goes by
+    // the line's own first characters ('\0': any line, by its state): the
+    // claim is not asked of a line that begins otherwise.
+    char lead = '\0';
 };
 
 // The part of the run of every encoding that keeps one.

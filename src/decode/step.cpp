@@ -114,9 +114,20 @@ const Encoding* carrier(const Decoding& d) {
     return nullptr;
 }
 
+namespace {
+
+// The current line's first character ('\0' for an empty line), and whether
+// a line that begins so may be claimed by `e`: it begins as every line
+// that `e` claims does.
+char leadof(const Decoder& dec) { return dec.length > 0 ? dec.inline_[0] : '\0'; }
+bool mayclaim(const Encoding& e, char first) { return e.lead == '\0' || e.lead == first; }
+
+}  // namespace
+
 const Encoding* interrupter(const Decoding& d, const Encoding& owner) {
+    const char first = leadof(d.dec);
     for (const Encoding* e : encodings()) {
-        if (e == &owner || !e->claims(d)) continue;
+        if (e == &owner || !mayclaim(*e, first) || !e->claims(d)) continue;
         bool waits = false;
         for (auto& [k, s] : d.states) waits = waits || (k == e && s->waits());
         if (!waits) return e;
@@ -125,8 +136,9 @@ const Encoding* interrupter(const Decoding& d, const Encoding& owner) {
 }
 
 const Encoding* claimant(const Decoding& d, const Encoding* besides) {
+    const char first = leadof(d.dec);
     for (const Encoding* e : encodings())
-        if (e != besides && e->claims(d)) return e;
+        if (e != besides && mayclaim(*e, first) && e->claims(d)) return e;
     return nullptr;
 }
 

@@ -78,7 +78,11 @@ public:
         return d ? d->open_binary(leaf) : nullptr;
     }
     void readahead(std::vector<std::string> names) override {
-        // Only the root's own files are read ahead.
+        // Only the root's own files are read ahead (most often all of them).
+        if (std::none_of(names.begin(), names.end(), [](const std::string& n) { return n.find('/') != std::string::npos; })) {
+            root_.readahead(std::move(names));
+            return;
+        }
         std::vector<std::string> bare;
         for (std::string& n : names)
             if (n.find('/') == std::string::npos) bare.push_back(std::move(n));
@@ -116,11 +120,13 @@ private:
     // `leaf`); null when the name is no plain path or a directory of it
     // cannot be opened.
     Dir* where(std::string_view name, std::string_view& leaf) {
-        const std::size_t slash = name.rfind('/');
-        if (slash == std::string_view::npos) {
+        // A name of the root itself (the most of them) is found without a
+        // look from its end.
+        if (name.find('/') == std::string_view::npos) {
             leaf = name;
             return &root_;
         }
+        const std::size_t slash = name.rfind('/');
         if (!plainpath(name)) return nullptr;
         leaf = name.substr(slash + 1);
         const std::string path(name.substr(0, slash));

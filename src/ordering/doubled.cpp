@@ -63,13 +63,22 @@ void choosecopies(std::vector<std::vector<node*>>& runs, std::vector<node*>& sus
     // The nodes of each posting: its subject without the part numbers, and
     // its total.  Each part's copies in the order the ordering left them
     // (the runs first, then the suspects).
+    // A run holds each part number once, so two copies of a part that no
+    // suspect holds stand in two runs, which stay as they are: only a
+    // posting with a node among the suspects can change, and only nodes of
+    // a total that some suspect has are looked at (most runs have no
+    // suspect at all).
+    auto counted = [](const node* n) { return !n->subjectless && n->right >= 1 && n->left >= 0 && n->left <= n->right; };
+    std::set<int> totals;
+    for (const node* n : suspects)
+        if (counted(n)) totals.insert(n->right);
+    if (totals.empty()) return;
     std::map<std::pair<std::string, int>, std::map<int, std::vector<node*>>> postings;
     std::vector<node*> all;
     for (const auto& run : runs) all.insert(all.end(), run.begin(), run.end());
     all.insert(all.end(), suspects.begin(), suspects.end());
     for (node* n : all)
-        if (!n->subjectless && n->right >= 1 && n->left >= 0 && n->left <= n->right)
-            postings[{partless(n->subject), n->right}][n->left].push_back(n);
+        if (counted(n) && totals.count(n->right)) postings[{partless(n->subject), n->right}][n->left].push_back(n);
 
     for (auto& [key, parts] : postings) {
         const int R = key.second;

@@ -126,12 +126,12 @@ Plan sortname(const OrderingInput& in) {
     plan.found = range.found;
     std::vector<std::unique_ptr<node>> nodes;
     Ordering ord;
-    auto add = [&](const Article& a) {
+    auto add = [&](Article a) {
         nodes.push_back(std::make_unique<node>());
         node* nd = nodes.back().get();
         ord.subject_node.push_back(nd);
         nd->filename = a.label();
-        nd->article = a;
+        nd->article = std::move(a);
         return nd;
     };
     // A file that begins with "From " may be an mbox: each of its articles
@@ -150,14 +150,14 @@ Plan sortname(const OrderingInput& in) {
                 say(v, fmt("Archive not Read (%s), Kept => %s\n", {got.refused, name}));
                 return;
             }
-            for (FoundArticle& f : got.articles) scanheader(*add(f.article), textfile(std::move(f.head)).get());
+            for (FoundArticle& f : got.articles) scanheader(*add(std::move(f.article)), textfile(std::move(f.head)).get());
             return;
         }
         if (file) {
             const auto first = file->ahead();
             if (first.size() >= 5 && std::memcmp(first.data(), "From ", 5) == 0) {
                 const auto one = [&](FoundArticle&& f) {
-                    scanheader(*add(f.article), textfile(std::move(f.head)).get());
+                    scanheader(*add(std::move(f.article)), textfile(std::move(f.head)).get());
                 };
                 // A long split shows how far it is and the articles found.
                 const auto st = file->stamp();
@@ -185,6 +185,7 @@ Plan sortname(const OrderingInput& in) {
     if (lastone) scan(in.names.back());
     // The articles in name order, and those without a Subject line that
     // may be the rest of a part.
+    plan.nameorder.reserve(ord.subject_node.size());
     for (const node* nd : ord.subject_node) {
         plan.nameorder.push_back(nd->article);
         if (!nd->subjectless) continue;
@@ -193,9 +194,13 @@ Plan sortname(const OrderingInput& in) {
     }
     // Name order is the order of the names as text (the listing may come in
     // any order), the articles of one file in their order.
-    std::stable_sort(plan.nameorder.begin(), plan.nameorder.end(), [](const Article& a, const Article& b) {
-        return a.file != b.file ? a.file < b.file : a.number < b.number;
-    });
+    // The listing most often holds them in that order already.
+    const auto byname = [](const Article& a, const Article& b) {
+        const int c = a.file.compare(b.file);
+        return c != 0 ? c < 0 : a.number < b.number;
+    };
+    if (!std::is_sorted(plan.nameorder.begin(), plan.nameorder.end(), byname))
+        std::stable_sort(plan.nameorder.begin(), plan.nameorder.end(), byname);
     const int node_index = static_cast<int>(nodes.size());
     nodes.push_back(std::make_unique<node>());
     node* endnode = nodes.back().get();
@@ -277,10 +282,16 @@ Plan sortname(const OrderingInput& in) {
     for (const node* n : rest) plan.suspects.push_back(part(n));
 
     // ---- the decode order: the runs, then the suspects when asked for
+    // The nodes of the runs are not looked at again: what the plan keeps of
+    // them is moved there.
+    std::size_t inruns = 0;
+    for (const auto& run : runs) inruns += run.size();
+    plan.complete.reserve(inruns);
     for (const auto& run : runs) {
-        for (const node* n : run) plan.complete.push_back(part(n));
+        for (node* n : run) plan.complete.push_back({std::move(n->article), std::move(n->subject), n->left, std::move(n->datetime)});
         plan.runsizes.push_back(run.size());
     }
+    plan.decodeorder.reserve(plan.complete.size() + (input == 'y' ? rest.size() : 0));
     for (const PlannedPart& p : plan.complete) plan.decodeorder.push_back(p.article);
     if (input == 'y')
         for (const node* n : rest) plan.decodeorder.push_back(n->article);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <cstdint>
 #include <span>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "ordering/ordering.hpp"
 
@@ -210,81 +210,153 @@ std::string recordflaw(const OutputRecord& o) {
 
 bool decodedcompletely(const OutputRecord& o) { return recordflaw(o).empty(); }
 
+namespace {
+
+// The articles that the plan and the records name, each a small number:
+// one per file and place in it (the identity that an article's label
+// spells), so that the verdict looks each article up once per record that
+// names it and builds a label only for the words of a reason.  The table is
+// open addressing over the articles' numbers, made for at most `most`
+// articles (half full at most): no allocation for each.
+class ArticleIds {
+public:
+    explicit ArticleIds(std::size_t most) {
+        std::size_t n = 16;
+        while (n < 2 * most) n *= 2;
+        slots_.assign(n, kFree);
+        first_.reserve(most);
+    }
+    // The article's number, given when it is new.  The records and the
+    // plan mostly name the articles in the same order: the one after the
+    // article named last is tried before the table.
+    std::uint32_t of(const Article& a) {
+        if (next_ < first_.size() && same(*first_[next_], a)) return next_++;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash(a) & mask;; at = (at + 1) & mask) {
+            std::uint32_t& slot = slots_[at];
+            if (slot == kFree) {
+                slot = static_cast<std::uint32_t>(first_.size());
+                first_.push_back(&a);
+            } else if (!same(*first_[slot], a)) {
+                continue;
+            }
+            next_ = slot + 1;
+            return slot;
+        }
+    }
+    std::size_t size() const { return first_.size(); }
+    // How the report names article `id`.
+    std::string label(std::uint32_t id) const { return first_[id]->label(); }
+
+private:
+    static constexpr std::uint32_t kFree = ~std::uint32_t{0};
+    static bool same(const Article& x, const Article& y) { return x.number == y.number && x.file == y.file; }
+    static std::size_t hash(const Article& a) {
+        std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a over the name, then the place
+        for (const char c : a.file) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+        h = (h ^ static_cast<std::uint32_t>(a.number)) * 0x100000001b3ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+    std::vector<std::uint32_t> slots_;   // an article's number, or kFree
+    std::vector<const Article*> first_;  // the first record of each, which names it
+    std::uint32_t next_ = 0;             // the number after the one given last
+};
+
+}  // namespace
+
 PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outputs,
                          const std::vector<InputRecord>& read) {
     PartsVerdict verdict;
     // The names outputs were written to, as the file system tells names
     // apart, and the last output of each.
     std::unordered_map<std::string, std::size_t> last;
-    std::unordered_set<std::string> written;
+    std::vector<std::string> folded(outputs.size());
     for (std::size_t k = 0; k < outputs.size(); ++k) {
-        const std::string l = host::foldcase(outputs[k].name);
-        last[l] = k;
-        written.insert(l);
+        folded[k] = host::foldcase(outputs[k].name);
+        last[folded[k]] = k;
         if (outputs[k].failed) verdict.failed.push_back(outputs[k].name);
     }
+    // Every article named, by its number: those read, those the outputs
+    // read, the parts of the complete runs and the suspects.
+    std::size_t named = read.size() + plan.complete.size() + plan.suspects.size();
+    for (const OutputRecord& o : outputs) named += o.inputs.size();
+    ArticleIds ids(named);
+    std::vector<std::uint32_t> readid, inputid, completeid, suspectid;
+    readid.reserve(read.size());
+    for (const InputRecord& r : read) readid.push_back(ids.of(r.article));
+    for (const OutputRecord& o : outputs)
+        for (const OutputRecord::Input& in : o.inputs) inputid.push_back(ids.of(in.article));
+    completeid.reserve(plan.complete.size());
+    for (const PlannedPart& p : plan.complete) completeid.push_back(ids.of(p.article));
+    suspectid.reserve(plan.suspects.size());
+    for (const PlannedPart& p : plan.suspects) suspectid.push_back(ids.of(p.article));
+    const std::size_t n = ids.size();
+
     // The articles read, and what of their data went nowhere ("" when
     // nothing did): data lines no output took, a begin line no output read.
-    std::unordered_map<std::string, std::string> clean;
-    for (const InputRecord& r : read) {
-        const std::string label = r.article.label();
-        std::string why;
+    std::vector<char> isread(n, 0);
+    std::vector<std::string> dirty(n);
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        const InputRecord& r = read[k];
+        const std::uint32_t id = readid[k];
+        isread[id] = 1;
+        if (!dirty[id].empty()) continue;
         if (r.straylines > 0)
-            why = "stray data lines in " + label;
+            dirty[id] = "stray data lines in " + ids.label(id);
         else if (r.unreadbegins > 0)
-            why = "a begin line that no output read in " + label;
-        auto [it, fresh] = clean.emplace(label, why);
-        if (it->second.empty()) it->second = why;
+            dirty[id] = "a begin line that no output read in " + ids.label(id);
     }
     // The articles some output read.
-    std::unordered_set<std::string> readby;
-    for (const OutputRecord& o : outputs)
-        for (const OutputRecord::Input& in : o.inputs) readby.insert(in.article.label());
+    std::vector<char> readby(n, 0);
+    for (const std::uint32_t id : inputid) readby[id] = 1;
 
     // The complete runs, and what keeps each from being read whole (""
     // when nothing does).
     const std::span<const PlannedPart> complete = plan.complete;
     std::vector<std::span<const PlannedPart>> runs;
+    std::vector<std::size_t> runstart;  // where each run begins among the complete parts
     std::size_t covered = 0;
     for (std::size_t size : plan.runsizes) {
         size = std::min(size, complete.size() - covered);
         runs.push_back(complete.subspan(covered, size));
+        runstart.push_back(covered);
         covered += size;
     }
-    std::unordered_map<std::string, std::size_t> runof;
+    constexpr std::size_t kNoRun = ~std::size_t{0};
+    std::vector<std::size_t> runof(n, kNoRun);
     std::vector<std::string> runflaw(runs.size());
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const std::span<const PlannedPart> parts = runs[r];
         const std::string subject = parts.empty() ? std::string() : partless(parts.front().subject);
-        for (const PlannedPart& p : parts) {
-            const std::string label = p.article.label();
-            runof.emplace(label, r);
+        for (std::size_t j = 0; j < parts.size(); ++j) {
+            const PlannedPart& p = parts[j];
+            const std::uint32_t id = completeid[runstart[r] + j];
+            if (runof[id] == kNoRun) runof[id] = r;
             std::string& why = runflaw[r];
             if (!why.empty()) continue;
-            auto c = clean.find(label);
-            if (c == clean.end())
-                why = "a part of its posting could not be opened: " + label;
-            else if (!c->second.empty())
-                why = c->second;
+            if (!isread[id])
+                why = "a part of its posting could not be opened: " + ids.label(id);
+            else if (!dirty[id].empty())
+                why = dirty[id];
             else if (partless(p.subject) != subject)
                 why = "parts of differing subjects joined";
             // A part read while no output was open, and that started none,
             // had its data (if any) go nowhere: the chain of the posting
             // broke before it (an end line too early, a begin line lost).
             // Only a part 0, the posting's description, stands apart.
-            else if (p.part != 0 && !readby.count(label))
-                why = "a part of its posting went into no output: " + label;
+            else if (p.part != 0 && !readby[id])
+                why = "a part of its posting went into no output: " + ids.label(id);
         }
     }
     // The suspects that carry a part number: parts of postings whose parts
     // are not all here (or not in their order).
-    std::unordered_set<std::string> broken;
-    for (const PlannedPart& p : plan.suspects)
-        if (p.part != 0) broken.insert(p.article.label());
+    std::vector<char> broken(n, 0);
+    for (std::size_t k = 0; k < plan.suspects.size(); ++k)
+        if (plan.suspects[k].part != 0) broken[suspectid[k]] = 1;
 
     // Whether each output is proven whole, and why not.
     std::vector<std::string> flaw(outputs.size());
-    for (std::size_t k = 0; k < outputs.size(); ++k) {
+    for (std::size_t k = 0, at = 0; k < outputs.size(); at += outputs[k].inputs.size(), ++k) {
         const OutputRecord& o = outputs[k];
         std::string why = recordflaw(o);
         // An output whose evidence checks its bytes (a CRC, a size, a
@@ -293,15 +365,13 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
         const bool selfproven = std::any_of(o.evidence.begin(), o.evidence.end(),
                                             [](const Evidence& e) { return e.kind != Evidence::Kind::stream; });
         for (std::size_t i = 0; why.empty() && !selfproven && i < o.inputs.size(); ++i) {
-            const std::string f = o.inputs[i].article.label();
-            auto c = clean.find(f);
-            auto r = runof.find(f);
-            if (c != clean.end() && !c->second.empty())
-                why = c->second;
-            else if (broken.count(f))
-                why = "a part of an incomplete posting: " + f;
-            else if (r != runof.end() && !runflaw[r->second].empty())
-                why = runflaw[r->second];
+            const std::uint32_t f = inputid[at + i];
+            if (!dirty[f].empty())
+                why = dirty[f];
+            else if (broken[f])
+                why = "a part of an incomplete posting: " + ids.label(f);
+            else if (runof[f] != kNoRun && !runflaw[runof[f]].empty())
+                why = runflaw[runof[f]];
         }
         // A file that a recovery set's blocks put right stands proven (its
         // set's item holds), but proves none of the data it was decoded from.
@@ -314,20 +384,19 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
     // output of the run took its name (its file is not what it wrote any
     // more).  For every article an output read: whether each output that
     // read it proves it, and whether each output that took data lines from
-    // it does.
-    std::unordered_map<std::string, bool> proven, fedproven;
-    auto both = [](std::unordered_map<std::string, bool>& m, const std::string& n, bool yes) {
-        auto [it, fresh] = m.emplace(n, yes);
-        if (!fresh) it->second = it->second && yes;
-    };
-    for (std::size_t k = 0; k < outputs.size(); ++k) {
+    // it does (-1: none read it, or took data lines from it).
+    std::vector<signed char> proven(n, -1), fedproven(n, -1);
+    auto both = [](signed char& m, bool yes) { m = m != 0 && yes ? 1 : 0; };
+    for (std::size_t k = 0, at = 0; k < outputs.size(); at += outputs[k].inputs.size(), ++k) {
         const OutputRecord& o = outputs[k];
-        const bool proves = flaw[k].empty() && last[host::foldcase(o.name)] == k;
-        for (const OutputRecord::Input& in : o.inputs) {
+        const bool proves = flaw[k].empty() && last[folded[k]] == k;
+        for (std::size_t i = 0; i < o.inputs.size(); ++i) {
+            const OutputRecord::Input& in = o.inputs[i];
+            const std::uint32_t id = inputid[at + i];
             // An input whose data the output left unused is kept alone.
-            both(proven, in.article.label(), proves && !in.unused);
+            both(proven[id], proves && !in.unused);
             // A failed output keeps every part of its runs, whatever it took.
-            if (in.datalines > 0 || o.failed) both(fedproven, in.article.label(), proves);
+            if (in.datalines > 0 || o.failed) both(fedproven[id], proves);
         }
     }
 
@@ -336,14 +405,12 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const std::span<const PlannedPart> parts = runs[r];
         bool whole = !parts.empty() && runflaw[r].empty();
-        for (const PlannedPart& p : parts) {
-            auto f = fedproven.find(p.article.label());
-            if (f != fedproven.end() && !f->second) whole = false;
-        }
-        for (const PlannedPart& p : parts) {
+        for (std::size_t j = 0; whole && j < parts.size(); ++j)
+            if (fedproven[completeid[runstart[r] + j]] == 0) whole = false;
+        for (std::size_t j = 0; j < parts.size(); ++j) {
+            const PlannedPart& p = parts[j];
             if (!p.article.whole()) continue;
-            auto o = proven.find(p.article.label());
-            if (whole && o != proven.end() && o->second && !written.count(host::foldcase(p.article.file)))
+            if (whole && proven[completeid[runstart[r] + j]] == 1 && !last.count(host::foldcase(p.article.file)))
                 verdict.remove.push_back(p.article.file);
             else
                 verdict.keep.push_back(p.article.file);
@@ -353,8 +420,9 @@ PartsVerdict decideparts(const Plan& plan, const std::vector<OutputRecord>& outp
     for (const PlannedPart& p : complete.subspan(covered))
         if (p.article.whole()) verdict.keep.push_back(p.article.file);
     auto several = [&](const PlannedPart& p) {
-        if (!p.article.whole() &&
-            std::find(verdict.several.begin(), verdict.several.end(), p.article.file) == verdict.several.end())
+        if (p.article.whole()) return;
+        if (!verdict.several.empty() && verdict.several.back() == p.article.file) return;
+        if (std::find(verdict.several.begin(), verdict.several.end(), p.article.file) == verdict.several.end())
             verdict.several.push_back(p.article.file);
     };
     for (const PlannedPart& p : plan.complete) several(p);
@@ -395,7 +463,9 @@ void cleanup(const CleanupInput& in) {
     const Acting a{in.voice, in.dir};
     RunFiles& files = in.files;
     const Fates fates{in.fates};
-    const PartsVerdict verdict = decideparts(in.plan, in.outputs, in.read);
+    std::optional<PartsVerdict> decided;
+    if (!in.verdict) decided = decideparts(in.plan, in.outputs, in.read);
+    const PartsVerdict& verdict = in.verdict ? *in.verdict : *decided;
     // Every part the verdict names that the steps below do not settle
     // otherwise stays, for the reason given.
     auto keepall = [&](const std::vector<std::string>& parts, const std::string& why) {

@@ -106,6 +106,9 @@ struct CleanupInput {
     const std::vector<InputRecord>& read;
     bool setdelete;  // "/d": the parts are deleted without asking
     std::vector<PartFate>* fates = nullptr;  // where what became of each part is put, when wanted
+    // The verdict on these records when the run has it already (the final
+    // report's): it is not decided again.
+    const PartsVerdict* verdict = nullptr;
 };
 // The clean-up at the end of a run, after the last output is closed and
 // the final report is done: the verdict on the parts, acted on.  The parts

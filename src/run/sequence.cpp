@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "ask/ask.hpp"
 #include "host/host.hpp"
@@ -15,8 +19,6 @@ namespace zorv {
 
 namespace {
 
-// Steps 24 to 32: what the decode step left, reported.  True when every
-// output written is proven whole.
 // The output records of the report for scripts, once the run has settled
 // how each output ended (its rule of proof in `verdict`); once a run.
 void reportoutputs(Run& r, const PartsVerdict& verdict) {
@@ -28,7 +30,10 @@ void reportoutputs(Run& r, const PartsVerdict& verdict) {
     for (std::size_t k = 0; k < r.out.finished.size(); ++k) reportoutput(d, r.out.finished[k], why[k]);
 }
 
-bool finalreport(Run& r) {
+// Steps 24 to 32: what the decode step left, reported.  The verdict on the
+// records, which the clean-up then acts on: every output written is proven
+// whole when it names none unproven.
+PartsVerdict finalreport(Run& r) {
     if (Decoding d = r.decoding(); !anybegun(d)) {
         if (r.dec.opened)
             say(r.voice, "BEGIN Line not Found!                   \n", "BEGIN Line not Found!              \n");
@@ -57,7 +62,7 @@ bool finalreport(Run& r) {
     reportoutputs(r, verdict);
     if (r.dec.opened && !wasopen && r.walked && !endlineseen(d)) say(r.voice, std::string(41, ' '));
     if (r.opt.logfile) closelogfile(r.voice);
-    return verdict.unproven.empty();
+    return verdict;
 }
 
 // False when the run could not start its OK list: it stops there.
@@ -119,6 +124,10 @@ const Continuation* restof(const Plan& plan, const std::vector<bool>& joined, co
         if (left.kind == LeftOpen::Kind::lines) return c.kind == Continuation::Kind::uu;
         return c.kind == Continuation::Kind::yenc && c.part == left.part && (!c.size || !left.size || *c.size == *left.size);
     };
+    // Most runs have no such file: the search for the article in name
+    // order (a walk of the whole list for every article read) is left out
+    // when none would fit.
+    if (std::none_of(plan.continuations.begin(), plan.continuations.end(), fits)) return nullptr;
     const auto at = std::find(plan.nameorder.begin(), plan.nameorder.end(), last);
     if (at != plan.nameorder.end() && at + 1 != plan.nameorder.end())
         if (const Continuation* c = continuationat(plan, *(at + 1)); c && fits(*c)) return c;
@@ -204,6 +213,25 @@ bool lockdirectory(Run& r) {
     return false;
 }
 
+// An article as a key of a table: what tells two articles apart (their ==),
+// the name seen in the article it is made from.
+struct ArticleKey {
+    std::string_view file;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+    int number = 0;
+    bool operator==(const ArticleKey&) const = default;
+};
+struct ArticleKeyHash {
+    std::size_t operator()(const ArticleKey& k) const {
+        std::size_t h = std::hash<std::string_view>{}(k.file);
+        for (const std::uint64_t v : {k.offset, k.length, static_cast<std::uint64_t>(k.number)})
+            h = (h ^ static_cast<std::size_t>(v)) * 0x100000001B3ull;
+        return h;
+    }
+};
+ArticleKey keyof(const Article& a) { return {a.file, a.offset, a.length, a.number}; }
+
 // The article records of the report file, at the end of the run: every
 // article of the plan (its complete runs, then its suspects) and every
 // other one read, each with the outputs it fed and what became of it.
@@ -214,12 +242,29 @@ void reportarticles(Run& r, const std::vector<PartFate>* fates, const char* unto
         const PlannedPart* planned = nullptr;
         bool suspect = false;
     };
+    // Each looked up in tables (the articles listed, the outputs each fed,
+    // what became of each file), not by a walk of the others for every one.
     std::vector<Entry> all;
-    for (const PlannedPart& p : r.plan.complete) all.push_back({p.article, &p, false});
-    for (const PlannedPart& p : r.plan.suspects) all.push_back({p.article, &p, true});
+    std::unordered_set<ArticleKey, ArticleKeyHash> listed;
+    for (const PlannedPart& p : r.plan.complete) {
+        all.push_back({p.article, &p, false});
+        listed.insert(keyof(p.article));
+    }
+    for (const PlannedPart& p : r.plan.suspects) {
+        all.push_back({p.article, &p, true});
+        listed.insert(keyof(p.article));
+    }
     for (const InputRecord& in : r.out.read)
-        if (std::none_of(all.begin(), all.end(), [&](const Entry& e) { return e.article == in.article; }))
-            all.push_back({in.article, nullptr, false});
+        if (listed.insert(keyof(in.article)).second) all.push_back({in.article, nullptr, false});
+    std::unordered_map<ArticleKey, std::vector<std::size_t>, ArticleKeyHash> feeds;  // in the order made, once each
+    for (std::size_t k = 0; k < r.out.finished.size(); ++k)
+        for (const OutputRecord::Input& i : r.out.finished[k].inputs) {
+            std::vector<std::size_t>& by = feeds[keyof(i.article)];
+            if (by.empty() || by.back() != k) by.push_back(k);
+        }
+    std::unordered_map<std::string_view, const PartFate*> fateof;  // the last one told of each file
+    if (fates)
+        for (const PartFate& f : *fates) fateof[f.file] = &f;
     static constexpr const char* kFates[] = {"deleted", "kept", "listed"};
     for (const Entry& e : all) {
         JsonObject a = record("article");
@@ -241,14 +286,12 @@ void reportarticles(Run& r, const std::vector<PartFate>* fates, const char* unto
         }
         a.boolean("suspect", e.suspect);
         std::vector<std::string> fed;
-        for (const OutputRecord& o : r.out.finished)
-            if (std::any_of(o.inputs.begin(), o.inputs.end(), [&](const OutputRecord::Input& i) { return i.article == e.article; }))
-                fed.push_back(o.name);
+        if (auto by = feeds.find(keyof(e.article)); by != feeds.end())
+            for (const std::size_t k : by->second) fed.push_back(r.out.finished[k].name);
         a.strings("outputs", fed);
         const PartFate* fate = nullptr;
         if (fates && e.planned && !e.suspect)
-            for (const PartFate& f : *fates)
-                if (f.file == e.article.file) fate = &f;
+            if (auto f = fateof.find(e.article.file); f != fateof.end()) fate = f->second;
         if (fate) {
             a.str("fate", kFates[static_cast<int>(fate->is)]);
             if (fate->why.empty()) a.null("reason"); else a.str("reason", fate->why);
@@ -458,10 +501,13 @@ int runwith(Run& r, const std::vector<std::string>& argv) {
             r.voice.con.flush();
             return 3;
         }
-        proven = finalreport(r);
+        const PartsVerdict verdict = finalreport(r);
+        proven = verdict.unproven.empty();
         closeinput(r.dec);
         std::vector<PartFate> fates;
-        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.out.read, r.opt.setdelete, &fates});
+        // What became of each part is kept only for the report for scripts.
+        cleanup({r.voice, r.dir, r.files, r.plan, r.out.finished, r.out.read, r.opt.setdelete,
+                 r.voice.report.on() ? &fates : nullptr, &verdict});
         reportarticles(r, &fates, "in no complete run: never deleted");
     } catch (const InputEnded&) {
         closeinput(r.dec);

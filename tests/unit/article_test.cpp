@@ -206,6 +206,86 @@ TEST(SeveralArticles, TheMboxIsNamedOnceAndNeverDeletedThePlainPartGoes) {
     EXPECT_EQ(v.several, std::vector<std::string>{"all.mbox"});
 }
 
+// The verdict tells articles apart by their file and their place in it: the
+// stray lines of an mbox's second article taint neither its first article
+// nor a plain file whose name is that second article's label.
+TEST(SeveralArticles, TheVerdictTellsArticlesApartByFileAndPlace) {
+    Article m1("all.mbox"), m2("all.mbox");
+    m1.number = 1;
+    m2.number = 2;
+    m2.offset = 100;
+    const Article lookalike("all.mbox:2");
+    Plan plan;
+    plan.complete = {{m1, "pic (1/2)", 1, {}}, {Article("p2"), "pic (2/2)", 2, {}}, {lookalike, "b (1/1)", 1, {}}};
+    plan.runsizes = {2, 1};
+    plan.suspects = {{m2, "notes", 0, {}}};
+    std::vector<InputRecord> read{{m1, std::nullopt, 0}, {m2, std::nullopt, 3}, {Article("p2"), std::nullopt, 0},
+                                  {lookalike, std::nullopt, 0}};
+    OutputRecord pic, b;
+    pic.name = "pic.bin";
+    pic.inputs = {{m1, 5}, {Article("p2"), 2}};
+    pic.endinput = 1;
+    b.name = "b.bin";
+    b.inputs = {{lookalike, 3}};
+    b.endinput = 0;
+    for (OutputRecord* o : {&pic, &b}) {
+        o->how = OutputEnd::endline;
+        o->created = true;
+        settlestream(*o);
+    }
+    const PartsVerdict v = decideparts(plan, {pic, b}, read);
+    EXPECT_EQ(v.remove, (std::vector<std::string>{"p2", "all.mbox:2"}));
+    EXPECT_TRUE(v.keep.empty());
+    EXPECT_EQ(v.several, std::vector<std::string>{"all.mbox"});
+    EXPECT_TRUE(v.unproven.empty());
+    // The second article's stray lines are its own once it fed an output.
+    pic.inputs.push_back({m2, 1});
+    settlestream(pic);
+    const PartsVerdict w = decideparts(plan, {pic, b}, read);
+    EXPECT_EQ(w.remove, std::vector<std::string>{"all.mbox:2"});
+    EXPECT_EQ(w.keep, std::vector<std::string>{"p2"});
+    ASSERT_EQ(w.unproven.size(), 1u);
+    EXPECT_EQ(w.unproven[0].why, "stray data lines in all.mbox:2");
+}
+
+// Many articles, read and decoded in other orders than the plan's (the
+// records found in the verdict's table, not by their places): each part is
+// judged by its own record.
+TEST(SeveralArticles, ManyArticlesInAnyOrderAreEachJudgedByTheirOwnRecord) {
+    constexpr int kCount = 300;
+    auto name = [](int k) { return "f" + std::to_string(k); };
+    auto stray = [](int k) { return k % 7 == 3; };
+    Plan plan;
+    for (int k = 0; k < kCount; ++k) {
+        plan.complete.push_back({Article(name(k)), "post " + std::to_string(k) + " (1/1)", 1, {}});
+        plan.runsizes.push_back(1);
+    }
+    std::vector<InputRecord> read;
+    for (int k = kCount - 1; k >= 0; --k) read.push_back({Article(name(k)), std::nullopt, stray(k) ? 2 : 0});
+    std::vector<OutputRecord> outputs;
+    for (int j = 0; j < kCount; ++j) {
+        const int k = j * 37 % kCount;
+        OutputRecord o;
+        o.name = "out" + std::to_string(k);
+        o.inputs = {{Article(name(k)), 3}};
+        o.endinput = 0;
+        o.how = OutputEnd::endline;
+        o.created = true;
+        settlestream(o);
+        outputs.push_back(std::move(o));
+    }
+    const PartsVerdict v = decideparts(plan, outputs, read);
+    std::vector<std::string> removed, kept, unproven;
+    for (int k = 0; k < kCount; ++k) (stray(k) ? kept : removed).push_back(name(k));
+    for (int j = 0; j < kCount; ++j)
+        if (const int k = j * 37 % kCount; stray(k)) unproven.push_back("out" + std::to_string(k) + ": stray data lines in " + name(k));
+    EXPECT_EQ(v.remove, removed);
+    EXPECT_EQ(v.keep, kept);
+    std::vector<std::string> told;
+    for (const PartsVerdict::Unproven& u : v.unproven) told.push_back(outputs[u.output].name + ": " + u.why);
+    EXPECT_EQ(told, unproven);
+}
+
 // A file opened where an article begins: the host's seek and the default
 // that reads through the bytes before give the same, below a tree too.
 TEST(ArticleRead, OpenedAtAnOffset) {

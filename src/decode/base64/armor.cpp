@@ -5,9 +5,12 @@
 
 namespace zorv::base64 {
 
+constexpr std::string_view kKey = "begin-base64 ";
+
+bool armorbegin(std::string_view line) { return line.substr(0, kKey.size()) == kKey; }
+
 std::optional<std::string> armorname(std::string_view line, bool word) {
-    constexpr std::string_view kKey = "begin-base64 ";
-    if (line.substr(0, kKey.size()) != kKey) return std::nullopt;
+    if (!armorbegin(line)) return std::nullopt;
     std::size_t at = kKey.size();
     while (at < line.size() && line[at] != ' ') ++at;
     std::string name;

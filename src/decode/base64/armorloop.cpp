@@ -52,7 +52,7 @@ void armordamage(ArmorLines& a, const char* what) {
     if (a.damage.empty()) a.damage = what;
 }
 
-bool armorclaims(const Decoding& d) { return base64::armorname(current(d.dec)).has_value(); }
+bool armorclaims(const Decoding& d) { return base64::armorbegin(current(d.dec)); }
 
 void armorstart(Decoding& d) {
     armorlines(d) = ArmorLines{};
@@ -155,6 +155,6 @@ const Encoding* armortake(Decoding& d) {
 
 }  // namespace
 
-const Encoding kArmorEncoding{"begin-base64", armorclaims, armorstart, armortake, nullptr, nullptr, makestate};
+const Encoding kArmorEncoding{"begin-base64", armorclaims, armorstart, armortake, nullptr, nullptr, makestate, 'b'};
 
 }  // namespace zorv

@@ -253,6 +253,6 @@ const Encoding* take(Decoding& d) {
 
 }  // namespace
 
-const Encoding kBinhexEncoding{"binhex", claims, start, take, passed, nullptr, makestate};
+const Encoding kBinhexEncoding{"binhex", claims, start, take, passed, nullptr, makestate, ':'};
 
 }  // namespace zorv

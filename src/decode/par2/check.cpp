@@ -286,11 +286,18 @@ void Par2Check::run() {
     // The inputs that began as PAR2 files do.
     for (const InputRecord& in : d_.out.read)
         if (in.par2 && !known(in.article.file)) par2files.push_back(in.article.file);
-    // Those of the directory that are named as PAR2 files are.
+    // Those of the directory that are named as PAR2 files are (the end of
+    // a name is lower-cased where it stands: no copy of every name).
+    auto endsas = [](std::string_view name, std::string_view end) {
+        if (name.size() <= end.size()) return false;
+        const std::string_view tail = name.substr(name.size() - end.size());
+        for (std::size_t k = 0; k < end.size(); ++k)
+            if (host::lower(tail[k]) != end[k]) return false;
+        return true;
+    };
     for (const host::DirEntry& e : d_.dir.list()) {
         if (!e.regular) continue;
-        const std::string l = host::lowered(e.name);
-        const bool named = (l.size() > 5 && l.ends_with(".par2")) || (l.size() > 4 && l.ends_with(".par"));
+        const bool named = endsas(e.name, ".par2") || endsas(e.name, ".par");
         if (!named || known(e.name)) continue;
         auto f = d_.dir.open_binary(e.name);
         if (f && ispar2file(*f)) par2files.push_back(e.name);

@@ -343,7 +343,7 @@ void UuLines::newfile(Decoding& d) {
     if (d.out.isopen() && falseend && !d.dec.sameposting) endoutput(d);
 }
 
-const Encoding kUuEncoding{"uu", uuclaims, startoutput, process, uupassed, uufinishing, makeuustate};
+const Encoding kUuEncoding{"uu", uuclaims, startoutput, process, uupassed, uufinishing, makeuustate, 'b'};  // "begin "
 
 // Decodes char_length characters of inline_ from count on into outline at
 // pos, moving both on.

@@ -483,6 +483,6 @@ std::unique_ptr<EncodingState> makestate() { return std::make_unique<Files>(); }
 
 }  // namespace
 
-const Encoding kYencEncoding{"yenc", claims, start, take, passed, nullptr, makestate};
+const Encoding kYencEncoding{"yenc", claims, start, take, passed, nullptr, makestate, '='};  // "=ybegin "
 
 }  // namespace zorv
