@@ -94,8 +94,6 @@ private:
         return false;
     }
 
-    // Writes bytes to the file: where the file's own writes go on, or at
-    // an offset.
     // A block's bytes, grown as it fills and never cleared first.
     class Bytes {
     public:
@@ -125,6 +123,8 @@ private:
         std::size_t size_ = 0, capacity_ = 0;
     };
 
+    // Writes bytes to the file: where the file's own writes go on, or at
+    // an offset.
     bool put(const Bytes& b, std::optional<std::uint64_t> at) {
         return at ? file_->writeat(*at, b.data(), b.size()) : file_->write(b.data(), b.size());
     }
