@@ -87,7 +87,24 @@ int base64rows(const std::vector<unsigned char>& data) {
                         fn(c, text.data(), small, out.data());
                     }
                 });
-                std::printf("%-40s %8.2f GB/s, in the cache %8.2f GB/s\n", what.c_str(), mem, cache);
+                // As the MIME decoder takes it: the read-ahead's pieces of
+                // 256 KiB one after another, each ending where it may (inside
+                // a group), the carry handed on.
+                std::size_t got = 0;
+                const double pieces = best(text.size(), [&] {
+                    zorv::base64::Carry c;
+                    got = 0;
+                    for (std::size_t at = 0; at < text.size();) {
+                        const std::size_t n = std::min<std::size_t>(256 * 1024, text.size() - at);
+                        const zorv::base64::Step s = fn(c, text.data() + at, n, out.data() + got);
+                        at += s.consumed;
+                        got += s.written;
+                    }
+                });
+                if (got != whole || std::memcmp(out.data(), data.data(), whole) != 0)
+                    return std::printf("%s in pieces wrong\n", what.c_str()), 1;
+                std::printf("%-40s %8.2f GB/s, in the cache %8.2f GB/s, 256 KiB pieces %8.2f GB/s\n", what.c_str(), mem,
+                            cache, pieces);
             }
         }
     }

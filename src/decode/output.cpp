@@ -185,6 +185,17 @@ void OutputSink::append(const unsigned char* p, std::size_t n) {
     if (n > 0 && out_->ofp && !out_->ofp->failed() && !out_->ofp->write(p, n)) failedwrite();
 }
 
+std::span<unsigned char> OutputSink::space(std::size_t least) {
+    if (!out_ || !out_->ofp || out_->ofp->failed()) return {};
+    return out_->ofp->space(least);
+}
+
+void OutputSink::wrote(const unsigned char* p, std::size_t n) {
+    if (!out_) return;
+    if (out_->rec.lead.size() < 8) takelead(out_->rec, out_->rec.lead.size(), p, n);
+    if (n > 0 && out_->ofp && !out_->ofp->failed() && !out_->ofp->wrote(n)) failedwrite();
+}
+
 void OutputSink::failedwrite() {
     couldnot(voice_, "Write", out_->outfilename, FileOf::output);
     // Nothing more of it is written, and nothing says that it was decoded.

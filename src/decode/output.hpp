@@ -87,6 +87,12 @@ public:
     // n bytes after those written so far.
     // Its first bytes are kept in its record.
     void append(const unsigned char* p, std::size_t n);
+    // The output file's own room for the next bytes (at least `least`,
+    // at most host::kSpaceLeast), for a decoder to write into in place of
+    // an append(); empty when there is none (then append()).
+    std::span<unsigned char> space(std::size_t least);
+    // The first n bytes of that room (at p) were filled: as an append().
+    void wrote(const unsigned char* p, std::size_t n);
     // n bytes at `offset` (those among its first bytes kept in its
     // record).  False when nothing was written.
     bool writeat(std::uint64_t offset, const unsigned char* p, std::size_t n);

@@ -197,6 +197,21 @@ public:
     // length (zeros added at its end when it grows).  Outputs whose parts
     // come in any order are written so.  False when it fails.
     virtual bool writeat(std::uint64_t offset, const void* data, std::size_t n) = 0;
+    // A place for the next bytes in place of a write() of them, so that a
+    // decoder can write its bytes where the file holds them: the room after
+    // what the file holds so far, at least `least` bytes (at most
+    // kSpaceLeast), to be filled from its start and handed on by wrote().
+    // Empty when the file takes bytes only from write() (or has failed).
+    virtual std::span<unsigned char> space(std::size_t least) {
+        (void)least;
+        return {};
+    }
+    // The first n bytes of the room space() gave were filled: as a write()
+    // of them, and false where that would be.
+    virtual bool wrote(std::size_t n) {
+        (void)n;
+        return false;
+    }
     virtual bool resize(std::uint64_t size) = 0;
     // After a failed write: the file cut back to `size` bytes, so that what
     // it holds ends where the last whole write ended.  False when it cannot
@@ -226,12 +241,17 @@ public:
 // straight from the caller's bytes.  A failure shows at the first write
 // that hands on a block after it, or at close(); what was held back is then
 // dropped.  Nothing of what is held reaches the file should the process end
-// without close().  `block` is at least 1.
+// without close().  `block` is at least 1.  Its space() is the room after
+// the bytes held, which then go on their way once they fill a block (a
+// little more than a block, up to kSpaceLeast beyond, when the last bytes
+// written there went past it).
 std::unique_ptr<OutFile> gathered(std::unique_ptr<OutFile> file, std::size_t block);
 
 // The block of gathered(): larger blocks measured no faster, smaller ones
 // cost the system more for every call (1 MiB: a 64 MiB output in 64 writes).
 inline constexpr std::size_t kOutBlock = std::size_t{1} << 20;
+// The most room that a caller may ask space() for.
+inline constexpr std::size_t kSpaceLeast = 4096;
 
 // How a created file is written: the bytes as given, or as a text file of
 // the host (line feeds as that host ends its lines).

@@ -4,6 +4,7 @@
 // there how that one went.
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -49,6 +50,23 @@ public:
         if (held_.empty()) heldat_ = offset;
         return gather(static_cast<const char*>(data), n);
     }
+    // The room after what is held: no block is handed on here, as what is
+    // held is always less than a block and the room goes kSpaceLeast
+    // beyond it.  A decoder that writes here takes a whole block at once
+    // (its bytes come in steps as large as the room).
+    std::span<unsigned char> space(std::size_t least) override {
+        if (failed_ || least > kSpaceLeast) return {};
+        if (heldat_ && !held_.empty() && !handon()) return {};
+        heldat_.reset();
+        held_.reserve(block_ + kSpaceLeast);
+        return {reinterpret_cast<unsigned char*>(held_.end()), held_.room()};
+    }
+    bool wrote(std::size_t n) override {
+        if (failed_) return false;
+        held_.grow(n);
+        return held_.size() < block_ || handon();
+    }
+
     // The length: what is held goes first, then it is set there and then.
     bool resize(std::uint64_t size) override { return handheld() && (file_->resize(size) || fail()); }
 
@@ -76,9 +94,38 @@ private:
         return false;
     }
 
+    // A block's bytes, grown as it fills and never cleared first.
+    class Bytes {
+    public:
+        char* data() { return bytes_.get(); }
+        const char* data() const { return bytes_.get(); }
+        char* end() { return bytes_.get() + size_; }
+        std::size_t size() const { return size_; }
+        std::size_t capacity() const { return capacity_; }
+        std::size_t room() const { return capacity_ - size_; }
+        bool empty() const { return size_ == 0; }
+        void clear() { size_ = 0; }
+        void grow(std::size_t n) { size_ += n; }
+        void reserve(std::size_t n) {
+            if (n <= capacity_) return;
+            auto b = std::make_unique_for_overwrite<char[]>(n);
+            if (size_ > 0) std::memcpy(b.get(), bytes_.get(), size_);
+            bytes_ = std::move(b);
+            capacity_ = n;
+        }
+        void append(const char* p, std::size_t n) {
+            std::memcpy(end(), p, n);
+            size_ += n;
+        }
+
+    private:
+        std::unique_ptr<char[]> bytes_;
+        std::size_t size_ = 0, capacity_ = 0;
+    };
+
     // Writes bytes to the file: where the file's own writes go on, or at
     // an offset.
-    bool put(const std::vector<char>& b, std::optional<std::uint64_t> at) {
+    bool put(const Bytes& b, std::optional<std::uint64_t> at) {
         return at ? file_->writeat(*at, b.data(), b.size()) : file_->write(b.data(), b.size());
     }
 
@@ -166,15 +213,14 @@ private:
     // whole block of memory), up to one block.
     void hold(const char* p, std::size_t n) {
         if (n == 0) return;
-        if (held_.capacity() < held_.size() + n)
-            held_.reserve(std::min(block_, std::max(held_.size() + n, 2 * held_.capacity())));
-        held_.insert(held_.end(), p, p + n);
+        if (held_.room() < n) held_.reserve(std::min(block_, std::max(held_.size() + n, 2 * held_.capacity())));
+        held_.append(p, n);
     }
 
     std::unique_ptr<OutFile> file_;
     const std::size_t block_;
-    std::vector<char> held_;     // being filled by the caller
-    std::vector<char> sending_;  // being written by the worker while busy_
+    Bytes held_;     // being filled by the caller
+    Bytes sending_;  // being written by the worker while busy_
     // Where held_ and sending_ go: nothing, where the file's own writes go
     // on; else the offset of their first byte.
     std::optional<std::uint64_t> heldat_, sendat_;

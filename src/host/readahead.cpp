@@ -1,6 +1,10 @@
 // Input files read ahead by a worker thread, for every host: while the
 // caller takes one block, the next ones are read into a ring of buffers.
-// The first block is read by the caller itself.
+// The first block is read by the caller itself.  A worker that finds the
+// ring full waits until half of it is free again: it is woken once for
+// every few blocks the caller takes, not for each (a wake costs the caller
+// a call to the system).
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -60,7 +64,8 @@ protected:
         // The block handed out last time is free again.
         if (taken_ > 0) {
             ring_[(taken_ - 1) % ring_.size()].full = false;
-            cv_.notify_all();
+            ++freed_;
+            if (workerwaits_ && room()) cv_.notify_all();
         }
         Slot& s = ring_[taken_ % ring_.size()];
         cv_.wait(lock, [&] { return s.full || (ended_ && read_ == taken_); });
@@ -80,7 +85,11 @@ private:
         for (;;) {
             std::unique_lock<std::mutex> lock(m_);
             Slot& s = ring_[read_ % ring_.size()];
-            cv_.wait(lock, [&] { return stopping_ || !s.full; });
+            if (s.full) {
+                workerwaits_ = true;
+                cv_.wait(lock, [&] { return stopping_ || room(); });
+                workerwaits_ = false;
+            }
             if (stopping_) return;
             lock.unlock();
             // The slot is this thread's until it is marked full.
@@ -98,6 +107,9 @@ private:
         }
     }
 
+    // The worker may go on: half the ring (at least one block) is free.
+    bool room() const { return ring_.size() - (read_ - freed_) >= std::max<std::size_t>(1, ring_.size() / 2); }
+
     std::unique_ptr<RawReader> reader_;
     const std::size_t block_;
     std::vector<Slot> ring_;
@@ -107,6 +119,8 @@ private:
     std::condition_variable cv_;
     std::size_t read_ = 0;   // blocks read by the worker
     std::size_t taken_ = 0;  // blocks handed to the caller
+    std::size_t freed_ = 0;  // of them, those the caller is done with
+    bool workerwaits_ = false;  // for room in the ring
     bool ended_ = false;     // the worker read the end (or an error)
     bool stopping_ = false;
     std::thread worker_;

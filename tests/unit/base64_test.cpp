@@ -221,5 +221,47 @@ TEST(Base64Kernel, LinesAsPlainWithDamageAndTails) {
     EXPECT_GT(compared, 0u);
 }
 
+// A piece that begins wherever the one before ended (inside a group, on a
+// line end, between CR and LF): each kernel takes the rest from the carry
+// the plain one left, as the plain one does, also when the piece holds a
+// stop or ends again inside a group.
+TEST(Base64Kernel, PiecesFromEveryPlaceOfTheLines) {
+    std::mt19937 rng(79);
+    std::string data(600, '\0');
+    for (char& c : data) c = static_cast<char>(rng());
+    const auto all = everykernel();
+    for (std::size_t width : {76, 64, 72})
+        for (const char* eol : {"\n", "\r\n"}) {
+            std::string text = encode(data, width, eol);
+            const std::string shape = std::to_string(width) + (eol[1] ? " CR LF" : " LF");
+            for (int stop = 0; stop < 2; ++stop) {
+                // The second time with a stray character in its fifth line.
+                if (stop) text[4 * (width + 2) + 9] = '*';
+                for (std::size_t from = 0; from < 2 * (width + 2); ++from)
+                    for (std::size_t to : {text.size(), text.size() - 1, text.size() - 2, from + 200}) {
+                        base64::Carry a;
+                        std::vector<unsigned char> head(base64::outroom(from), 0);
+                        base64::decodeplain(a, text.data(), from, head.data());
+                        const base64::Carry start = a;
+                        const std::size_t n = to - from;
+                        std::vector<unsigned char> plain(base64::outroom(n + 4), 0), vec(plain);
+                        const base64::Step x = base64::decodeplain(a, text.data() + from, n, plain.data());
+                        for (const auto& [name, kernel] : all) {
+                            base64::Carry b = start;
+                            std::fill(vec.begin(), vec.end(), 0);
+                            const base64::Step y = kernel.decode(b, text.data() + from, n, vec.data());
+                            const std::string what = name + " " + shape + " from " + std::to_string(from) + " to " +
+                                                     std::to_string(to) + (stop ? " with a stop" : "");
+                            ASSERT_EQ(x.consumed, y.consumed) << what;
+                            ASSERT_EQ(x.written, y.written) << what;
+                            ASSERT_EQ(a.n, b.n) << what;
+                            ASSERT_EQ(std::memcmp(a.value, b.value, static_cast<std::size_t>(a.n)), 0) << what;
+                            ASSERT_EQ(std::memcmp(plain.data(), vec.data(), x.written), 0) << what;
+                        }
+                    }
+            }
+        }
+}
+
 }  // namespace
 }  // namespace zorv

@@ -4,6 +4,9 @@
 // ahead: the same characters as a file read there and then.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -186,6 +189,57 @@ TEST(Gathering, AFailedWriteAtAnOffsetShowsLaterAndStopsTheRest) {
     EXPECT_FALSE(out->resize(30));
     EXPECT_FALSE(out->close());
     EXPECT_EQ(sink.offsets, (std::vector<std::uint64_t>{0}));
+}
+
+// Fills the first n bytes of the room space(least) gives with the next
+// bytes of `all` and hands them on; what wrote() said.
+bool inplace(host::OutFile& out, std::string& all, std::size_t least, std::size_t n) {
+    const std::span<unsigned char> room = out.space(least);
+    EXPECT_GE(room.size(), std::max(least, n));
+    if (room.size() < n) return false;
+    const std::string b = bytes(n, all.size());
+    all += b;
+    std::memcpy(room.data(), b.data(), n);
+    return out.wrote(n);
+}
+
+TEST(Gathering, BytesWrittenInPlaceGoOnOnceTheyFillABlock) {
+    // The room goes past the block: what fills it or goes past it is
+    // handed on whole; write() and writeat() among them keep the order.
+    Sink sink;
+    auto out = host::gathered(std::make_unique<SinkFile>(sink), 10);
+    std::string all;
+    EXPECT_TRUE(inplace(*out, all, 4, 3));
+    EXPECT_TRUE(inplace(*out, all, 4, 4));
+    EXPECT_TRUE(inplace(*out, all, 4, 5));  // 12: handed on
+    EXPECT_TRUE(out->write(bytes(3, all.size()).data(), 3));
+    all += bytes(3, all.size());
+    EXPECT_TRUE(inplace(*out, all, host::kSpaceLeast, host::kSpaceLeast));  // the room is still at least that
+    EXPECT_TRUE(inplace(*out, all, 1, 0));
+    EXPECT_TRUE(out->write(bytes(6, all.size()).data(), 6));
+    all += bytes(6, all.size());
+    EXPECT_TRUE(out->writeat(all.size(), "xy", 2));
+    all += "xy";
+    EXPECT_TRUE(inplace(*out, all, 1, 2));
+    EXPECT_TRUE(out->close());
+    EXPECT_EQ(sink.bytes, all);
+    EXPECT_EQ(sink.writes, (std::vector<std::size_t>{12, 3 + host::kSpaceLeast, 6, 2, 2}));
+    EXPECT_TRUE(out->space(host::kSpaceLeast + 1).empty());
+}
+
+TEST(Gathering, AFailureShowsAtTheBytesWrittenInPlaceThatHandOnTheNextBlock) {
+    Sink sink;
+    sink.limit = 4;
+    auto out = host::gathered(std::make_unique<SinkFile>(sink), 10);
+    std::string all;
+    EXPECT_TRUE(inplace(*out, all, 4, 11));
+    EXPECT_TRUE(inplace(*out, all, 4, 6));
+    EXPECT_FALSE(inplace(*out, all, 4, 6));
+    EXPECT_TRUE(out->failed());
+    EXPECT_TRUE(out->space(1).empty());
+    EXPECT_FALSE(out->close());
+    EXPECT_EQ(sink.writes, (std::vector<std::size_t>{11}));
+    EXPECT_EQ(sink.bytes, bytes(4, 0));
 }
 
 TEST(Gathering, ABinaryOutputOfTheHostComesOutWhole) {

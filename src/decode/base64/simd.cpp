@@ -161,6 +161,23 @@ Step Run(Carry& carry, const char* in, std::size_t n, unsigned char* out) {
     unsigned char* o = out;
     std::size_t at = 0;
     bool stopped = false;
+    // A group begun in the call before (a piece that ended inside it) is
+    // finished first, a character at a time: the vector loops below take
+    // whole groups only while nothing is carried, so that they would
+    // otherwise leave the whole piece to the staging row.
+    if (k != 0) {
+        std::size_t j = 0, need = 4 - k;
+        for (; j < n && need > 0; ++j) {
+            if (value(p[j]) >= 0) --need;
+            else if (!lineend(p[j])) break;
+        }
+        if (need == 0) {
+            const Step head = decodeplain(carry, in, j, o);
+            at = head.consumed;
+            o += head.written;
+            k = 0;
+        }
+    }
     // Line by line while the lines are whole groups of data, up to 128
     // characters, each ended by LF or CR LF: the line end is found first,
     // then the line decoded a vector at a time, so that where a line starts

@@ -54,8 +54,11 @@ struct MimeLines {
     mime::Partials partials;             // fragments of partial messages, for the whole run
     std::vector<std::string> joined;     // a set just completed, to be read as one message
     std::vector<Article> fragments;      // the articles the sets' fragments were found in
-    std::unique_ptr<unsigned char[]> buffer;  // decoded bytes waiting to be written
-    std::size_t waiting = 0;                  // how many
+    // Decoded bytes waiting to be written, where the output file gives no
+    // room of its own to decode into.
+    std::unique_ptr<unsigned char[]> buffer;
+    std::size_t waiting = 0;         // how many
+    unsigned char* into = nullptr;   // the output file's room that the step taken now writes into
 };
 
 // The decoder's part of the run: a new reader for each input file, which
@@ -135,7 +138,7 @@ bool mimeclaims(const Decoding& d) {
 }
 
 // The buffer holds kBufferSize bytes and room for what one step may add.
-constexpr std::size_t kStepRoom = 4096;
+constexpr std::size_t kStepRoom = host::kSpaceLeast;
 
 void flush(Decoding& d) {
     MimeLines& m = mimelines(d);
@@ -144,16 +147,42 @@ void flush(Decoding& d) {
     m.waiting = 0;
 }
 
-// Room for n more bytes (n at most kStepRoom, or a kernel step sized to
-// the buffer), what waits written out first when it would not fit.
-unsigned char* room(Decoding& d, std::size_t n) {
+// Room for the bytes of one step, at least n (n at most kStepRoom); *size
+// tells how much there is.  The bytes go straight into the output file's
+// own room where it gives one (what waits here written out first), else
+// into the buffer, what waits written out first when n would not fit.
+unsigned char* room(Decoding& d, std::size_t n, std::size_t* size = nullptr) {
     MimeLines& m = mimelines(d);
-    if (!m.buffer) m.buffer = std::make_unique<unsigned char[]>(kBufferSize + kStepRoom);
+    std::span<unsigned char> own = streamsink(d).space(n);
+    if (!own.empty() && m.waiting > 0) {
+        flush(d);
+        own = streamsink(d).space(n);
+    }
+    if (!own.empty()) {
+        m.into = own.data();
+        if (size) *size = own.size();
+        return own.data();
+    }
+    m.into = nullptr;
+    if (!m.buffer) m.buffer = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize + kStepRoom);
     if (m.waiting + n > kBufferSize + kStepRoom) flush(d);
+    if (size) *size = kBufferSize + kStepRoom - m.waiting;
     return m.buffer.get() + m.waiting;
 }
 
-void grow(MimeLines& m, std::size_t n) { m.waiting += n; }
+// The step wrote n bytes into the room room() gave: into the output
+// file's room they are written now (the digest taken over them first),
+// into the buffer they wait.
+void grow(Decoding& d, std::size_t n) {
+    MimeLines& m = mimelines(d);
+    if (!m.into) {
+        m.waiting += n;
+        return;
+    }
+    if (m.md5) m.md5->update(m.into, n);
+    streamsink(d).wrote(m.into, n);
+    m.into = nullptr;
+}
 
 // Opens the output of an attachment.
 void openattachment(Decoding& d, const mime::Attachment& a) {
@@ -163,6 +192,7 @@ void openattachment(Decoding& d, const mime::Attachment& a) {
                          {a.name.charset.empty() ? std::string("none") : a.name.charset}));
     m.body.emplace(a.transfer);
     m.waiting = 0;
+    m.into = nullptr;
     m.md5.reset();
     if (a.md5) {
         m.md5.emplace();
@@ -186,14 +216,14 @@ void bodyline(Decoding& d, std::string_view line) {
     MimeLines& m = mimelines(d);
     // Reserving the room may write out what waits, so the size is taken after it.
     unsigned char* out = room(d, mime::Body::room(line.size()));
-    grow(m, m.body->line(line.data(), line.size(), out));
+    grow(d, m.body->line(line.data(), line.size(), out));
 }
 
 // The attachment ends, as the reader says: its verdict goes into its record.
 void closeattachment(Decoding& d, mime::Close how) {
     MimeLines& m = mimelines(d);
     unsigned char* out = room(d, base64::kSlack);
-    grow(m, m.body->finish(out));
+    grow(d, m.body->finish(out));
     flush(d);
     std::string what = m.body->what();
     const auto add = [&what](const char* t) { what += (what.empty() ? "" : ", ") + std::string(t); };
@@ -230,12 +260,13 @@ void bulkbase64(Decoding& d) {
     for (;;) {
         const auto buf = in.ahead();
         if (buf.empty()) break;
-        // A step whose bytes fit the buffer once what waits is written.
-        const std::size_t n = std::min<std::size_t>(buf.size(), (kBufferSize - base64::kSlack) / 3 * 4);
-        if (m.waiting + base64::outroom(n) > kBufferSize + kStepRoom) flush(d);
-        unsigned char* out = room(d, 0);
+        // A step whose bytes fit the room it is given (outroom(n) at most
+        // its size).
+        std::size_t size = 0;
+        unsigned char* out = room(d, kStepRoom, &size);
+        const std::size_t n = std::min<std::size_t>(buf.size(), (size - base64::kSlack) / 3 * 4);
         std::size_t used = 0;
-        grow(m, m.body->run(reinterpret_cast<const char*>(buf.data()), n, out, &used));
+        grow(d, m.body->run(reinterpret_cast<const char*>(buf.data()), n, out, &used));
         in.consume(used);
         if (used > 0) before = buf[used - 1];
         took = took || used > 0;
