@@ -1,9 +1,11 @@
 // Files of the POSIX host: descriptors relative to one open directory, so
 // that a run keeps working on the directory it started in.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -213,7 +215,11 @@ private:
 // an output that sync() flushes later is on the disk by then, or nearly.
 // That costs the run a little when no flush follows (5 ms over a 64 MiB
 // output, on the thread that writes it) and saves the flush three times
-// that.  The room left over past the end goes at close.
+// that.  But only while it is the one output of its directory being
+// written in blocks: several written at once (outputs decoded in parallel)
+// would each wait for the disk's queue, which the kernel throttles (eight
+// 64 MiB outputs took 150-230 ms so, 70-80 ms without), and the flush,
+// if any, costs no more.  The room left over past the end goes at close.
 //
 // A parked file (park()) is opened again by its name in its directory, and
 // must be the same file that it was, untouched since: the same device and
@@ -222,8 +228,11 @@ private:
 class PosixOutFile final : public OutFile {
 public:
     // One that is never parked (the report file, standard output).
-    explicit PosixOutFile(int fd) : PosixOutFile(fd, -1, {}) {}
-    PosixOutFile(int fd, int dir, std::string path) : fd_(fd), dir_(dir), path_(std::move(path)) {
+    explicit PosixOutFile(int fd) : PosixOutFile(fd, -1, {}, nullptr) {}
+    // `inblocks` counts the outputs of the directory open and written in
+    // blocks (null: not counted, and always sent on their way).
+    PosixOutFile(int fd, int dir, std::string path, std::shared_ptr<std::atomic<unsigned>> inblocks)
+        : fd_(fd), dir_(dir), path_(std::move(path)), inblocks_(std::move(inblocks)) {
         struct stat st {};
         if (::fstat(fd_, &st) == 0) {
             dev_ = st.st_dev;
@@ -231,6 +240,7 @@ public:
         }
     }
     ~PosixOutFile() override {
+        uncount();
         if (fd_ >= 0) ::close(fd_);
     }
 
@@ -244,6 +254,7 @@ public:
         struct stat now {};
         if (::fstat(fd_, &now) != 0) failed_ = true;
         parked_at_ = now;
+        uncount();
         if (::close(fd_) != 0) failed_ = true;
         fd_ = -1;
         parked_ = !failed_;
@@ -270,7 +281,7 @@ public:
         }
 #ifdef __linux__
         // Only a hint: a failure shows, if at all, at the flush.
-        if (at_ - from >= kOutBlock)
+        if (at_ - from >= kOutBlock && alone())
             ::sync_file_range(fd_, static_cast<off_t>(from), static_cast<off_t>(at_ - from), SYNC_FILE_RANGE_WRITE);
 #endif
         return true;
@@ -297,7 +308,7 @@ public:
             n -= static_cast<std::size_t>(w);
         }
 #ifdef __linux__
-        if (to - from >= kOutBlock)
+        if (to - from >= kOutBlock && alone())
             ::sync_file_range(fd_, static_cast<off_t>(from), static_cast<off_t>(to - from), SYNC_FILE_RANGE_WRITE);
 #endif
         return true;
@@ -331,6 +342,7 @@ public:
         struct stat st {};
         if (reserved_ > 0 && ::fstat(fd_, &st) == 0) ::ftruncate(fd_, st.st_size);
 #endif
+        uncount();
         int rc = ::close(fd_);
         fd_ = -1;
         if (rc != 0) failed_ = true;
@@ -340,6 +352,20 @@ public:
     bool failed() const override { return failed_; }
 
 private:
+    // Counted among the outputs written in blocks (from its first block
+    // until it is closed or parked); whether it is the only one.
+    bool alone() {
+        if (!inblocks_) return true;
+        if (!counted_) {
+            counted_ = true;
+            return inblocks_->fetch_add(1, std::memory_order_relaxed) == 0;
+        }
+        return inblocks_->load(std::memory_order_relaxed) == 1;
+    }
+    void uncount() {
+        if (counted_) inblocks_->fetch_sub(1, std::memory_order_relaxed);
+        counted_ = false;
+    }
 #ifdef __linux__
     // Room on the disk up to `end` and beyond, the file's size unchanged;
     // where there is none (a full disk, a file system without it), the
@@ -384,6 +410,8 @@ private:
     int fd_;
     int dir_;           // the directory it was made in (for resume())
     std::string path_;  // its name there
+    std::shared_ptr<std::atomic<unsigned>> inblocks_;
+    bool counted_ = false;  // counted in inblocks_
     dev_t dev_ = 0;
     ino_t ino_ = 0;
     bool parked_ = false;
@@ -459,6 +487,8 @@ private:
     // them (Linux) only their number counts.
     std::vector<std::string> written_;
     std::size_t made_ = 0;
+    // Its binary outputs open and written in blocks now (PosixOutFile).
+    std::shared_ptr<std::atomic<unsigned>> inblocks_ = std::make_shared<std::atomic<unsigned>>(0);
     // The files read ahead and kept, from the first readahead() on.
     std::unique_ptr<Prefetcher> prefetch_;
     void forgetfile(const std::string& name) {
@@ -761,8 +791,8 @@ std::unique_ptr<OutFile> PosixDir::made(bool synced, const std::string& path, in
     if (++made_ <= kFlushEach)
 #endif
         written_.push_back(path);
-    auto file = std::make_unique<PosixOutFile>(fd, fd_, path);
-    if (kind == FileKind::text) return file;
+    if (kind == FileKind::text) return std::make_unique<PosixOutFile>(fd, fd_, path, nullptr);
+    auto file = std::make_unique<PosixOutFile>(fd, fd_, path, inblocks_);
     return gathered(std::move(file), kOutBlock);
 }
 
