@@ -43,8 +43,10 @@ protected:
         if (taken_ == 0) {
             // The first block is read here: a caller that needs no more (a
             // scan of the headers) starts no thread and reads no further.
+            // It is no larger than the bytes that tell the file's line ends
+            // (the scan of 400 articles of 1.4 MB read 100 MB so, not 25).
             Slot& s = ring_[0];
-            s.n = reader_->read(s.bytes.get(), block_);
+            s.n = reader_->read(s.bytes.get(), std::min(block_, kLineEndProbe));
             if (s.n == 0) return {};
             s.full = true;
             read_ = taken_ = 1;
