@@ -201,9 +201,27 @@ public:
     std::optional<FileStamp> stamp() const override { return reader_.stamp(); }
 
 protected:
-    std::span<const unsigned char> rawblock() override { return {buf_.get(), reader_.read(buf_.get(), block_)}; }
+    std::span<const unsigned char> rawblock() override {
+        if (!first_) return {buf_.get(), reader_.read(buf_.get(), block_)};
+        // The first block: its first bytes, the whole block only when they
+        // hold no line feed, so that a scan of the headers reads little
+        // (1,600 articles of 460 KB: 26 MB, not 105) while the line ends
+        // are still judged on the block's bytes (a line feed in the first
+        // ones is in the block).
+        first_ = false;
+        std::size_t n = reader_.read(buf_.get(), std::min(block_, kFirstRead));
+        if (n == kFirstRead && !std::memchr(buf_.get(), '\n', n))
+            while (n < block_) {
+                const std::size_t more = reader_.read(buf_.get() + n, block_ - n);
+                if (more == 0) break;
+                n += more;
+            }
+        return {buf_.get(), n};
+    }
 
 private:
+    static constexpr std::size_t kFirstRead = 16 * 1024;
+    bool first_ = true;
     PosixRawReader reader_;
     std::size_t block_;
     std::unique_ptr<unsigned char[]> buf_;
