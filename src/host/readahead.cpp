@@ -6,6 +6,7 @@
 // a call to the system).
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -43,8 +44,20 @@ protected:
         if (taken_ == 0) {
             // The first block is read here: a caller that needs no more (a
             // scan of the headers) starts no thread and reads no further.
+            // It is its first 16 KiB, or the bytes that tell the file's
+            // line ends (64 KiB) when those hold no line feed: the scan of
+            // 400 articles of 1.4 MB read 100 MB with whole blocks, 6.4 MB
+            // so.
+            constexpr std::size_t kFirstRead = 16 * 1024;
             Slot& s = ring_[0];
-            s.n = reader_->read(s.bytes.get(), block_);
+            const std::size_t most = std::min(block_, kLineEndProbe);
+            s.n = reader_->read(s.bytes.get(), std::min(most, kFirstRead));
+            if (s.n == kFirstRead && !std::memchr(s.bytes.get(), '\n', s.n))
+                while (s.n < most) {
+                    const std::size_t more = reader_->read(s.bytes.get() + s.n, most - s.n);
+                    if (more == 0) break;
+                    s.n += more;
+                }
             if (s.n == 0) return {};
             s.full = true;
             read_ = taken_ = 1;

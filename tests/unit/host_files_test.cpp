@@ -33,6 +33,41 @@ TEST(TextReading, CrossesItsBufferUnchanged) {
     EXPECT_EQ(drain(*f), big);
 }
 
+// A file whose lines end in carriage returns alone is read with them as
+// its line ends, judged on its first 64 KiB whatever the host reads first:
+// a line feed past the first bytes read but within them still makes it a
+// file of line feeds.  Sizes that the host reads in blocks and ahead.
+TEST(TextReading, LineEndsJudgedOnTheFirst64KiB) {
+    for (const std::size_t size : {std::size_t{200} << 10, std::size_t{1536} << 10}) {
+        for (const std::size_t lf : {std::size_t{0}, std::size_t{100}, std::size_t{400}, std::size_t{1000}, std::size_t{1100}}) {
+            SCOPED_TRACE(testing::Message() << "size " << size << ", line feed after line " << lf);
+            test::OpenScratch d;
+            std::string text, want;
+            for (std::size_t line = 1; text.size() < size; ++line) {
+                const std::string body(63, static_cast<char>('a' + line % 26));
+                text += body + "\r";
+                if (line == lf) text += "\n";
+            }
+            // A line feed within the first 64 KiB: carriage returns are
+            // dropped; otherwise each ends a line (a line feed right after
+            // one with it).
+            const bool crlines = lf == 0 || lf * 64 >= 64 * 1024;
+            for (std::size_t k = 0; k < text.size(); ++k) {
+                if (text[k] != '\r') want += text[k];
+                else if (crlines) {
+                    want += '\n';
+                    if (k + 1 < text.size() && text[k + 1] == '\n') ++k;
+                }
+            }
+            d.put("t", text);
+            auto f = d.dir.open_text("t");
+            ASSERT_TRUE(f);
+            EXPECT_EQ(drain(*f), want);
+            EXPECT_EQ(f->crlines(), crlines);
+        }
+    }
+}
+
 TEST(TextReading, OnlyRegularFilesOpen) {
     test::OpenScratch d;
     host::Dir& dir = d.dir;

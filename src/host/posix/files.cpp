@@ -1,9 +1,11 @@
 // Files of the POSIX host: descriptors relative to one open directory, so
 // that a run keeps working on the directory it started in.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -199,9 +201,27 @@ public:
     std::optional<FileStamp> stamp() const override { return reader_.stamp(); }
 
 protected:
-    std::span<const unsigned char> rawblock() override { return {buf_.get(), reader_.read(buf_.get(), block_)}; }
+    std::span<const unsigned char> rawblock() override {
+        if (!first_) return {buf_.get(), reader_.read(buf_.get(), block_)};
+        // The first block: its first bytes, the whole block only when they
+        // hold no line feed, so that a scan of the headers reads little
+        // (1,600 articles of 460 KB: 26 MB, not 105) while the line ends
+        // are still judged on the block's bytes (a line feed in the first
+        // ones is in the block).
+        first_ = false;
+        std::size_t n = reader_.read(buf_.get(), std::min(block_, kFirstRead));
+        if (n == kFirstRead && !std::memchr(buf_.get(), '\n', n))
+            while (n < block_) {
+                const std::size_t more = reader_.read(buf_.get() + n, block_ - n);
+                if (more == 0) break;
+                n += more;
+            }
+        return {buf_.get(), n};
+    }
 
 private:
+    static constexpr std::size_t kFirstRead = 16 * 1024;
+    bool first_ = true;
     PosixRawReader reader_;
     std::size_t block_;
     std::unique_ptr<unsigned char[]> buf_;
@@ -213,7 +233,11 @@ private:
 // an output that sync() flushes later is on the disk by then, or nearly.
 // That costs the run a little when no flush follows (5 ms over a 64 MiB
 // output, on the thread that writes it) and saves the flush three times
-// that.  The room left over past the end goes at close.
+// that.  But only while it is the one output of its directory being
+// written in blocks: several written at once (outputs decoded in parallel)
+// would each wait for the disk's queue, which the kernel throttles (eight
+// 64 MiB outputs took 150-230 ms so, 70-80 ms without), and the flush,
+// if any, costs no more.  The room left over past the end goes at close.
 //
 // A parked file (park()) is opened again by its name in its directory, and
 // must be the same file that it was, untouched since: the same device and
@@ -222,8 +246,11 @@ private:
 class PosixOutFile final : public OutFile {
 public:
     // One that is never parked (the report file, standard output).
-    explicit PosixOutFile(int fd) : PosixOutFile(fd, -1, {}) {}
-    PosixOutFile(int fd, int dir, std::string path) : fd_(fd), dir_(dir), path_(std::move(path)) {
+    explicit PosixOutFile(int fd) : PosixOutFile(fd, -1, {}, nullptr) {}
+    // `inblocks` counts the outputs of the directory open and written in
+    // blocks (null: not counted, and always sent on their way).
+    PosixOutFile(int fd, int dir, std::string path, std::shared_ptr<std::atomic<unsigned>> inblocks)
+        : fd_(fd), dir_(dir), path_(std::move(path)), inblocks_(std::move(inblocks)) {
         struct stat st {};
         if (::fstat(fd_, &st) == 0) {
             dev_ = st.st_dev;
@@ -231,6 +258,7 @@ public:
         }
     }
     ~PosixOutFile() override {
+        uncount();
         if (fd_ >= 0) ::close(fd_);
     }
 
@@ -244,6 +272,7 @@ public:
         struct stat now {};
         if (::fstat(fd_, &now) != 0) failed_ = true;
         parked_at_ = now;
+        uncount();
         if (::close(fd_) != 0) failed_ = true;
         fd_ = -1;
         parked_ = !failed_;
@@ -270,7 +299,7 @@ public:
         }
 #ifdef __linux__
         // Only a hint: a failure shows, if at all, at the flush.
-        if (at_ - from >= kOutBlock)
+        if (at_ - from >= kOutBlock && alone())
             ::sync_file_range(fd_, static_cast<off_t>(from), static_cast<off_t>(at_ - from), SYNC_FILE_RANGE_WRITE);
 #endif
         return true;
@@ -297,7 +326,7 @@ public:
             n -= static_cast<std::size_t>(w);
         }
 #ifdef __linux__
-        if (to - from >= kOutBlock)
+        if (to - from >= kOutBlock && alone())
             ::sync_file_range(fd_, static_cast<off_t>(from), static_cast<off_t>(to - from), SYNC_FILE_RANGE_WRITE);
 #endif
         return true;
@@ -331,6 +360,7 @@ public:
         struct stat st {};
         if (reserved_ > 0 && ::fstat(fd_, &st) == 0) ::ftruncate(fd_, st.st_size);
 #endif
+        uncount();
         int rc = ::close(fd_);
         fd_ = -1;
         if (rc != 0) failed_ = true;
@@ -340,6 +370,20 @@ public:
     bool failed() const override { return failed_; }
 
 private:
+    // Counted among the outputs written in blocks (from its first block
+    // until it is closed or parked); whether it is the only one.
+    bool alone() {
+        if (!inblocks_) return true;
+        if (!counted_) {
+            counted_ = true;
+            return inblocks_->fetch_add(1, std::memory_order_relaxed) == 0;
+        }
+        return inblocks_->load(std::memory_order_relaxed) == 1;
+    }
+    void uncount() {
+        if (counted_) inblocks_->fetch_sub(1, std::memory_order_relaxed);
+        counted_ = false;
+    }
 #ifdef __linux__
     // Room on the disk up to `end` and beyond, the file's size unchanged;
     // where there is none (a full disk, a file system without it), the
@@ -384,6 +428,8 @@ private:
     int fd_;
     int dir_;           // the directory it was made in (for resume())
     std::string path_;  // its name there
+    std::shared_ptr<std::atomic<unsigned>> inblocks_;
+    bool counted_ = false;  // counted in inblocks_
     dev_t dev_ = 0;
     ino_t ino_ = 0;
     bool parked_ = false;
@@ -459,6 +505,8 @@ private:
     // them (Linux) only their number counts.
     std::vector<std::string> written_;
     std::size_t made_ = 0;
+    // Its binary outputs open and written in blocks now (PosixOutFile).
+    std::shared_ptr<std::atomic<unsigned>> inblocks_ = std::make_shared<std::atomic<unsigned>>(0);
     // The files read ahead and kept, from the first readahead() on.
     std::unique_ptr<Prefetcher> prefetch_;
     void forgetfile(const std::string& name) {
@@ -761,8 +809,8 @@ std::unique_ptr<OutFile> PosixDir::made(bool synced, const std::string& path, in
     if (++made_ <= kFlushEach)
 #endif
         written_.push_back(path);
-    auto file = std::make_unique<PosixOutFile>(fd, fd_, path);
-    if (kind == FileKind::text) return file;
+    if (kind == FileKind::text) return std::make_unique<PosixOutFile>(fd, fd_, path, nullptr);
+    auto file = std::make_unique<PosixOutFile>(fd, fd_, path, inblocks_);
     return gathered(std::move(file), kOutBlock);
 }
 
