@@ -74,6 +74,15 @@ rawshow() {
 
 # fresh: empties the scratch directory between rows of a table.
 fresh() { find . -mindepth 1 -delete; }
+# serverup: under wine, makes sure that the wine server of the test run is
+# up before a case narrows its own limits (a file-size limit, say): a
+# server started by a program under such a limit keeps it, and then fails
+# every file that another case running beside it makes larger.
+serverup() {
+  [ "${ZORV_WINDOWS:-0}" = 1 ] || return 0
+  WINEPREFIX=${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/zorv-wine} wineserver -p30 2>/dev/null
+  return 0
+}
 # waitfor TEXT [FILE]: waits until a run in the background has printed TEXT
 # into FILE ($SCRATCH/first), two minutes at most (a loaded machine starts a
 # run late, wine later still); says so when it never came, which then shows

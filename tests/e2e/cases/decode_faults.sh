@@ -36,13 +36,13 @@ full=$(line pic 1)
 row "a write that fails: the file is reported once, the next one is decoded"
 fresh
 { printf 'begin 644 big.bin\n'; yes "$full" | head -n 2000; printf '`\nend\n'; second; } > x
-( trap '' XFSZ; ulimit -f 40; z /l /o x x </dev/null )
+( serverup; trap '' XFSZ; ulimit -f 40; z /l /o x x </dev/null )
 files; show zorv.log; same b90.bin b90
 
 row "a write that fails in a file whose end line never comes"
 fresh
 { printf 'begin 644 big.bin\n'; yes "$full" | head -n 2000; } > x
-( trap '' XFSZ; ulimit -f 40; z /o x x </dev/null )
+( serverup; trap '' XFSZ; ulimit -f 40; z /o x x </dev/null )
 files
 
 # A limit of 1500 KiB: the output's first block of 1 MiB is written, the
@@ -51,5 +51,5 @@ files
 row "a write that fails past the output's first block: reported once, the next file decoded"
 fresh
 { printf 'begin 644 big.bin\n'; yes "$full" | head -n 70000; printf '`\nend\n'; second; } > x
-( trap '' XFSZ; ulimit -f 1500; z /l /o x x </dev/null )
+( serverup; trap '' XFSZ; ulimit -f 1500; z /l /o x x </dev/null )
 files; show zorv.log; same b90.bin b90

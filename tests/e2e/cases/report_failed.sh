@@ -21,5 +21,5 @@ fresh
 seq 100000 | head -c 3000 > big.bin
 uuencode big.bin big.bin > big.uue; rm big.bin
 head -n 30 big.uue | art p1 'big.bin (1/2)'; tail -n +31 big.uue | art p2 'big.bin (2/2)'; rm big.uue
-(ulimit -f 1; printf 'n' | z /d '*') | cat; files | sed 's/big.bin 1024 .*/big.bin 1024 (cut at the limit)/'
+(serverup; ulimit -f 1; printf 'n' | z /d '*') | cat; files | sed 's/big.bin 1024 .*/big.bin 1024 (cut at the limit)/'
 fi

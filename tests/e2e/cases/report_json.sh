@@ -155,7 +155,7 @@ fi
 
 if posix_row "a report cut short by a file size limit: said once, status 3, complete lines only" "ulimit"; then
   fresh; posting pic 2 pic
-  ( trap '' XFSZ; ulimit -f 2; printf 'ny' | z --json="$R" '*' ) | tail -n 2 | sed "s|$SCRATCH|\$SCRATCH|"
+  ( serverup; trap '' XFSZ; ulimit -f 2; printf 'ny' | z --json="$R" '*' ) | tail -n 2 | sed "s|$SCRATCH|\$SCRATCH|"
   files
   report "$R" --stopped | tail -n 2
 fi

@@ -186,7 +186,7 @@ for k in range(1, 1101):
         text += b"\nAnd a clean one:\n" + body("clean.bin", 3000, clean)
     open("a.%04d" % k, "wb").write(text)
 PY
-(ulimit -n 1024; printf 'y' | z '*.*') > ../run.txt
+(serverup; ulimit -n 1024; printf 'y' | z '*.*') > ../run.txt
 grep -ao '\[exit [0-9]*\]' ../run.txt
 echo "Could not Create: $(grep -ac 'Could not Create' ../run.txt)"
 echo "yEnc Check Failed: $(grep -ac 'yEnc Check Failed => f[0-9]*.bin: missing bytes 101-200' ../run.txt)"
